@@ -1,0 +1,77 @@
+#include "platform/draw_list.h"
+
+namespace eng {
+
+DrawCmd& DrawList::AddRect(Rect r, Color c, float radius, float rotation) {
+  DrawCmd& d = cmds.emplace_back();
+  d.kind = DrawCmd::Kind::Rect;
+  d.x = r.x;
+  d.y = r.y;
+  d.w = r.w;
+  d.h = r.h;
+  d.color = c;
+  d.radius = radius;
+  d.rotation = rotation;
+  return d;
+}
+
+DrawCmd& DrawList::AddCircle(Vec2 centre, float r, Color c) {
+  DrawCmd& d = cmds.emplace_back();
+  d.kind = DrawCmd::Kind::Circle;
+  d.x = centre.x;
+  d.y = centre.y;
+  d.w = r;
+  d.color = c;
+  return d;
+}
+
+DrawCmd& DrawList::AddLine(Vec2 a, Vec2 b, float thickness, Color c) {
+  DrawCmd& d = cmds.emplace_back();
+  d.kind = DrawCmd::Kind::Line;
+  d.x = a.x;
+  d.y = a.y;
+  d.w = b.x;
+  d.h = b.y;
+  d.radius = thickness;
+  d.color = c;
+  return d;
+}
+
+DrawCmd& DrawList::AddTriangles(const std::vector<Vec2>& pts, Color c) {
+  DrawCmd& d = cmds.emplace_back();
+  d.kind = DrawCmd::Kind::Triangles;
+  d.first = static_cast<uint32_t>(points.size());
+  d.count = static_cast<uint32_t>(pts.size() / 3 * 3);
+  points.insert(points.end(), pts.begin(), pts.begin() + d.count);
+  d.color = c;
+  return d;
+}
+
+DrawCmd& DrawList::AddPolygon(const std::vector<Vec2>& pts, Color c) {
+  std::vector<Vec2> tri;
+  if (pts.size() >= 3) {
+    Vec2 centre;
+    for (auto p : pts) centre = centre + p;
+    centre = centre / static_cast<float>(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) {
+      tri.push_back(centre);
+      tri.push_back(pts[i]);
+      tri.push_back(pts[(i + 1) % pts.size()]);
+    }
+  }
+  return AddTriangles(tri, c);
+}
+
+DrawCmd& DrawList::AddText(Vec2 anchor, const std::string& text, float size, Color c, TextAlign align) {
+  DrawCmd& d = cmds.emplace_back();
+  d.kind = DrawCmd::Kind::Text;
+  d.x = anchor.x;
+  d.y = anchor.y;
+  d.text = text;
+  d.fontSize = size;
+  d.color = c;
+  d.align = align;
+  return d;
+}
+
+}  // namespace eng

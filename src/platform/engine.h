@@ -1,0 +1,230 @@
+// The engine: scenes of objects and the frame.
+//
+// Lifecycle of components (the one place it is told):
+//   creation step (Awake)  when the object is made, or, for objects built by a scene load or a
+//                          template, after all objects of that load or template exist; an
+//                          object inactive then gets it when it is first activated;
+//   start (Start)          before the component's first frame step: at the end of a scene load
+//                          for the load's objects (after every creation step), otherwise in the
+//                          "starts" phase of the next frame;
+//   frame step (Update), after-frame step (LateUpdate), trigger entry and exit;
+//   destruction (OnDestroy) when a destruction request is carried out, at the end of the frame.
+//
+// The frame, in this order (Frame()):
+//   1. input is taken from input(); the frame time is capped at 1/3 s;
+//   2. button clicks are dispatched;
+//   3. starts that are due run (in creation order);
+//   4. trigger contacts are computed and their callbacks run;
+//   5. every active, enabled, started component's frame step runs, in creation order;
+//   6. delayed calls, routines, tweens, particles and animators advance;
+//   7. every after-frame step runs, in creation order;
+//   8. the draw list is built and presented (when a presenter is set);
+//   9. destruction requests are carried out, then a requested scene load.
+//
+// Scene load: the destruction steps of every object of the old scene that is not kept across
+// loads run (in creation order), then all objects of the new scene are built, then every
+// creation step runs, then every start, each in creation order. Type search (FindObjectOfType)
+// returns active objects only, of the loaded scene and of the kept ones, the first in creation
+// order. Destruction is a request carried out at the end of the frame; a second request does
+// nothing. Outside a frame (tests driving objects directly) it is immediate.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/analytics.h"
+#include "platform/camera.h"
+#include "platform/draw_list.h"
+#include "platform/event.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+
+namespace eng {
+
+class ParticleSystem;
+class Animator;
+
+constexpr float kMaxFrameTime = 1.f / 3.f;
+
+struct TimeState {
+  float deltaTime = 0;          // scaled frame time
+  float unscaledDeltaTime = 0;  // frame time as measured (capped)
+  float timeScale = 1;
+  double time = 0;              // scaled seconds since the engine started
+  double unscaledTime = 0;
+  uint64_t frameCount = 0;
+  int targetFrameRate = 60;
+};
+
+namespace Time {
+float deltaTime();
+float unscaledDeltaTime();
+float timeScale();
+void SetTimeScale(float s);
+double time();
+uint64_t frameCount();
+int targetFrameRate();
+void SetTargetFrameRate(int fps);
+}  // namespace Time
+
+class Engine;
+using SceneBuilder = std::function<void(Engine&)>;
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the static helpers (Time, Input, Screen, Camera::main, ...) talk to.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // ---- services ----
+  TimeState& time() { return time_; }
+  InputState& input() { return input_; }
+  Physics& physics() { return physics_; }
+  TweenSystem& tweens() { return tweens_; }
+  UISystem& ui() { return ui_; }
+  LogBuffer& log() { return log_; }
+  RandomSource& random() { return random_; }
+  KeyValueStore& store() { return *store_; }
+  void SetStore(KeyValueStore* s) { store_ = s; }
+  AnalyticsServices& analytics() { return analytics_; }
+  void SetScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
+  int screenWidth() const { return screenW_; }
+  int screenHeight() const { return screenH_; }
+  // Options the game reads (set by the program from its command line).
+  bool debug = false;
+
+  // ---- objects ----
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Makes an object from a template at a world position; its creation steps run once the
+  // template has filled it (or with the rest of a scene being loaded).
+  GameObject& Instantiate(const Template& tmpl, Vec3 position, Transform* parent = nullptr);
+  void Destroy(GameObject& obj);
+  void Destroy(Component& c);
+  void DestroyImmediate(GameObject& obj);
+  void DontDestroyOnLoad(GameObject& obj);
+
+  template <class T> T* FindObjectOfType() const {
+    for (auto& o : objects_) {
+      if (o->transform_->destroyed_ || !o->activeInHierarchy()) continue;
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T> std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (!o->transform_->destroyed_ && o->activeInHierarchy())
+        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  size_t ObjectCount() const { return objects_.size(); }
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+  // ---- scenes ----
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder build);
+  // Requests a load at the end of the frame (immediately when called outside a frame).
+  void LoadScene(int buildIndex);
+  void LoadScene(const std::string& name);
+  const std::string& activeSceneName() const { return activeName_; }
+  int activeSceneIndex() const { return activeIndex_; }
+  Event<> sceneLoaded;  // raised after a load's starts ran (front ends fix the screen size here)
+
+  // ---- the frame ----
+  void Frame(float dt);
+  bool inFrame() const { return inFrame_; }
+  // Runs fn at the start of the next frame's step 6 (outside services answering later).
+  void Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+  // Drawing: set a presenter to have step 8 build the list and hand it over.
+  std::function<void(const DrawList&)> presenter;
+  const DrawList& drawList() const { return drawList_; }
+  void BuildDrawListNow();
+
+  // ---- used by components ----
+  void AddTimer(Component& owner, std::function<void()> fn, float delay, bool unscaled);
+  void AddRoutine(Component& owner, std::function<bool()> cond, std::function<void()> then);
+  void RegisterParticles(ParticleSystem* p);
+  void UnregisterParticles(ParticleSystem* p);
+  void RegisterAnimator(Animator* a);
+  void UnregisterAnimator(Animator* a);
+  void OnActivated(GameObject& obj);  // creation steps of components first made active
+  uint64_t NextOrder() { return ++orderCounter_; }
+
+ private:
+  friend class GameObject;
+  void AttachComponent(GameObject& obj, Component& c);
+  void FlushAwake();
+  void AwakeComponent(Component& c);
+  void RunStarts();
+  void ProcessDestroyQueue();
+  void DestroyObjectNow(GameObject& obj);
+  void DoLoad();
+  void CompactLists();
+
+  struct SceneEntry {
+    int index;
+    std::string name;
+    SceneBuilder build;
+  };
+  struct Timer {
+    Ref<Component> owner;
+    double at;
+    bool unscaled;
+    std::function<void()> fn;
+  };
+  struct Routine {
+    Ref<Component> owner;
+    std::function<bool()> cond;
+    std::function<void()> then;
+  };
+
+  TimeState time_;
+  InputState input_;
+  Physics physics_;
+  TweenSystem tweens_;
+  UISystem ui_;
+  LogBuffer log_;
+  RandomSource random_;
+  MemoryStore defaultStore_;
+  KeyValueStore* store_ = &defaultStore_;
+  AnalyticsServices analytics_;
+  int screenW_ = 1080, screenH_ = 1920;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  std::vector<Component*> behaviours_;                // creation order; nulls compacted
+  std::vector<Component*> pendingAwake_;
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<Animator*> animators_;
+  std::vector<Timer> timers_;
+  std::vector<Routine> routines_;
+  std::vector<std::function<void()>> posted_;
+  std::vector<SceneEntry> scenes_;
+  int pendingLoad_ = -1;
+  std::string activeName_;
+  int activeIndex_ = -1;
+  int deferDepth_ = 0;  // > 0 while a scene or template is being built
+  bool inFrame_ = false;
+  bool loading_ = false;
+  bool listsDirty_ = false;
+  uint64_t orderCounter_ = 0;
+  DrawList drawList_;
+};
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+#include "platform/object.h"
+
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace eng {
+
+namespace detail {
+namespace {
+// Generation per slot; odd generations are live. A freed slot is reused with a new generation,
+// so old handles to it stay dead.
+std::vector<uint32_t>& Gens() {
+  static std::vector<uint32_t> g;
+  return g;
+}
+std::vector<uint32_t>& FreeSlots() {
+  static std::vector<uint32_t> f;
+  return f;
+}
+}  // namespace
+
+Slot AcquireSlot() {
+  auto& gens = Gens();
+  auto& free = FreeSlots();
+  uint32_t index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+  } else {
+    index = static_cast<uint32_t>(gens.size());
+    gens.push_back(0);
+  }
+  gens[index] += 1;  // now odd: live
+  return {index, gens[index]};
+}
+
+void ReleaseSlot(Slot s) {
+  auto& gens = Gens();
+  if (s.index < gens.size() && gens[s.index] == s.gen) {
+    gens[s.index] += 1;  // even: dead
+    FreeSlots().push_back(s.index);
+  }
+}
+
+bool SlotAlive(Slot s) {
+  auto& gens = Gens();
+  return s.gen != 0 && s.index < gens.size() && gens[s.index] == s.gen;
+}
+}  // namespace detail
+
+Object::Object() : slot_(detail::AcquireSlot()) {}
+Object::~Object() { detail::ReleaseSlot(slot_); }
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+Engine& Component::engine() const { return owner_->engine(); }
+
+void Component::Invoke(std::function<void()> fn, float delay) { engine().AddTimer(*this, std::move(fn), delay, false); }
+void Component::InvokeUnscaled(std::function<void()> fn, float delay) {
+  engine().AddTimer(*this, std::move(fn), delay, true);
+}
+void Component::WaitUntil(std::function<bool()> cond, std::function<void()> then) {
+  engine().AddRoutine(*this, std::move(cond), std::move(then));
+}
+
+// ---- Transform ----
+
+namespace {
+Vec3 Rotate(Vec3 v, float degrees) {
+  if (degrees == 0) return v;
+  float r = degrees * mathf::Pi / 180.f;
+  float c = std::cos(r), s = std::sin(r);
+  return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
+}
+Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vec3 Div(Vec3 a, Vec3 b) {
+  auto d = [](float x, float y) { return y != 0 ? x / y : 0.f; };
+  return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
+}
+}  // namespace
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 p = localPosition + Rotate(Mul(localScale, local), localRotation);
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  return Div(Rotate(p - localPosition, -localRotation), localScale);
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
+void Transform::SetPosition(Vec3 world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? Mul(parent_->lossyScale(), localScale) : localScale; }
+
+float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  Vec3 world = position();
+  Vec3 worldScale = lossyScale();
+  float worldRot = rotation();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    for (auto it = sib.begin(); it != sib.end(); ++it)
+      if (*it == this) {
+        sib.erase(it);
+        break;
+      }
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    localScale = parent_ ? Div(worldScale, parent_->lossyScale()) : worldScale;
+    localRotation = parent_ ? worldRot - parent_->rotation() : worldRot;
+    SetPosition(world);
+  }
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(Engine& e, std::string n) : name(std::move(n)), engine_(&e) {}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent())
+    if (!t->gameObject().active_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool value) {
+  if (active_ == value) return;
+  active_ = value;
+  if (value) engine_->OnActivated(*this);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component& ref = *c;
+  ref.owner_ = this;
+  components_.push_back(std::move(c));
+  engine_->AttachComponent(*this, ref);
+}
+
+bool GameObject::VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const {
+  if (!includeInactive && !active_) return true;
+  if (!fn(*this)) return false;
+  for (Transform* child : transform_->children())
+    if (!child->gameObject().VisitTree(includeInactive, fn)) return false;
+  return true;
+}
+
+}  // namespace eng

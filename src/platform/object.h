@@ -1,0 +1,251 @@
+// Objects, components, transforms and handles.
+//
+// A scene object (GameObject) owns a Transform and a list of components. Game behaviour lives in
+// components that override the lifecycle calls below; the engine's own components (transform,
+// colliders, renderers, widgets) take no lifecycle calls. The order in which the engine makes
+// these calls is told once, in engine.h.
+//
+// Handles: Ref<T> names an object or component and reports "gone" (null) once it has been
+// destroyed. Every Object takes a slot in a generation table; destruction bumps the slot's
+// generation, so a stale handle never dereferences freed memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace eng {
+
+class Engine;
+class GameObject;
+class Transform;
+class BoxCollider;
+
+namespace detail {
+struct Slot {
+  uint32_t index = 0;
+  uint32_t gen = 0;
+  bool operator==(const Slot&) const = default;
+};
+Slot AcquireSlot();
+void ReleaseSlot(Slot s);
+bool SlotAlive(Slot s);
+}  // namespace detail
+
+// Base of everything a handle can name.
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  detail::Slot slot() const { return slot_; }
+  // Creation order, unique over the run; the engine's deterministic ordering key.
+  uint64_t order() const { return order_; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  detail::Slot slot_;
+  uint64_t order_ = 0;
+};
+
+// A handle that notices destruction. Compares by identity.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p), slot_(p ? p->slot() : detail::Slot{}) {}
+  Ref(T& p) : Ref(&p) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : ptr_(o.Raw()), slot_(o.RawSlot()) {}
+
+  T* get() const { return ptr_ && detail::SlotAlive(slot_) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool Alive() const { return get() != nullptr; }
+  // Same object named (also true for two stale handles of the same object).
+  bool operator==(const Ref& o) const { return ptr_ == o.ptr_ && slot_ == o.slot_; }
+  bool operator==(const T* p) const { return get() == p; }
+  void Reset() { *this = Ref(); }
+
+  T* Raw() const { return ptr_; }
+  detail::Slot RawSlot() const { return slot_; }
+
+ private:
+  T* ptr_ = nullptr;
+  detail::Slot slot_{};
+};
+
+// Base of every component.
+class Component : public Object {
+ public:
+  Component();
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  Engine& engine() const;
+
+  // Disabled components take no frame calls (their object still exists).
+  bool enabled = true;
+
+  // Lifecycle, called by the engine (see engine.h for the order).
+  virtual void Awake() {}                       // creation step
+  virtual void Start() {}                       // before the first frame step
+  virtual void Update() {}                      // frame step
+  virtual void LateUpdate() {}                  // after-frame step
+  virtual void OnTriggerEnter(BoxCollider&) {}  // contact began (other collider)
+  virtual void OnTriggerExit(BoxCollider&) {}   // contact ended (other collider)
+  virtual void OnDestroy() {}                   // destruction step
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren() const;
+  template <class T> T* GetComponentInParent() const;
+
+  // Calls fn after `delay` seconds of play time (scaled); dropped if this component is destroyed.
+  void Invoke(std::function<void()> fn, float delay);
+  // The same on unscaled time.
+  void InvokeUnscaled(std::function<void()> fn, float delay);
+  // A routine: checks `cond` once per frame, then runs `then` and ends; stops with this component.
+  void WaitUntil(std::function<bool()> cond, std::function<void()> then);
+
+  bool IsDestroyRequested() const { return destroyRequested_; }
+  bool started() const { return started_; }
+
+ protected:
+  // Engine-side components clear this: they take no lifecycle calls.
+  bool receivesCallbacks_ = true;
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* owner_ = nullptr;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool destroyRequested_ = false;
+  bool destroyed_ = false;
+};
+
+// Position, scale and rotation about z, relative to a parent.
+class Transform : public Component {
+ public:
+  Transform() { receivesCallbacks_ = false; }
+
+  Vec3 localPosition{};
+  Vec3 localScale{1, 1, 1};
+  float localRotation = 0;  // degrees about z, counter-clockwise
+
+  Vec3 position() const;  // world
+  void SetPosition(Vec3 world);
+  Vec3 lossyScale() const;  // world scale (product of the chain)
+  float rotation() const;   // world rotation in degrees
+
+  Vec3 TransformPoint(Vec3 local) const;         // local to world
+  Vec3 InverseTransformPoint(Vec3 world) const;  // world to local
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; with worldPositionStays the world position is kept (local values recomputed).
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+  size_t childCount() const { return children_.size(); }
+  Transform* GetChild(size_t i) const { return children_[i]; }
+  const std::vector<Transform*>& children() const { return children_; }
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+// A template is a function that fills a new object (components, children, values).
+using Template = std::function<void(GameObject&)>;
+
+class GameObject : public Object {
+ public:
+  std::string name;
+  int layer = 0;  // collision layer, 0..31
+
+  Transform& transform() { return *transform_; }
+  const Transform& transform() const { return *transform_; }
+  Engine& engine() const { return *engine_; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  template <class T> T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+    return nullptr;
+  }
+  template <class T> std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+    return out;
+  }
+  // This object, then its descendants depth first; inactive ones are skipped unless asked.
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitTree(includeInactive, [&](const GameObject& g) {
+      if (!found) found = g.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitTree(includeInactive, [&](const GameObject& g) {
+      for (T* t : g.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // This object, then its nearest ancestors.
+  template <class T> T* GetComponentInParent() const {
+    for (const Transform* t = transform_; t; t = t->parent())
+      if (T* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  bool IsDestroyRequested() const { return destroyRequested_; }
+
+ private:
+  friend class Engine;
+  GameObject(Engine& e, std::string n);
+  void Attach(std::unique_ptr<Component> c);
+  // Visits this object and its descendants; stops a branch when fn returns false.
+  bool VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
+
+  Engine* engine_;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool active_ = true;
+  bool destroyRequested_ = false;
+  bool keepAcrossLoads_ = false;
+};
+
+template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren() const {
+  return owner_->GetComponentInChildren<T>();
+}
+template <class T> T* Component::GetComponentInParent() const {
+  return owner_->GetComponentInParent<T>();
+}
+
+}  // namespace eng

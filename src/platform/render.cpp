@@ -1,0 +1,263 @@
+#include "platform/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+
+namespace eng {
+
+Color Gradient::Evaluate(float t) const {
+  if (keys.empty()) return Color();
+  if (t <= keys.front().time) return keys.front().color;
+  if (t >= keys.back().time) return keys.back().color;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (t <= keys[i].time) {
+      const Key& a = keys[i - 1];
+      const Key& b = keys[i];
+      float span = b.time - a.time;
+      return mathf::Lerp(a.color, b.color, span > 0 ? (t - a.time) / span : 1.f);
+    }
+  }
+  return keys.back().color;
+}
+
+// ---- particles ----
+
+ParticleSystem::ParticleSystem() { receivesCallbacks_ = false; }
+ParticleSystem::~ParticleSystem() {
+  if (Engine::HasCurrent()) Engine::Current().UnregisterParticles(this);
+}
+
+void ParticleSystem::Emit() {
+  emitted_ = true;
+  // Looks only: a private generator keeps the game's random source untouched by drawing.
+  uint32_t s = static_cast<uint32_t>(order() * 2654435761u) | 1u;
+  auto rnd = [&s] {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return (s & 0xffffff) / float(0x1000000);
+  };
+  particles_.clear();
+  for (int i = 0; i < count; ++i) {
+    float a = (i + rnd() * 0.8f) / std::max(1, count) * 2 * mathf::Pi;
+    float v = speed * (0.5f + rnd());
+    particles_.push_back({{0, 0}, {std::cos(a) * v, std::sin(a) * v}, rnd() * 90.f, (rnd() - 0.5f) * 720.f});
+  }
+}
+
+void ParticleSystem::Advance(float dt) {
+  if (!emitted_) Emit();
+  age_ += dt;
+  float k = std::max(0.f, 1.f - drag * dt);
+  for (auto& p : particles_) {
+    p.offset = p.offset + p.velocity * dt;
+    p.velocity = p.velocity * k;
+    p.velocity.y -= gravity * dt;
+    p.rotation += p.spin * dt;
+  }
+  if (age_ >= lifetime && destroyOnEnd && !gameObject().IsDestroyRequested()) engine().Destroy(gameObject());
+}
+
+// ---- animator ----
+
+Animator::Animator() { receivesCallbacks_ = false; }
+Animator::~Animator() {
+  if (Engine::HasCurrent()) Engine::Current().UnregisterAnimator(this);
+}
+void Animator::SetBool(const std::string& name, bool value) {
+  auto it = params_.find(name);
+  if (it != params_.end() && it->second == value) return;
+  params_[name] = value;
+  stateTime_ = 0;
+}
+bool Animator::GetBool(const std::string& name) const {
+  auto it = params_.find(name);
+  return it != params_.end() && it->second;
+}
+void Animator::Advance(float dt) {
+  stateTime_ += dt;
+  if (drive) drive(*this, dt);
+}
+
+// ---- shapes ----
+
+namespace {
+std::unordered_map<std::string, ShapeFn>& Shapes() {
+  static std::unordered_map<std::string, ShapeFn> s;
+  return s;
+}
+
+void BuiltinShape(DrawList& out, const std::string& name, const ShapeArgs& a) {
+  Rect r{a.centre.x - a.size.x * 0.5f, a.centre.y - a.size.y * 0.5f, a.size.x, a.size.y};
+  if (name == "circle") {
+    out.AddCircle(a.centre, std::min(a.size.x, a.size.y) * 0.5f, a.color);
+  } else if (name == "round") {
+    out.AddRect(r, a.color, std::min(a.size.x, a.size.y) * 0.12f, a.rotation);
+  } else if (name == "diamond") {
+    float hx = a.size.x * 0.5f, hy = a.size.y * 0.5f;
+    Vec2 c = a.centre;
+    out.AddPolygon({{c.x, c.y - hy}, {c.x + hx, c.y}, {c.x, c.y + hy}, {c.x - hx, c.y}}, a.color);
+  } else if (name == "none") {
+  } else {
+    out.AddRect(r, a.color, 0, a.rotation);
+  }
+}
+}  // namespace
+
+void ShapeRegistry::Register(const std::string& name, ShapeFn fn) { Shapes()[name] = std::move(fn); }
+bool ShapeRegistry::Has(const std::string& name) { return Shapes().count(name) > 0; }
+void ShapeRegistry::Draw(DrawList& out, const std::string& name, const ShapeArgs& args) {
+  auto it = Shapes().find(name);
+  if (it != Shapes().end())
+    it->second(out, args);
+  else
+    BuiltinShape(out, name, args);
+}
+
+// ---- the draw list ----
+
+namespace {
+
+struct WorldItem {
+  int sorting;
+  uint64_t order;
+  const Component* c;
+};
+
+// Multiplies a colour's alpha by the widget's ancestors' dimming (non-interactable buttons).
+float WidgetAlpha(const GameObject& g) {
+  float a = 1;
+  for (const Transform* t = &g.transform(); t; t = t->parent()) {
+    if (auto* b = t->gameObject().GetComponent<Button>(); b && !b->interactable) a *= 0.45f;
+    if (t->gameObject().GetComponent<Canvas>()) break;
+  }
+  return a;
+}
+
+void DrawWidgetTree(DrawList& out, const GameObject& g, float scale, float screenH, float time) {
+  if (!g.activeSelf()) return;
+  if (auto* rt = g.GetComponent<RectTransform>()) {
+    Rect r = rt->CanvasRect();
+    // Canvas units (y up) to pixels (y down).
+    Rect px{r.x * scale, screenH - (r.y + r.h) * scale, r.w * scale, r.h * scale};
+    float alpha = WidgetAlpha(g);
+    if (auto* img = g.GetComponent<Image>(); img && img->enabled) {
+      Color c = img->color;
+      c.a *= alpha;
+      if (img->fillAmount < 1) px.w *= std::max(0.f, img->fillAmount);
+      if (px.w > 0 && c.a > 0) {
+        ShapeArgs args{px.Center(), {px.w, px.h}, -g.transform().rotation(), c, time};
+        ShapeRegistry::Draw(out, img->sprite, args);
+      }
+    }
+    if (auto* s = g.GetComponent<Slider>(); s && s->enabled) {
+      float rad = px.h * 0.5f;
+      out.AddRect(px, s->background, rad);
+      Rect f = px;
+      f.w *= s->Normalized();
+      if (f.w > 0) out.AddRect(f, s->fill, std::min(rad, f.w * 0.5f));
+    }
+    if (auto* t = g.GetComponent<UIText>(); t && t->enabled && !t->text.empty()) {
+      float sy = g.transform().lossyScale().y;
+      Vec2 anchor{px.x + px.w * 0.5f, px.y + px.h * 0.5f};
+      if (t->align == TextAlign::Left) anchor.x = px.x;
+      if (t->align == TextAlign::Right) anchor.x = px.x + px.w;
+      Color c = t->color;
+      c.a *= alpha;
+      DrawCmd& d = out.AddText(anchor, t->text, t->fontSize * scale * std::fabs(sy), c, t->align);
+      d.bold = t->bold;
+      d.maxWidth = px.w;
+      if (t->shadow) d.shadow = Color(0, 0, 0, 0.45f * c.a);
+    }
+  }
+  for (const Transform* child : g.transform().children()) DrawWidgetTree(out, child->gameObject(), scale, screenH, time);
+}
+
+}  // namespace
+
+void BuildDrawList(Engine& e, DrawList& out) {
+  out.Clear();
+  out.width = e.screenWidth();
+  out.height = e.screenHeight();
+  const float W = static_cast<float>(out.width), H = static_cast<float>(out.height);
+  const float time = static_cast<float>(e.time().unscaledTime);
+  Camera* cam = Camera::main();
+  if (cam) {
+    out.clear = cam->backgroundColor;
+    DrawCmd& bg = out.AddRect({0, 0, W, H}, cam->backgroundTopColor);
+    bg.gradient = true;
+    bg.color2 = cam->backgroundColor;
+
+    const float ppu = H / (2 * cam->orthographicSize);
+    const Vec3 cp = cam->transform().position();
+    auto toPx = [&](Vec2 w) { return Vec2{(w.x - cp.x) * ppu + W * 0.5f, H * 0.5f - (w.y - cp.y) * ppu}; };
+    const float viewHalfW = cam->halfWidth() + 2, viewHalfH = cam->orthographicSize + 2;
+    auto visible = [&](Vec3 p, float extent) {
+      return std::fabs(p.x - cp.x) < viewHalfW + extent && std::fabs(p.y - cp.y) < viewHalfH + extent;
+    };
+
+    std::vector<WorldItem> items;
+    for (auto& o : e.objects()) {
+      if (!o->activeInHierarchy() || o->GetComponent<RectTransform>()) continue;
+      for (auto& c : o->components()) {
+        const Component* comp = c.get();
+        if (!comp->enabled) continue;
+        if (auto* s = dynamic_cast<const SpriteRenderer*>(comp))
+          items.push_back({s->sortingOrder, comp->order(), comp});
+        else if (auto* t = dynamic_cast<const TextMesh*>(comp))
+          items.push_back({t->sortingOrder, comp->order(), comp});
+        else if (auto* p = dynamic_cast<const ParticleSystem*>(comp))
+          items.push_back({p->sortingOrder, comp->order(), comp});
+      }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
+      return a.sorting != b.sorting ? a.sorting < b.sorting : a.order < b.order;
+    });
+    for (const WorldItem& it : items) {
+      const Transform& tr = it.c->transform();
+      Vec3 pos = tr.position();
+      Vec3 sc = tr.lossyScale();
+      if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c)) {
+        Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
+        if (!visible(pos, std::max(size.x, size.y))) continue;
+        ShapeArgs args{toPx(pos.xy()), size * ppu, -tr.rotation(), s->color, time};
+        ShapeRegistry::Draw(out, s->shape, args);
+      } else if (auto* t = dynamic_cast<const TextMesh*>(it.c)) {
+        if (t->text.empty() || !visible(pos, 1)) continue;
+        DrawCmd& d = out.AddText(toPx(pos.xy()), t->text, t->fontSize * ppu * std::fabs(sc.y), t->color);
+        d.maxWidth = t->maxWidth * ppu * std::fabs(sc.x);
+        d.shadow = Color(0, 0, 0, 0.35f * t->color.a);
+      } else if (auto* p = dynamic_cast<const ParticleSystem*>(it.c)) {
+        if (!visible(pos, 3)) continue;
+        float life = p->lifetime > 0 ? mathf::Clamp01(p->age() / p->lifetime) : 1;
+        Color c = p->startColor;
+        c.a *= 1 - life;
+        float sz = p->size * ppu * (1 - 0.5f * life);
+        for (auto& q : p->particles()) {
+          Vec2 at = toPx({pos.x + q.offset.x, pos.y + q.offset.y});
+          out.AddRect({at.x - sz * 0.5f, at.y - sz * 0.5f, sz, sz}, c, 0, q.rotation);
+        }
+      }
+    }
+  }
+
+  // Canvases by sorting order, then creation order.
+  std::vector<const Canvas*> canvases;
+  for (auto& o : e.objects())
+    if (o->activeInHierarchy())
+      if (auto* c = o->GetComponent<Canvas>(); c && c->enabled) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (const Canvas* c : canvases) {
+    const float scale = c->ScaleFactor();
+    for (const Transform* child : c->transform().children())
+      DrawWidgetTree(out, child->gameObject(), scale, H, time);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,119 @@
+// Drawing data: sprites, world text, particle bursts, gradients, animators; and the builder
+// that turns the scene into a DrawList.
+//
+// A sprite names a shape ("rect", "round", "circle", "diamond" are built in); the scene can
+// register more shapes, drawn from primitives, so that front ends stay small.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/object.h"
+
+namespace eng {
+
+// Evaluated at 0..1 by linear blending between keys (clamped outside).
+struct Gradient {
+  struct Key {
+    float time;
+    Color color;
+  };
+  std::vector<Key> keys;
+  Color Evaluate(float t) const;
+};
+
+class SpriteRenderer : public Component {
+ public:
+  SpriteRenderer() { receivesCallbacks_ = false; }
+  std::string shape = "rect";
+  Color color;
+  Vec2 size{1, 1};  // world units before the object's scale
+  int sortingOrder = 0;
+};
+
+// Text in the world (the cube labels), centred on its object.
+class TextMesh : public Component {
+ public:
+  TextMesh() { receivesCallbacks_ = false; }
+  std::string text;
+  Color color;
+  float fontSize = 0.45f;  // world units
+  float maxWidth = 0;      // world units; shrink to fit when set
+  int sortingOrder = 1;
+};
+
+// A burst of small squares that spread, fade and then destroy their object.
+class ParticleSystem : public Component {
+ public:
+  ParticleSystem();
+  ~ParticleSystem() override;
+  Color startColor;
+  int count = 12;
+  float lifetime = 0.5f;
+  float speed = 3.f;     // world units per second, initial
+  float size = 0.18f;    // world units
+  float drag = 3.f;      // per second
+  float gravity = 0.f;   // world units per second squared, downward
+  int sortingOrder = 2;
+  bool destroyOnEnd = true;
+
+  struct Particle {
+    Vec2 offset, velocity;
+    float rotation, spin;
+  };
+  const std::vector<Particle>& particles() const { return particles_; }
+  float age() const { return age_; }
+  bool alive() const { return age_ < lifetime; }
+  void Advance(float dt);
+
+ private:
+  void Emit();
+  std::vector<Particle> particles_;
+  float age_ = 0;
+  bool emitted_ = false;
+};
+
+// Bool parameters that drive a visual state; `drive` (set by the scene) runs once per frame
+// with the unscaled frame time and may change the object's look (scale, colour, ...).
+class Animator : public Component {
+ public:
+  Animator();
+  ~Animator() override;
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  // Unscaled seconds since a parameter last changed.
+  float stateTime() const { return stateTime_; }
+  std::function<void(Animator&, float dt)> drive;
+  void Advance(float dt);
+
+ private:
+  std::map<std::string, bool> params_;
+  float stateTime_ = 0;
+};
+
+struct ShapeArgs {
+  Vec2 centre;  // pixels, y down
+  Vec2 size;    // pixels
+  float rotation = 0;  // degrees clockwise on screen
+  Color color;
+  float time = 0;  // seconds since start, for shapes that animate
+};
+using ShapeFn = std::function<void(DrawList&, const ShapeArgs&)>;
+
+// Named shapes for sprites and images.
+class ShapeRegistry {
+ public:
+  static void Register(const std::string& name, ShapeFn fn);
+  static void Draw(DrawList& out, const std::string& name, const ShapeArgs& args);
+  static bool Has(const std::string& name);
+};
+
+class Engine;
+// Builds the frame's draw list: background, world (sprites, particles, text by sorting order
+// then creation order), then the enabled canvases by sorting order.
+void BuildDrawList(Engine& engine, DrawList& out);
+
+}  // namespace eng

@@ -1,0 +1,122 @@
+// Interface widgets.
+//
+// A Canvas is the root of a widget tree. Its space is in reference units, y up, origin at the
+// bottom-left: the screen is scaled by s = min(width / 1080, height / 1920) so that a 1080 x 1920
+// layout always fits, and the canvas covers the whole screen (width / s by height / s units), so
+// anchors at the edges follow tall and wide screens alike.
+//
+// A widget's rectangle comes from its RectTransform (anchors, pivot, position, size, like the
+// usual anchored layout), then its Transform's localPosition is added as an offset and its
+// localScale (times the parents') scales it about its pivot. Widgets draw in hierarchy order,
+// children over parents.
+//
+// Clicks: a click is a press and a release over the same button. It goes to the top-most
+// widget under the pointer that catches rays (buttons, and images with raycastTarget), on an
+// enabled canvas, with the whole chain of ancestors active; a button takes it only if
+// interactable. Listeners run in the order added. Clicks are dispatched after input is read
+// and before the frame steps.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/object.h"
+
+namespace eng {
+
+class Canvas : public Component {
+ public:
+  Canvas() { receivesCallbacks_ = false; }
+  int sortingOrder = 0;
+  Vec2 referenceResolution{1080, 1920};
+  // Pixels per canvas unit and the canvas size in units for the current screen.
+  float ScaleFactor() const;
+  Vec2 Size() const;
+};
+
+class RectTransform : public Component {
+ public:
+  RectTransform() { receivesCallbacks_ = false; }
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition{};
+  Vec2 sizeDelta{100, 100};
+
+  // Rectangle in canvas units (scale and offsets applied), and the owning canvas.
+  Rect CanvasRect() const;
+  Canvas* canvas() const;
+  // Unscaled size in canvas units (anchors resolved against the parent).
+  Vec2 RectSize() const;
+
+  // Shorthand: anchor at one point of the parent with a fixed size.
+  RectTransform& Place(Vec2 anchor, Vec2 position, Vec2 size, Vec2 pivot_ = {0.5f, 0.5f});
+  // Stretch over the parent, inset by the margins (left, bottom, right, top).
+  RectTransform& Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+};
+
+class Graphic : public Component {
+ public:
+  Graphic() { receivesCallbacks_ = false; }
+  Color color;
+  bool raycastTarget = false;
+};
+
+class UIText : public Graphic {
+ public:
+  std::string text;
+  float fontSize = 48;  // canvas units
+  TextAlign align = TextAlign::Center;
+  bool bold = true;
+  bool shadow = true;
+};
+
+class Image : public Graphic {
+ public:
+  std::string sprite = "rect";  // shape name (see ShapeRegistry)
+  float fillAmount = 1;         // horizontal fill from the left, 0..1
+};
+
+class Button : public Component {
+ public:
+  Button() { receivesCallbacks_ = false; }
+  bool interactable = true;
+  void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  size_t ListenerCount() const { return listeners_.size(); }
+  // Runs the listeners as a click would (interactable or not).
+  void Click();
+
+ private:
+  std::vector<std::function<void()>> listeners_;
+};
+
+class Slider : public Component {
+ public:
+  Slider() { receivesCallbacks_ = false; }
+  float minValue = 0, maxValue = 1;
+  float value = 0;
+  Color background = Color::Hex(0x2A3266);
+  Color fill = Color::Hex(0xFFC83D);
+  float Normalized() const;
+};
+
+class Engine;
+struct InputState;
+
+// Click dispatch and hit tests.
+class UISystem {
+ public:
+  // The top-most ray-catching widget at a screen point (pixels, y up), or null.
+  Component* HitTest(Engine& e, Vec2 screen) const;
+  // Screen rectangle (pixels, y up) of a widget.
+  static Rect ScreenRect(const RectTransform& rt);
+  void Dispatch(Engine& e, const InputState& in);
+
+ private:
+  Ref<Button> pressed_;
+};
+
+}  // namespace eng

@@ -1,0 +1,204 @@
+// Frame order, deferred destruction, handles and scene loads.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+using namespace eng;
+
+namespace {
+std::vector<std::string>* g_calls = nullptr;
+
+struct Probe : Component {
+  std::string id;
+  explicit Probe(std::string i) : id(std::move(i)) {}
+  void Rec(const std::string& what) {
+    if (g_calls) g_calls->push_back(id + "." + what);
+  }
+  void Awake() override { Rec("awake"); }
+  void Start() override { Rec("start"); }
+  void Update() override { Rec("update"); }
+  void LateUpdate() override { Rec("late"); }
+  void OnDestroy() override { Rec("destroy"); }
+  void OnTriggerEnter(BoxCollider& other) override { Rec("enter:" + other.gameObject().name); }
+  void OnTriggerExit(BoxCollider& other) override { Rec("exit:" + other.gameObject().name); }
+};
+
+struct Spawner : Component {
+  void Update() override {
+    if (!done) {
+      done = true;
+      engine().Instantiate([](GameObject& g) { g.AddComponent<Probe>("child"); }, {0, 0, 0});
+    }
+  }
+  bool done = false;
+};
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls = &calls; }
+  void TearDown() override { g_calls = nullptr; }
+  std::vector<std::string> calls;
+  size_t Index(const std::string& s) {
+    auto it = std::find(calls.begin(), calls.end(), s);
+    EXPECT_NE(it, calls.end()) << s;
+    return static_cast<size_t>(it - calls.begin());
+  }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, SceneLoadRunsAllCreationStepsBeforeAnyStartThenFrameSteps) {
+  Engine e;
+  e.RegisterScene(0, "main", [](Engine& en) {
+    en.CreateObject("a").AddComponent<Probe>("a");
+    en.CreateObject("b").AddComponent<Probe>("b");
+  });
+  e.LoadScene(0);
+  Headless h(e);
+  h.Step();
+  std::vector<std::string> want = {"a.awake", "b.awake", "a.start", "b.start", "a.update", "b.update", "a.late", "b.late"};
+  EXPECT_EQ(calls, want);
+  EXPECT_EQ(e.activeSceneName(), "main");
+}
+
+TEST_F(LifecycleTest, ObjectMadeDuringFrameIsCreatedAtOnceAndStartsBeforeItsFirstFrameStep) {
+  Engine e;
+  e.RegisterScene(0, "main", [](Engine& en) { en.CreateObject("s").AddComponent<Spawner>(); });
+  e.LoadScene(0);
+  Headless h(e);
+  h.Step();
+  ASSERT_EQ(calls, (std::vector<std::string>{"child.awake"}));
+  h.Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"child.awake", "child.start", "child.update", "child.late"}));
+}
+
+TEST_F(LifecycleTest, DestructionTakesEffectAtFrameEndAndASecondRequestDoesNothing) {
+  Engine e;
+  GameObject* obj = nullptr;
+  e.RegisterScene(0, "main", [&](Engine& en) {
+    obj = &en.CreateObject("a");
+    obj->AddComponent<Probe>("a");
+  });
+  e.LoadScene(0);
+  Ref<GameObject> handle(obj);
+  struct Killer : Component {
+    Ref<GameObject> target;
+    bool seenAlive = false;
+    void Update() override {
+      if (target) {
+        engine().Destroy(*target);
+        engine().Destroy(*target);
+        seenAlive = static_cast<bool>(target);  // still there until the frame ends
+      }
+    }
+  };
+  auto& k = e.CreateObject("k").AddComponent<Killer>();
+  k.target = handle;
+  Headless h(e);
+  h.Step();  // killer starts this frame, acts next
+  h.Step();
+  EXPECT_TRUE(k.seenAlive);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "a.destroy"), 1);
+  EXPECT_LT(Index("a.late"), Index("a.destroy"));
+}
+
+TEST_F(LifecycleTest, ReloadByNameDestroysSceneObjectsButNotKeptOnes) {
+  Engine e;
+  struct Kept : Component {};
+  e.RegisterScene(0, "boot", [](Engine& en) {
+    auto& g = en.CreateObject("kept");
+    g.AddComponent<Kept>();
+    en.DontDestroyOnLoad(g);
+  });
+  Ref<Probe> first;
+  e.RegisterScene(1, "game", [&](Engine& en) { first = &en.CreateObject("p").AddComponent<Probe>("p"); });
+  e.LoadScene(0);
+  e.LoadScene(1);
+  Ref<Probe> before = first;
+  ASSERT_TRUE(before);
+  e.LoadScene("game");
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "p.destroy"), 1);
+  EXPECT_NE(e.FindObjectOfType<Kept>(), nullptr);
+  EXPECT_EQ(e.FindObjectOfType<Probe>(), first.get());
+}
+
+TEST_F(LifecycleTest, TypeSearchSkipsInactiveAndDestroyingOneComponentKeepsItsObject) {
+  Engine e;
+  auto& a = e.CreateObject("a");
+  auto& pa = a.AddComponent<Probe>("a");
+  auto& b = e.CreateObject("b");
+  b.AddComponent<Probe>("b");
+  a.SetActive(false);
+  EXPECT_EQ(e.FindObjectOfType<Probe>()->id, "b");
+  a.SetActive(true);
+  EXPECT_EQ(e.FindObjectOfType<Probe>(), &pa);
+  Ref<Probe> ref(pa);
+  Ref<GameObject> obj(a);
+  e.Destroy(pa);  // outside a frame: immediate
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(obj);
+  EXPECT_EQ(a.GetComponent<Probe>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DelayedCallsAndRoutinesFollowPlayTimeAndStopWithTheirComponent) {
+  Engine e;
+  Headless h(e);
+  auto& p = e.CreateObject("p").AddComponent<Probe>("p");
+  int fired = 0, unscaled = 0, dropped = 0;
+  p.Invoke([&] { ++fired; }, 0.5f);
+  p.InvokeUnscaled([&] { ++unscaled; }, 0.5f);
+  e.time().timeScale = 0.5f;
+  h.Run(0.5f, 0.1f);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(unscaled, 1);
+  h.Run(0.5f, 0.1f);
+  EXPECT_EQ(fired, 1);
+
+  bool flag = false;
+  int resumedAtFrame = -1;
+  p.WaitUntil([&] { return flag; }, [&] { resumedAtFrame = static_cast<int>(e.time().frameCount); });
+  h.Step();
+  EXPECT_EQ(resumedAtFrame, -1);
+  flag = true;
+  int expected = static_cast<int>(e.time().frameCount) + 1;
+  h.Step();
+  EXPECT_EQ(resumedAtFrame, expected);
+
+  auto& q = e.CreateObject("q").AddComponent<Probe>("q");
+  q.Invoke([&] { ++dropped; }, 0.1f);
+  e.Destroy(q.gameObject());
+  h.Run(0.5f, 0.1f);
+  EXPECT_EQ(dropped, 0);
+}
+
+TEST_F(LifecycleTest, FrameTimeIsCappedAtAThirdOfASecond) {
+  Engine e;
+  Headless h(e);
+  h.Step(5.f);
+  EXPECT_FLOAT_EQ(e.time().deltaTime, 1.f / 3.f);
+  h.Step(-1.f);
+  EXPECT_FLOAT_EQ(e.time().deltaTime, 0.f);
+}
+
+TEST_F(LifecycleTest, ChildrenAreFoundDepthFirstSkippingInactiveAndDetachKeepsWorldPosition) {
+  Engine e;
+  auto& root = e.CreateObject("root");
+  root.transform().localPosition = {1, 2, 0};
+  root.transform().localScale = {2, 2, 1};
+  auto& hidden = e.CreateObject("hidden", &root.transform());
+  hidden.AddComponent<Probe>("hidden");
+  hidden.SetActive(false);
+  auto& child = e.CreateObject("child", &root.transform());
+  child.AddComponent<Probe>("child");
+  child.transform().localPosition = {1, 0, 0};
+  EXPECT_EQ(root.GetComponentInChildren<Probe>()->id, "child");
+  EXPECT_EQ(root.GetComponentsInChildren<Probe>(true).size(), 2u);
+  EXPECT_EQ(child.GetComponentInParent<Transform>(), &child.transform());
+  EXPECT_EQ(child.transform().position(), Vec3(3, 2, 0));
+  child.transform().SetParent(nullptr);
+  EXPECT_EQ(child.transform().position(), Vec3(3, 2, 0));
+  EXPECT_EQ(root.transform().childCount(), 1u);
+}

@@ -1,0 +1,143 @@
+// Camera conversions, tweens, the store, events and the random source.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+using namespace eng;
+
+namespace {
+std::filesystem::path TempDir(const std::string& name) {
+  auto dir = std::filesystem::path(CUBEFALL_TEST_TMP) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+TEST(Camera, ConversionsOnATenByTwentyView) {
+  Engine e;
+  Headless h(e, 500, 1000);  // aspect 0.5: size 10 shows 10 x 20 units
+  auto& cam = e.CreateObject("cam").AddComponent<Camera>();
+  cam.orthographicSize = 10;
+  EXPECT_EQ(Camera::main(), &cam);
+  EXPECT_EQ(cam.ViewportToWorldPoint({0, 0, 0}), Vec3(-5, -10, 0));
+  EXPECT_EQ(cam.ViewportToWorldPoint({1, 1, 0}), Vec3(5, 10, 0));
+  EXPECT_EQ(cam.WorldToViewportPoint({0, 0, 0}), Vec3(0.5f, 0.5f, 0));
+  EXPECT_EQ(cam.ScreenToWorldPoint({500, 1000, 0}), Vec3(5, 10, 0));
+  EXPECT_EQ(cam.WorldToScreenPoint({-5, 0, 0}), Vec3(0, 500, 0));
+  cam.transform().localPosition = {1, 3, 0};
+  EXPECT_EQ(cam.ViewportToWorldPoint({0.5f, 1, 0}), Vec3(1, 13, 0));
+  EXPECT_EQ(cam.WorldToViewportPoint({1, 3, 0}), Vec3(0.5f, 0.5f, 0));
+  EXPECT_EQ(cam.ScreenToWorldPoint({0, 0, 0}), Vec3(-4, -7, 0));
+}
+
+TEST(Tweens, LinearAndOutCubicValuesCompleteNowAndUnscaledTime) {
+  Engine e;
+  Headless h(e);
+  float lin = -1, cub = -1;
+  int updates = 0, completes = 0;
+  e.tweens().Float(0, 10, 1, [&](float v) { lin = v; });
+  Tween c = e.tweens().Float(0, 10, 1, [&](float v) { cub = v; });
+  c.SetEase(Ease::OutCubic).OnUpdate([&] { ++updates; }).OnComplete([&] { ++completes; });
+  h.Step(0.25f);  // made outside a frame: advances from the first step
+  h.Step(0.25f);
+  EXPECT_NEAR(lin, 5.f, 1e-4f);
+  EXPECT_NEAR(cub, 10.f * (1 - 0.125f), 1e-4f);
+  int before = updates;
+  c.Complete();
+  EXPECT_FLOAT_EQ(cub, 10.f);
+  EXPECT_EQ(updates, before + 1);
+  EXPECT_EQ(completes, 1);
+  EXPECT_FALSE(c.IsActive());
+  c.Complete();
+  EXPECT_EQ(completes, 1);
+
+  float u = 0;
+  e.time().timeScale = 0;
+  e.tweens().Float(0, 1, 1, [&](float v) { u = v; }).SetUnscaled();
+  float s = 0;
+  e.tweens().Float(0, 1, 1, [&](float v) { s = v; });
+  h.Step(0.1f);
+  h.Step(0.25f);
+  EXPECT_NEAR(u, 0.35f, 1e-5f);
+  EXPECT_FLOAT_EQ(s, 0.f);
+}
+
+TEST(Store, AValueSurvivesReopeningAndAWriteThatDiesBeforeTheRenameKeepsTheOld) {
+  auto dir = TempDir("store");
+  {
+    FileStore s(dir);
+    EXPECT_FALSE(s.HasKey("Save"));
+    EXPECT_TRUE(s.SetString("Save", "{\"Level\":1}"));
+  }
+  {
+    FileStore s(dir);
+    EXPECT_EQ(s.GetString("Save"), "{\"Level\":1}");
+    s.beforeRenameHook = [] { return false; };
+    EXPECT_FALSE(s.SetString("Save", "{\"Level\":2}"));
+  }
+  FileStore s(dir);
+  EXPECT_EQ(s.GetString("Save"), "{\"Level\":1}");
+}
+
+TEST(Store, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+  auto dir = TempDir("store-damaged");
+  std::ofstream(dir / "store.json") << "{not json";
+  FileStore s(dir);
+  EXPECT_FALSE(s.HasKey("Save"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "store.json.damaged"));
+}
+
+TEST(Events, RaiseInSubscriptionOrderAndChangesDuringARaiseWaitForTheNext) {
+  Event<int> ev;
+  std::vector<int> got;
+  ev.Subscribe([&](int v) { got.push_back(v); });
+  ev.Subscribe([&](int v) {
+    got.push_back(v * 10);
+    ev.Subscribe([&](int w) { got.push_back(w * 100); });
+  });
+  ev.Raise(1);
+  EXPECT_EQ(got, (std::vector<int>{1, 10}));
+  ev.Clear();
+  ev.Raise(2);
+  EXPECT_EQ(got.size(), 2u);
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesStayInBounds) {
+  RandomSource a(7), b(7);
+  for (int i = 0; i < 1000; ++i) {
+    int x = a.Range(0, 6);
+    EXPECT_EQ(x, b.Range(0, 6));
+    EXPECT_GE(x, 0);
+    EXPECT_LT(x, 6);
+  }
+  EXPECT_EQ(a.Range(3, 3), 3);
+}
+
+TEST(Analytics, LocalServicesWriteJsonLinesAndAnswerInitialisationOnALaterFrame) {
+  auto dir = TempDir("analytics");
+  Engine e;
+  Headless h(e);
+  JsonLinesSink sink(dir / "analytics.jsonl");
+  LocalSocialPlatform social([&](std::function<void()> fn) { e.Post(std::move(fn)); });
+  LocalAppMetrics metrics(sink);
+  LocalGameAnalytics ga(sink);
+  bool ready = false;
+  social.Initialize([&] { ready = true; });
+  EXPECT_FALSE(ready);
+  h.Step();
+  EXPECT_TRUE(ready);
+  metrics.ReportEvent("level", {{"levelID", int64_t{7}}, {"state", std::string("fail")}});
+  ga.NewDesignEvent("level:7:fail");
+  metrics.SendEventsBuffer();
+  std::ifstream in(dir / "analytics.jsonl");
+  std::string l1, l2;
+  std::getline(in, l1);
+  std::getline(in, l2);
+  EXPECT_EQ(l1, R"({"service":"design","id":"level:7:fail"})");
+  EXPECT_EQ(l2, R"({"service":"metrics","name":"level","params":{"levelID":7,"state":"fail"}})");
+}
