@@ -1,0 +1,5 @@
+#include "scenes/look.h"
+
+namespace game {
+void RegisterLook() {}
+}  // namespace game
