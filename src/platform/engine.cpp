@@ -254,6 +254,7 @@ void Engine::DoLoad() {
   const SceneEntry& entry = scenes_[static_cast<size_t>(pendingLoad_)];
   pendingLoad_ = -1;
   loading_ = true;
+  sceneLoading.Raise();
   // 1. Destruction steps of the old scene (kept objects stay).
   std::vector<GameObject*> old;
   for (auto& o : objects_)

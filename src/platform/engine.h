@@ -141,7 +141,10 @@ class Engine {
   void LoadScene(const std::string& name);
   const std::string& activeSceneName() const { return activeName_; }
   int activeSceneIndex() const { return activeIndex_; }
-  Event<> sceneLoaded;  // raised after a load's starts ran (front ends fix the screen size here)
+  // Raised when a load begins, before the old scene's destruction steps: front ends fix the
+  // screen size here, so the new scene's starts (camera sizing) see the size it will keep.
+  Event<> sceneLoading;
+  Event<> sceneLoaded;  // raised after a load's starts ran
 
   // ---- the frame ----
   void Frame(float dt);

@@ -125,6 +125,27 @@ TEST_F(LifecycleTest, ReloadByNameDestroysSceneObjectsButNotKeptOnes) {
   EXPECT_EQ(e.FindObjectOfType<Probe>(), first.get());
 }
 
+TEST_F(LifecycleTest, ScreenSizeSetWhenALoadBeginsIsSeenByTheNewScenesStarts) {
+  Engine e;
+  struct SizeReader : Component {
+    int* seen;
+    explicit SizeReader(int* s) : seen(s) {}
+    void Start() override { *seen = Screen::width(); }
+  };
+  int seen = 0;
+  e.RegisterScene(0, "game", [&](Engine& en) { en.CreateObject("r").AddComponent<SizeReader>(&seen); });
+  e.sceneLoading.Subscribe([&] {
+    if (g_calls) g_calls->push_back("loading");
+    e.SetScreenSize(700, 1400);
+  });
+  e.sceneLoaded.Subscribe([&] { calls.push_back("loaded"); });
+  e.LoadScene(0);
+  EXPECT_EQ(seen, 700);
+  e.LoadScene("game");
+  std::vector<std::string> want = {"loading", "loaded", "loading", "loaded"};
+  EXPECT_EQ(calls, want);
+}
+
 TEST_F(LifecycleTest, TypeSearchSkipsInactiveAndDestroyingOneComponentKeepsItsObject) {
   Engine e;
   auto& a = e.CreateObject("a");
