@@ -70,7 +70,10 @@ GameObject& Engine::Instantiate(const Template& tmpl, Vec3 position, Transform* 
 
 void Engine::AttachComponent(GameObject& obj, Component& c) {
   c.order_ = NextOrder();
-  if (auto* col = dynamic_cast<BoxCollider*>(&c)) physics_.colliders_.push_back(col);
+  if (auto* col = dynamic_cast<BoxCollider*>(&c)) {
+    col->listIndex_ = physics_.colliders_.size();
+    physics_.colliders_.push_back(col);
+  }
   if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) particles_.push_back(ps);
   if (auto* an = dynamic_cast<Animator*>(&c)) animators_.push_back(an);
   if (!c.receivesCallbacks_) {

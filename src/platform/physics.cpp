@@ -11,10 +11,11 @@ BoxCollider::BoxCollider() { receivesCallbacks_ = false; }
 
 BoxCollider::~BoxCollider() {
   if (!Engine::HasCurrent()) return;
-  auto& list = Engine::Current().physics().colliders_;
-  for (auto& c : list)
-    if (c == this) c = nullptr;
-  Engine::Current().physics().collidersDirty_ = true;
+  Physics& ph = Engine::Current().physics();
+  if (listIndex_ < ph.colliders_.size() && ph.colliders_[listIndex_] == this) {
+    ph.colliders_[listIndex_] = nullptr;
+    ph.collidersDirty_ = true;
+  }
 }
 
 Rect BoxCollider::WorldBounds() const {
@@ -63,7 +64,7 @@ void Physics::BuildGrid(Grid& g, const std::vector<uint32_t>& members, const std
     sides.push_back(std::max(1e-3f, std::min(b.maxX - b.minX, b.maxY - b.minY)));
   }
   std::nth_element(sides.begin(), sides.begin() + static_cast<long>(sides.size() / 2), sides.end());
-  float cell = sides[sides.size() / 2] * 2.f;
+  float cell = sides[sides.size() / 2];
   const float spanX = std::max(maxX - minX, 1e-3f), spanY = std::max(maxY - minY, 1e-3f);
   const float maxCells = 16384.f;
   if ((spanX / cell) * (spanY / cell) > maxCells) cell = std::sqrt(spanX * spanY / maxCells);
@@ -151,35 +152,51 @@ void Physics::FindPairs(const std::vector<Item>& items, std::vector<std::pair<ui
 void Physics::Step() {
   if (collidersDirty_) {
     std::erase(colliders_, nullptr);
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
     collidersDirty_ = false;
   }
-  // Gather the colliders active at the start of the step.
-  items_.clear();
-  std::vector<BoxCollider*> live;
-  live.reserve(colliders_.size());
+  // Gather the colliders active at the start of the step, ordered by (object, collider)
+  // creation so that item order is dispatch order.
+  auto key = [](const BoxCollider* c) { return (c->gameObject().order() << 20) | (c->order() & 0xfffff); };
+  live_.clear();
   for (BoxCollider* c : colliders_) {
     if (!c || c->IsDestroyRequested() || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
-    Rect r = c->WorldBounds();
-    items_.push_back({{r.x, r.y, r.x + r.w, r.y + r.h}, c->gameObject().layer, static_cast<uint32_t>(live.size())});
-    live.push_back(c);
+    live_.push_back(c);
+  }
+  if (!std::is_sorted(live_.begin(), live_.end(), [&](auto* a, auto* b) { return key(a) < key(b); }))
+    std::sort(live_.begin(), live_.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+  items_.clear();
+  for (uint32_t i = 0; i < live_.size(); ++i) {
+    Rect r = live_[i]->WorldBounds();
+    items_.push_back({{r.x, r.y, r.x + r.w, r.y + r.h}, live_[i]->gameObject().layer, i});
   }
   pairs_.clear();
   FindPairs(items_, pairs_);
 
-  std::vector<Contact> now;
-  now.reserve(pairs_.size());
-  for (auto [i, j] : pairs_) {
-    BoxCollider* a = live[i];
-    BoxCollider* b = live[j];
-    auto key = [](BoxCollider* c) { return (c->gameObject().order() << 20) ^ (c->order() & 0xfffff); };
-    uint64_t ka = key(a), kb = key(b);
-    if (ka > kb) {
-      std::swap(a, b);
-      std::swap(ka, kb);
-    }
-    now.push_back({Ref<BoxCollider>(a), Ref<BoxCollider>(b), ka, kb});
+  // Sort the pairs by (lower item, higher item) with a counting sort on the lower one: linear,
+  // and the buckets are small.
+  for (auto& pr : pairs_)
+    if (pr.first > pr.second) std::swap(pr.first, pr.second);
+  bucketStart_.assign(live_.size() + 1, 0);
+  for (auto& pr : pairs_) ++bucketStart_[pr.first + 1];
+  for (size_t i = 0; i < live_.size(); ++i) bucketStart_[i + 1] += bucketStart_[i];
+  sorted_.resize(pairs_.size());
+  {
+    std::vector<uint32_t> fill(bucketStart_.begin(), bucketStart_.end() - 1);
+    for (auto& pr : pairs_) sorted_[fill[pr.first]++] = pr;
   }
-  std::sort(now.begin(), now.end());
+  for (size_t b = 0; b < live_.size(); ++b) {
+    auto first = sorted_.begin() + bucketStart_[b], last = sorted_.begin() + bucketStart_[b + 1];
+    if (last - first > 1) std::sort(first, last);
+  }
+
+  std::vector<Contact> now;
+  now.reserve(sorted_.size());
+  for (auto [i, j] : sorted_) {
+    BoxCollider* a = live_[i];
+    BoxCollider* b = live_[j];
+    now.push_back({Ref<BoxCollider>(a), Ref<BoxCollider>(b), key(a), key(b)});
+  }
 
   // Differences against the previous step: exits first, then entries.
   std::vector<Contact> exits, enters;
@@ -197,12 +214,12 @@ void Physics::Step() {
   contacts_ = std::move(now);
 
   auto send = [](BoxCollider* self, BoxCollider* other, bool enter) {
-    // Snapshot: a callback may add components.
-    std::vector<Component*> targets;
-    for (auto& c : self->gameObject().components()) targets.push_back(c.get());
+    // By index: a callback may add components to this object.
+    const auto& comps = self->gameObject().components();
     Ref<BoxCollider> otherRef(other);
-    for (Component* c : targets) {
+    for (size_t k = 0; k < comps.size(); ++k) {
       if (!otherRef) return;
+      Component* c = comps[k].get();
       if (enter)
         c->OnTriggerEnter(*other);
       else

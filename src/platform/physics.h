@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <vector>
 
 #include "platform/object.h"
@@ -33,6 +34,11 @@ class BoxCollider : public Component {
   Vec2 size{1, 1};  // local units (scaled by the object's world scale)
   Vec2 offset{};
   Rect WorldBounds() const;
+
+ private:
+  friend class Physics;
+  friend class Engine;
+  size_t listIndex_ = SIZE_MAX;  // place in the physics list, for O(1) removal
 };
 
 struct Aabb {
@@ -83,6 +89,9 @@ class Physics {
   std::vector<Contact> contacts_;  // sorted
   // Scratch reused between steps.
   std::vector<Item> items_;
+  std::vector<BoxCollider*> live_;
+  std::vector<uint32_t> bucketStart_;
+  std::vector<std::pair<uint32_t, uint32_t>> sorted_;
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;
   std::vector<uint32_t> layerMembers_[kLayers];
   Grid grids_[kLayers];
