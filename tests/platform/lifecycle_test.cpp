@@ -223,3 +223,19 @@ TEST_F(LifecycleTest, ChildrenAreFoundDepthFirstSkippingInactiveAndDetachKeepsWo
   EXPECT_EQ(child.transform().position(), Vec3(3, 2, 0));
   EXPECT_EQ(root.transform().childCount(), 1u);
 }
+
+TEST_F(LifecycleTest, TriggerCallbacksComeBeforeTheFrameStepsOfTheSameFrame) {
+  Engine e;
+  e.RegisterScene(0, "main", [](Engine& en) {
+    auto& a = en.CreateObject("A");
+    a.AddComponent<BoxCollider>();
+    a.AddComponent<Probe>("a");
+    auto& b = en.CreateObject("B");
+    b.AddComponent<BoxCollider>();
+  });
+  e.LoadScene(0);
+  calls.clear();
+  Headless h(e);
+  h.Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.enter:B", "a.update", "a.late"}));
+}
