@@ -1,0 +1,294 @@
+#include "platform/sdl/draw_executor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace eng {
+
+namespace {
+constexpr float kFringe = 1.0f;  // width of the antialiasing fringe, target pixels
+
+SDL_Color ToSdl(Color c) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255.f)); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+SDL_Color Transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
+
+// Corner segments for an arc of a given radius in pixels: smooth without wasting vertices.
+int ArcSegments(float radius, float sweepDeg) {
+  int n = static_cast<int>(std::ceil(std::sqrt(std::max(radius, 0.f)) * 2.2f * sweepDeg / 90.f));
+  return std::clamp(n, 1, static_cast<int>(sweepDeg / 5));
+}
+
+void Rotate(std::vector<Vec2>& pts, Vec2 centre, float degrees) {
+  if (degrees == 0) return;
+  const float a = degrees * mathf::Pi / 180.f, cs = std::cos(a), sn = std::sin(a);
+  for (Vec2& p : pts) {
+    Vec2 d = p - centre;
+    // Screen y points down, so this turns clockwise on screen for positive degrees.
+    p = {centre.x + d.x * cs - d.y * sn, centre.y + d.x * sn + d.y * cs};
+  }
+}
+}  // namespace
+
+DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
+    : renderer_(renderer), text_(renderer, fontPath) {}
+
+void DrawExecutor::Execute(const DrawList& list, SDL_Rect view) {
+  if (list.width <= 0 || list.height <= 0 || view.w <= 0 || view.h <= 0) return;
+  Xform t;
+  t.scale = static_cast<float>(view.w) / static_cast<float>(list.width);
+  t.ox = static_cast<float>(view.x);
+  t.oy = static_cast<float>(view.y);
+  SDL_RenderSetClipRect(renderer_, &view);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_Color bg = ToSdl(list.clear);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(renderer_, &view);
+  for (const DrawCmd& c : list.cmds) {
+    switch (c.kind) {
+      case DrawCmd::Kind::Rect: Rect(c, t); break;
+      case DrawCmd::Kind::Circle: Circle(c, t); break;
+      case DrawCmd::Kind::Line: Line(c, t); break;
+      case DrawCmd::Kind::Triangles: Triangles(list, c, t); break;
+      case DrawCmd::Kind::Text: Text(c, t); break;
+    }
+  }
+  Flush();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void DrawExecutor::Flush() {
+  if (!index_.empty())
+    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), index_.data(),
+                       static_cast<int>(index_.size()));
+  verts_.clear();
+  index_.clear();
+}
+
+void DrawExecutor::ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke,
+                               float strokeWidth) {
+  const size_t n = path.size();
+  if (n < 3) return;
+  // Orientation, so that normals point outward whichever way the path runs.
+  float area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = path[i], b = path[(i + 1) % n];
+    area += a.x * b.y - b.x * a.y;
+  }
+  if (std::fabs(area) < 1e-4f) return;
+  const float side = area > 0 ? 1.f : -1.f;
+  // Vertex normals: the mean of the two edge normals, lengthened for the corner (miter), capped
+  // so that sharp tips do not throw long spikes.
+  normals_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 prev = path[(i + n - 1) % n], cur = path[i], next = path[(i + 1) % n];
+    Vec2 e0 = (cur - prev).Normalized(), e1 = (next - cur).Normalized();
+    Vec2 n0{e0.y * side, -e0.x * side}, n1{e1.y * side, -e1.x * side};
+    Vec2 m = n0 + n1;
+    float d = m.x * m.x + m.y * m.y;
+    if (e0 == Vec2{} || e1 == Vec2{}) {
+      m = e0 == Vec2{} ? n1 : n0;  // a repeated point: take the other edge's normal
+    } else if (d < 1e-6f) {
+      m = n0;  // a full turn back: no sensible corner, keep the edge's normal
+    } else {
+      m = m * (2.f / d);  // length 1 / cos(half the turn)
+      float len = m.Length();
+      if (len > 3.f) m = m * (3.f / len);
+    }
+    normals_[i] = m;
+  }
+  auto colourAt = [&](size_t i) { return fill.size() == n ? fill[i] : fill.front(); };
+  const bool outline = strokeWidth > 0 && stroke.a > 0;
+  const float half = kFringe * 0.5f;
+
+  auto emit = [&](Vec2 p, SDL_Color c) {
+    verts_.push_back({{p.x, p.y}, c, {0, 0}});
+    return static_cast<int>(verts_.size() - 1);
+  };
+  auto quad = [&](int a0, int a1, int b0, int b1) {  // a0-b0 edge one, a1-b1 edge two
+    index_.insert(index_.end(), {a0, b0, a1, a1, b0, b1});
+  };
+  // Outer fringe: from p + n*half (transparent) to p - n*half (opaque).
+  const int base = static_cast<int>(verts_.size());
+  for (size_t i = 0; i < n; ++i) {
+    SDL_Color c = outline ? stroke : colourAt(i);
+    emit(path[i] + normals_[i] * half, Transparent(c));
+    emit(path[i] - normals_[i] * half, c);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    size_t j = (i + 1) % n;
+    quad(base + static_cast<int>(2 * i), base + static_cast<int>(2 * j), base + static_cast<int>(2 * i + 1),
+         base + static_cast<int>(2 * j + 1));
+  }
+  int innerBase = base + 1, innerStride = 2;  // vertices where the fill begins
+  if (outline) {
+    // The outline ring runs from the fringe inward by the stroke width; the fill starts there.
+    const float inset = std::max(strokeWidth, half + 0.01f);
+    const int ring = static_cast<int>(verts_.size());
+    for (size_t i = 0; i < n; ++i) {
+      emit(path[i] - normals_[i] * inset, stroke);
+      emit(path[i] - normals_[i] * inset, colourAt(i));
+    }
+    for (size_t i = 0; i < n; ++i) {
+      size_t j = (i + 1) % n;
+      quad(base + static_cast<int>(2 * i + 1), base + static_cast<int>(2 * j + 1), ring + static_cast<int>(2 * i),
+           ring + static_cast<int>(2 * j));
+    }
+    innerBase = ring + 1;
+  }
+  // Interior as a fan.
+  for (size_t i = 1; i + 1 < n; ++i)
+    index_.insert(index_.end(), {innerBase, innerBase + static_cast<int>(i) * innerStride,
+                                 innerBase + static_cast<int>(i + 1) * innerStride});
+}
+
+void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
+  if (c.w <= 0 || c.h <= 0) return;
+  const Vec2 tl = t({c.x, c.y});
+  const float w = c.w * t.scale, h = c.h * t.scale;
+  const float r = std::clamp(c.radius * t.scale, 0.f, std::min(w, h) * 0.5f);
+  path_.clear();
+  if (r < 0.5f) {
+    path_ = {tl, {tl.x + w, tl.y}, {tl.x + w, tl.y + h}, {tl.x, tl.y + h}};
+  } else {
+    const int seg = ArcSegments(r, 90);
+    const Vec2 centres[4] = {{tl.x + w - r, tl.y + r}, {tl.x + w - r, tl.y + h - r}, {tl.x + r, tl.y + h - r}, {tl.x + r, tl.y + r}};
+    const float starts[4] = {-90, 0, 90, 180};  // top-right, bottom-right, bottom-left, top-left
+    for (int k = 0; k < 4; ++k)
+      for (int s = 0; s <= seg; ++s) {
+        float a = (starts[k] + 90.f * static_cast<float>(s) / static_cast<float>(seg)) * mathf::Pi / 180.f;
+        path_.push_back({centres[k].x + std::cos(a) * r, centres[k].y + std::sin(a) * r});
+      }
+  }
+  colours_.clear();
+  if (c.gradient) {
+    const SDL_Color top = ToSdl(c.color), bottom = ToSdl(c.color2);
+    for (const Vec2& p : path_) {
+      float k = mathf::Clamp01((p.y - tl.y) / h);
+      auto mix = [k](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * k)); };
+      colours_.push_back({mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)});
+    }
+  } else {
+    colours_.push_back(ToSdl(c.color));
+  }
+  Rotate(path_, {tl.x + w * 0.5f, tl.y + h * 0.5f}, c.rotation);
+  ConvexShape(path_, colours_, ToSdl(c.stroke), c.strokeWidth * t.scale);
+}
+
+void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
+  const float r = c.w * t.scale;
+  if (r <= 0) return;
+  const Vec2 centre = t({c.x, c.y});
+  const int seg = std::max(8, ArcSegments(r, 360) );
+  path_.clear();
+  for (int s = 0; s < seg; ++s) {
+    float a = 2 * mathf::Pi * static_cast<float>(s) / static_cast<float>(seg);
+    path_.push_back({centre.x + std::cos(a) * r, centre.y + std::sin(a) * r});
+  }
+  colours_.assign(1, ToSdl(c.color));
+  ConvexShape(path_, colours_, ToSdl(c.stroke), c.strokeWidth * t.scale);
+}
+
+void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
+  const Vec2 a = t({c.x, c.y}), b = t({c.w, c.h});
+  const float r = std::max(c.radius * t.scale * 0.5f, 0.5f);
+  Vec2 d = (b - a).Normalized();
+  if (d == Vec2{}) d = {1, 0};
+  const float base = std::atan2(d.y, d.x);
+  const int seg = std::max(2, ArcSegments(r, 180));
+  path_.clear();
+  // Cap around b from +90 to -90 degrees off the direction, then around a.
+  for (int s = 0; s <= seg; ++s) {
+    float ang = base - mathf::Pi / 2 + mathf::Pi * static_cast<float>(s) / static_cast<float>(seg);
+    path_.push_back({b.x + std::cos(ang) * r, b.y + std::sin(ang) * r});
+  }
+  for (int s = 0; s <= seg; ++s) {
+    float ang = base + mathf::Pi / 2 + mathf::Pi * static_cast<float>(s) / static_cast<float>(seg);
+    path_.push_back({a.x + std::cos(ang) * r, a.y + std::sin(ang) * r});
+  }
+  colours_.assign(1, ToSdl(c.color));
+  ConvexShape(path_, colours_, SDL_Color{0, 0, 0, 0}, 0);
+}
+
+void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const Xform& t) {
+  if (c.count < 3 || static_cast<size_t>(c.first) + c.count > list.points.size()) return;
+  const SDL_Color col = ToSdl(c.color);
+  // Edges used by one triangle only are the outline; they get the fading fringe, shared edges
+  // inside the shape do not (two fringes there would show a seam).
+  std::map<std::pair<std::pair<float, float>, std::pair<float, float>>, int> edges;
+  auto key = [](Vec2 p, Vec2 q) {
+    std::pair<float, float> a{p.x, p.y}, b{q.x, q.y};
+    return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
+  };
+  const Vec2* pts = list.points.data() + c.first;
+  for (uint32_t i = 0; i + 2 < c.count; i += 3)
+    for (int e = 0; e < 3; ++e) ++edges[key(pts[i + e], pts[i + (e + 1) % 3])];
+  for (uint32_t i = 0; i + 2 < c.count; i += 3) {
+    Vec2 p[3] = {t(pts[i]), t(pts[i + 1]), t(pts[i + 2])};
+    const int b = static_cast<int>(verts_.size());
+    for (const Vec2& q : p) verts_.push_back({{q.x, q.y}, col, {0, 0}});
+    index_.insert(index_.end(), {b, b + 1, b + 2});
+    for (int e = 0; e < 3; ++e) {
+      if (edges[key(pts[i + e], pts[i + (e + 1) % 3])] != 1) continue;
+      Vec2 a = p[e], q = p[(e + 1) % 3], other = p[(e + 2) % 3];
+      Vec2 d = (q - a).Normalized();
+      Vec2 nrm{d.y, -d.x};
+      Vec2 mid = (a + q) * 0.5f;
+      if ((other.x - mid.x) * nrm.x + (other.y - mid.y) * nrm.y > 0) nrm = nrm * -1.f;
+      // Lengthen the fringe along the edge a little so neighbouring fringes meet at corners.
+      Vec2 ext = d * (kFringe * 0.5f);
+      const int f = static_cast<int>(verts_.size());
+      verts_.push_back({{a.x, a.y}, col, {0, 0}});
+      verts_.push_back({{q.x, q.y}, col, {0, 0}});
+      Vec2 ao = a + nrm * kFringe - ext, qo = q + nrm * kFringe + ext;
+      verts_.push_back({{ao.x, ao.y}, Transparent(col), {0, 0}});
+      verts_.push_back({{qo.x, qo.y}, Transparent(col), {0, 0}});
+      index_.insert(index_.end(), {f, f + 2, f + 1, f + 1, f + 2, f + 3});
+    }
+  }
+}
+
+void DrawExecutor::Text(const DrawCmd& c, const Xform& t) {
+  if (c.text.empty() || c.color.a <= 0) return;
+  float size = c.fontSize * t.scale;
+  if (size < 1) return;
+  int px = static_cast<int>(std::lround(size));
+  if (c.maxWidth > 0) {
+    const float maxW = c.maxWidth * t.scale;
+    const int w = text_.Measure(c.text, px);
+    if (w > maxW && w > 0) px = static_cast<int>(std::floor(static_cast<float>(px) * maxW / static_cast<float>(w)));
+  }
+  if (px < 2) return;
+  const bool shadow = c.shadow.a > 0;
+  TextCache::Entry* e = text_.Get(c.text, px, shadow);
+  if (!e || !e->texture) return;
+  Flush();
+  // Below the cache's smallest size the texture is scaled down to the asked size.
+  const float k = static_cast<float>(px) / static_cast<float>(std::clamp(px, TextCache::kMinSize, TextCache::kMaxSize));
+  const float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k;
+  const Vec2 at = t({c.x, c.y});
+  float x = at.x;
+  if (c.align == TextAlign::Center) x -= w * 0.5f;
+  if (c.align == TextAlign::Right) x -= w;
+  const float y = at.y - e->centre * k;
+  const double angle = c.rotation;
+  if (shadow && e->shadow) {
+    const float pad = static_cast<float>(e->shadowPad) * k;
+    const float off = std::max(1.f, static_cast<float>(px) * 0.05f);
+    SDL_FRect d{x - pad + off * 0.4f, y - pad + off, w + 2 * pad, h + 2 * pad};
+    SDL_Color s = ToSdl(c.shadow);
+    SDL_SetTextureColorMod(e->shadow, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(e->shadow, s.a);
+    SDL_RenderCopyExF(renderer_, e->shadow, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+  }
+  SDL_Color col = ToSdl(c.color);
+  SDL_SetTextureColorMod(e->texture, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(e->texture, col.a);
+  SDL_FRect d{x, y, w, h};
+  SDL_RenderCopyExF(renderer_, e->texture, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+}
+
+}  // namespace eng

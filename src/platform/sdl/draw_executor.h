@@ -1,0 +1,55 @@
+// Executes an eng::DrawList with an SDL_Renderer: shapes as antialiased triangle geometry
+// (a one-pixel fading fringe around every outline), text through a texture cache.
+//
+// The list is in the engine's screen pixels; Execute maps them to the target by a scale and an
+// offset, which is how the window letterboxes and follows high-density displays. Commands that
+// only draw geometry are batched into one SDL_RenderGeometry call until a text needs a texture.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sdl/text_cache.h"
+
+namespace eng {
+
+class DrawExecutor {
+ public:
+  // Throws std::runtime_error when the font cannot be opened.
+  DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath);
+
+  // Fills the view (x, y, w, h in target pixels) with the list, scaled by view.w / list.width.
+  // Outside the view the target keeps what it had (the caller clears it for letterbox bars).
+  void Execute(const DrawList& list, SDL_Rect view);
+  // Ages the text cache; call once per presented frame.
+  void EndFrame() { text_.EndFrame(); }
+  TextCache& text() { return text_; }
+
+ private:
+  struct Xform {
+    float scale = 1, ox = 0, oy = 0;
+    Vec2 operator()(Vec2 p) const { return {p.x * scale + ox, p.y * scale + oy}; }
+  };
+  void Rect(const DrawCmd& c, const Xform& t);
+  void Circle(const DrawCmd& c, const Xform& t);
+  void Line(const DrawCmd& c, const Xform& t);
+  void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
+  void Text(const DrawCmd& c, const Xform& t);
+  // A convex closed path in target pixels, with optional per-vertex fill colours (gradient)
+  // and an outline drawn inside the path.
+  void ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke, float strokeWidth);
+  void Flush();
+
+  SDL_Renderer* renderer_;
+  TextCache text_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> index_;
+  std::vector<Vec2> path_, normals_;
+  std::vector<SDL_Color> colours_;
+};
+
+}  // namespace eng

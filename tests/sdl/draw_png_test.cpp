@@ -1,0 +1,184 @@
+// The draw list executed by SDL's software renderer, read back from the PNG it wrote.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/sdl/offscreen.h"
+#include "platform/sdl/text_cache.h"
+
+using namespace eng;
+
+namespace {
+
+struct Png {
+  SDL_Surface* s = nullptr;
+  explicit Png(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (raw) s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+  }
+  ~Png() { SDL_FreeSurface(s); }
+  // 0xRRGGBB at (x, y) from the top-left.
+  uint32_t At(int x, int y) const { return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF; }
+  float Brightness(int x, int y) const {
+    uint32_t v = At(x, y);
+    return (((v >> 16) & 0xff) + ((v >> 8) & 0xff) + (v & 0xff)) / (3 * 255.f);
+  }
+  // Bounding box of pixels brighter than a threshold within a region.
+  SDL_Rect Bright(SDL_Rect in, float threshold) const {
+    int x0 = in.x + in.w, y0 = in.y + in.h, x1 = -1, y1 = -1;
+    for (int y = in.y; y < in.y + in.h; ++y)
+      for (int x = in.x; x < in.x + in.w; ++x)
+        if (Brightness(x, y) > threshold) {
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+  }
+};
+
+std::string TmpPng(const std::string& name) {
+  std::filesystem::create_directories(CUBEFALL_TEST_TMP);
+  return std::string(CUBEFALL_TEST_TMP) + "/" + name;
+}
+
+}  // namespace
+
+TEST(DrawPng, FilledRectangleAndTextLandWhereTheListPutsThem) {
+  DrawList list;
+  list.width = 200;
+  list.height = 120;
+  list.clear = Color::Hex(0x000000);
+  list.AddRect({20, 10, 60, 40}, Color::Hex(0xFF0000));
+  list.AddText({140, 90}, "HELLO", 24, Color::Hex(0xFFFFFF));
+
+  OffscreenRenderer r(200, 120, CUBEFALL_FONT_PATH);
+  r.Draw(list);
+  const std::string path = TmpPng("draw_png_basic.png");
+  std::string err;
+  ASSERT_TRUE(r.SavePng(path, &err)) << err;
+
+  Png png(path);
+  ASSERT_NE(png.s, nullptr) << IMG_GetError();
+  ASSERT_EQ(png.s->w, 200);
+  ASSERT_EQ(png.s->h, 120);
+  // The rectangle: solid inside, background just outside each side.
+  EXPECT_EQ(png.At(50, 30), 0xFF0000u);
+  EXPECT_EQ(png.At(21, 11), 0xFF0000u);
+  EXPECT_EQ(png.At(78, 48), 0xFF0000u);
+  EXPECT_EQ(png.At(17, 30), 0x000000u);
+  EXPECT_EQ(png.At(83, 30), 0x000000u);
+  EXPECT_EQ(png.At(50, 7), 0x000000u);
+  EXPECT_EQ(png.At(50, 53), 0x000000u);
+  // The text: centred on its anchor, capitals about 0.73 of the size tall, nothing elsewhere.
+  SDL_Rect text = png.Bright({90, 60, 110, 60}, 0.5f);
+  ASSERT_GT(text.w, 0);
+  EXPECT_NEAR(text.x + text.w / 2.f, 140, 3);
+  EXPECT_NEAR(text.y + text.h / 2.f, 90, 2);
+  EXPECT_NEAR(text.h, 0.73f * 24, 3);
+  EXPECT_GT(text.w, 60);
+  SDL_Rect stray = png.Bright({0, 60, 90, 60}, 0.2f);
+  EXPECT_EQ(stray.w, 0);
+}
+
+TEST(DrawPng, ShapesAreAntialiasedRoundedRotatedAndShadedAsAsked) {
+  DrawList list;
+  list.width = 200;
+  list.height = 200;
+  list.clear = Color::Hex(0x000000);
+  // A rounded square with an outline: the corner is cut, the outline darker than the fill.
+  DrawCmd& r = list.AddRect({10, 10, 80, 80}, Color::Hex(0x00FF00), 20);
+  r.stroke = Color::Hex(0x004400);
+  r.strokeWidth = 4;
+  // A vertical gradient, white at the top to black at the bottom.
+  DrawCmd& g = list.AddRect({110, 10, 80, 80}, Color::Hex(0xFFFFFF));
+  g.gradient = true;
+  g.color2 = Color::Hex(0x000000);
+  // A square turned 45 degrees: its corners reach past the unrotated sides.
+  list.AddRect({30, 130, 40, 40}, Color::Hex(0x0000FF), 0, 45);
+  // A round-capped line and a circle.
+  list.AddLine({120, 150}, {180, 150}, 10, Color::Hex(0xFFFFFF));
+  list.AddCircle({150, 185}, 8, Color::Hex(0xFFFF00));
+
+  OffscreenRenderer out(200, 200, CUBEFALL_FONT_PATH);
+  out.Draw(list);
+  auto at = [&](int x, int y) { return out.Pixel(x, y); };
+  EXPECT_EQ(at(50, 50), Color::Hex(0x00FF00));
+  EXPECT_LT(at(12, 12).g, 0.05f);          // the cut corner
+  EXPECT_NEAR(at(50, 12).g, 0x44 / 255.f, 0.02f);  // the outline
+  // Edges get partial coverage instead of a hard step somewhere on the slope of the corner arc.
+  int partial = 0;
+  for (int k = 10; k < 30; ++k) {
+    float v = at(k, k).g;
+    if (v > 0.02f && v < 0x40 / 255.f) ++partial;
+  }
+  EXPECT_GE(partial, 1);
+  EXPECT_GT(at(150, 15).r, 0.9f);
+  EXPECT_NEAR(at(150, 50).r, 0.5f, 0.05f);
+  EXPECT_LT(at(150, 86).r, 0.1f);
+  EXPECT_GT(at(50, 128).b, 0.9f);  // top corner of the diamond, above the square's own top
+  EXPECT_LT(at(32, 132).b, 0.1f);  // the square's own corner, now outside
+  EXPECT_GT(at(118, 150).r, 0.9f); // the round cap reaches past the end point
+  EXPECT_LT(at(117, 143).r, 0.2f); // but is round, not square
+  EXPECT_GT(at(150, 185).g, 0.9f);
+}
+
+TEST(DrawPng, TextShrinksToItsMaxWidthAndIsRenderedOncePerSize) {
+  DrawList list;
+  list.width = 200;
+  list.height = 100;
+  list.clear = Color::Hex(0x000000);
+  DrawCmd& t = list.AddText({100, 50}, "123456789", 40, Color::Hex(0xFFFFFF));
+  t.maxWidth = 80;
+  t.shadow = Color(0, 0, 0, 0.5f);
+  list.AddText({10, 20}, "left", 16, Color::Hex(0xFFFFFF), TextAlign::Left);
+
+  OffscreenRenderer out(200, 100, CUBEFALL_FONT_PATH);
+  out.Draw(list);
+  int x0 = 200, x1 = -1;
+  for (int y = 30; y < 70; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (out.Pixel(x, y).r > 0.5f) x0 = std::min(x0, x), x1 = std::max(x1, x);
+  ASSERT_GE(x1, 0);
+  EXPECT_LE(x1 - x0 + 1, 82);
+  EXPECT_GE(x1 - x0 + 1, 70);
+  EXPECT_NEAR((x0 + x1) / 2.f, 100, 2);
+  int left = 200;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 0; x < 100; ++x)
+      if (out.Pixel(x, y).r > 0.5f) left = std::min(left, x);
+  EXPECT_NEAR(left, 11, 2);
+}
+
+TEST(DrawPng, TextCacheReusesTexturesAndDropsUnusedOnes) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  {
+    TextCache cache(r, CUBEFALL_FONT_PATH);
+    TextCache::Entry* a = cache.Get("12", 20, false);
+    ASSERT_NE(a, nullptr);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(cache.Get("12", 20, false), a);
+      cache.EndFrame();
+    }
+    EXPECT_EQ(cache.size(), 1u);
+    cache.Get("13", 20, false);
+    for (int i = 0; i < 400; ++i) {
+      cache.Get("12", 20, false);
+      cache.EndFrame();
+    }
+    EXPECT_EQ(cache.size(), 1u);  // "13" went unused and was dropped
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
+}
+
+TEST(DrawPng, AMissingFontFailsWithItsPath) {
+  try {
+    OffscreenRenderer r(10, 10, "/nonexistent/font.ttf");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("/nonexistent/font.ttf"), std::string::npos);
+  }
+}
