@@ -1,0 +1,46 @@
+// What each level of a simulation came to, gathered from the trace's records: one line per level
+// (level, result, stage reached, waves decided, score, coins after, time of play) and totals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/sim/trace_writer.h"
+#include "platform/json.h"
+
+namespace app::sim {
+
+struct LevelOutcome {
+  int level = 0;                    // the game's level number when it was played
+  std::string result = "unfinished";  // "win", "lose" or "unfinished"
+  int stage = 1;
+  int waves = 0;                    // wave-type decisions of the level
+  int64_t score = 0;
+  int64_t coins = 0;                // coins after the level
+  double time = 0;                  // seconds of play
+};
+
+class RunSummary {
+ public:
+  // Only the first `levels` levels of the run are summed up (the run ends in the next menu).
+  explicit RunSummary(int levels) : limit_(levels) {}
+  void Consume(const TraceRecord& r);
+
+  const std::vector<LevelOutcome>& levels() const { return levels_; }
+  int Ended() const;
+  std::string Text() const;
+  eng::Json ToJson() const;
+
+ private:
+  struct Totals {
+    int64_t score = 0, coins = 0;
+    double time = 0;
+    int won = 0, lost = 0;
+  };
+  Totals Sum() const;
+  int limit_;
+  std::vector<LevelOutcome> levels_;
+};
+
+}  // namespace app::sim

@@ -1,0 +1,152 @@
+#include "app/sim/sim_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace app::sim {
+
+namespace {
+
+template <class T>
+std::optional<T> ParseNumber(const std::string& s) {
+  T v{};
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::string SimUsage() {
+  return "usage: cubefall simulate [options]\n"
+         "Plays the game without a screen, a bot at the controls, from program start through\n"
+         "the menu, and prints one line per level.\n"
+         "\n"
+         "  --levels N        levels to play (default 1)\n"
+         "  --seed S          seed of the random source (default 1)\n"
+         "  --fps F           frames per second of simulated time, 3 to 1000 (default 60)\n"
+         "  --bot NAME        steady (plays to win, the default) or idle (presses the buttons,\n"
+         "                    never steers, never buys)\n"
+         "  --save-dir DIR    save folder (default: a new temporary folder, removed afterwards)\n"
+         "  --data DIR        level data folder (default: the game's own)\n"
+         "  --no-metrics      run without the app-metrics client\n"
+         "  --trace FILE      write every game event as JSON lines\n"
+         "  --plot FILE.svg   draw the pacing of each level as an SVG chart\n"
+         "  --json            print the summary as one JSON document\n"
+         "  --max-minutes M   simulated minutes per level, pauses included, before giving up\n"
+         "                    with exit code 1 (default 20)\n"
+         "  --help            this text\n";
+}
+
+ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
+  ParsedOptions out;
+  SimOptions& o = out.options;
+  using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
+  const std::map<std::string, Setter> valued = {
+      {"--levels",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseNumber<int>(v);
+         if (!n || *n < 1 || *n > 100000) return "--levels needs a whole number from 1 to 100000, not '" + v + "'";
+         o.levels = *n;
+         return "";
+       }},
+      {"--seed",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseNumber<uint64_t>(v);
+         if (!n) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+         o.seed = *n;
+         return "";
+       }},
+      {"--fps",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseNumber<double>(v);
+         // Below 3 the engine caps the frame time, so the run would not be the one asked for.
+         if (!n || !std::isfinite(*n) || *n < 3 || *n > 1000)
+           return "--fps needs a number from 3 to 1000, not '" + v + "'";
+         o.fps = *n;
+         return "";
+       }},
+      {"--bot",
+       [&](const std::string& v) -> std::string {
+         if (v != "steady" && v != "idle") return "--bot is steady or idle, not '" + v + "'";
+         o.bot = v;
+         return "";
+       }},
+      {"--save-dir",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--save-dir needs a folder";
+         o.saveDir = v;
+         return "";
+       }},
+      {"--data",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--data needs a folder";
+         o.dataDir = v;
+         return "";
+       }},
+      {"--trace",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--trace needs a file name";
+         o.tracePath = v;
+         return "";
+       }},
+      {"--plot",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--plot needs a file name";
+         o.plotPath = v;
+         return "";
+       }},
+      {"--max-minutes",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseNumber<double>(v);
+         if (!n || !std::isfinite(*n) || *n <= 0 || *n > 100000)
+           return "--max-minutes needs a number above 0 (at most 100000), not '" + v + "'";
+         o.maxMinutes = *n;
+         return "";
+       }},
+  };
+  const std::map<std::string, bool*> flags = {{"--no-metrics", nullptr}, {"--json", &o.json}, {"--help", &o.help}};
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool inlineValue = false;
+    if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    if (auto f = flags.find(name); f != flags.end()) {
+      if (inlineValue) {
+        out.error = name + " takes no value";
+        return out;
+      }
+      if (name == "--no-metrics")
+        o.metrics = false;
+      else
+        *f->second = true;
+      continue;
+    }
+    auto v = valued.find(name);
+    if (v == valued.end()) {
+      out.error = "unknown option '" + args[i] + "' (see cubefall simulate --help)";
+      return out;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        out.error = name + " needs a value";
+        return out;
+      }
+      value = args[++i];
+    }
+    if (std::string err = v->second(value); !err.empty()) {
+      out.error = err;
+      return out;
+    }
+  }
+  return out;
+}
+
+}  // namespace app::sim

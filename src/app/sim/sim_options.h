@@ -1,0 +1,35 @@
+// Options of `cubefall simulate`, read from its command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app::sim {
+
+struct SimOptions {
+  int levels = 1;
+  uint64_t seed = 1;
+  double fps = 60;                  // frame time 1 / fps
+  std::string bot = "steady";       // "steady" or "idle"
+  std::filesystem::path saveDir;    // empty: a new temporary folder, removed afterwards
+  std::filesystem::path dataDir;    // empty: the game's own data folder
+  bool metrics = true;              // false: no app-metrics client
+  std::filesystem::path tracePath;  // empty: no trace file
+  std::filesystem::path plotPath;   // empty: no plot
+  bool json = false;                // summary as one JSON document
+  double maxMinutes = 20;           // simulated time per level before giving up
+  bool help = false;
+};
+
+struct ParsedOptions {
+  SimOptions options;
+  std::string error;  // empty when the command line was good
+};
+
+// `args` are the words after "simulate". Accepts "--name value" and "--name=value".
+ParsedOptions ParseSimOptions(const std::vector<std::string>& args);
+std::string SimUsage();
+
+}  // namespace app::sim

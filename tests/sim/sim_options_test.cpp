@@ -1,0 +1,81 @@
+// The simulation's command line: good forms, defaults, and clear errors for bad values.
+#include <gtest/gtest.h>
+
+#include "app/sim/sim_options.h"
+#include "app/simulate.h"
+
+using app::sim::ParseSimOptions;
+
+TEST(SimOptions, DefaultsAndEveryOptionInBothForms) {
+  auto d = ParseSimOptions({});
+  ASSERT_EQ(d.error, "");
+  EXPECT_EQ(d.options.levels, 1);
+  EXPECT_EQ(d.options.seed, 1u);
+  EXPECT_EQ(d.options.fps, 60);
+  EXPECT_EQ(d.options.bot, "steady");
+  EXPECT_TRUE(d.options.saveDir.empty());
+  EXPECT_TRUE(d.options.metrics);
+  EXPECT_EQ(d.options.maxMinutes, 20);
+
+  auto p = ParseSimOptions({"--levels", "5", "--seed=18446744073709551615", "--fps", "30.5", "--bot=idle",
+                            "--save-dir", "s", "--data", "d", "--no-metrics", "--trace", "t.jsonl",
+                            "--plot=p.svg", "--json", "--max-minutes", "0.5"});
+  ASSERT_EQ(p.error, "");
+  const auto& o = p.options;
+  EXPECT_EQ(o.levels, 5);
+  EXPECT_EQ(o.seed, 18446744073709551615u);
+  EXPECT_EQ(o.fps, 30.5);
+  EXPECT_EQ(o.bot, "idle");
+  EXPECT_EQ(o.saveDir, "s");
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_FALSE(o.metrics);
+  EXPECT_EQ(o.tracePath, "t.jsonl");
+  EXPECT_EQ(o.plotPath, "p.svg");
+  EXPECT_TRUE(o.json);
+  EXPECT_EQ(o.maxMinutes, 0.5);
+}
+
+TEST(SimOptions, BadValuesNameTheOptionAndExitWithTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;  // part of the message
+  };
+  const Case cases[] = {
+      {{"--levels", "0"}, "--levels needs a whole number"},
+      {{"--levels", "3x"}, "not '3x'"},
+      {{"--levels", "-2"}, "--levels"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--seed", "99999999999999999999"}, "--seed"},
+      {{"--fps", "2"}, "--fps needs a number from 3 to 1000"},
+      {{"--fps", "nan"}, "--fps"},
+      {{"--bot", "clever"}, "--bot is steady or idle"},
+      {{"--max-minutes", "0"}, "--max-minutes"},
+      {{"--max-minutes", "inf"}, "--max-minutes"},
+      {{"--trace"}, "--trace needs a value"},
+      {{"--json=yes"}, "--json takes no value"},
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"levels"}, "unknown option 'levels'"},
+  };
+  for (const Case& c : cases) {
+    auto p = ParseSimOptions(c.args);
+    EXPECT_NE(p.error.find(c.expected), std::string::npos) << c.args[0] << ": " << p.error;
+
+    std::vector<std::string> words = {"simulate"};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    testing::internal::CaptureStderr();
+    int rc = app::SimulateMain(static_cast<int>(argv.size()), argv.data());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rc, 2) << c.args[0];
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+}
+
+TEST(SimOptions, HelpListsEveryOption) {
+  std::string usage = app::sim::SimUsage();
+  for (const char* name : {"--levels", "--seed", "--fps", "--bot", "--save-dir", "--data", "--no-metrics", "--trace",
+                           "--plot", "--json", "--max-minutes", "--help"})
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  EXPECT_TRUE(ParseSimOptions({"--help"}).options.help);
+}
