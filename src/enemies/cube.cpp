@@ -1,0 +1,80 @@
+#include "enemies/cube.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/game_state_controller.h"
+#include "core/score.h"
+#include "enemies/boss.h"
+#include "enemies/enemy_controller.h"
+#include "playfield/wall_behaviours.h"
+#if __has_include("weapons/bullet.h")
+#include "player/ship_movement.h"
+#include "upgrades/grades_in_game.h"
+#include "weapons/bullet.h"
+#define CUBEFALL_HAVE_PLAYER 1
+#endif
+
+namespace game {
+
+void Cube::Start() {
+  if (IsBoss) _boss = GetComponentInParent<Boss>();
+}
+
+void Cube::OnTriggerEnter(eng::BoxCollider& other) {
+  eng::GameObject& obj = other.gameObject();
+  [[maybe_unused]] eng::Vec3 pos = transform().position();
+#ifdef CUBEFALL_HAVE_PLAYER
+  if (Bullet* b = obj.GetComponent<Bullet>()) {
+    Hit(b->Damage);
+    GradesInGame* grades = GradesInGame::Instance();
+    if (grades && grades->IsBounces)
+      b->Bounce(pos.xy());
+    else
+      b->Kill();
+  }
+  if (ShipMovement* s = obj.GetComponent<ShipMovement>()) {
+    eng::Vec2 d = (pos - s->transform().position()).xy().Normalized();
+    if (std::fabs(d.x) < std::fabs(d.y)) {
+      if (d.y > 0)
+        if (GameStateController* gs = GameStateController::Instance()) gs->KillPlayer();
+    } else {
+      s->AddEnemy(&transform());
+    }
+  }
+#endif
+  if (IsBoss && obj.GetComponent<CollisionDetectionForBossBounceWall>())
+    if (_boss) _boss->Bounce(obj.transform().position().xy());
+}
+
+void Cube::OnTriggerExit(eng::BoxCollider& other) {
+#ifdef CUBEFALL_HAVE_PLAYER
+  if (ShipMovement* s = other.gameObject().GetComponent<ShipMovement>()) s->RemoveEnemy(&transform());
+#else
+  (void)other;
+#endif
+}
+
+void Cube::Hit(int damage) {
+  if (Score* score = Score::Instance()) score->AddScore(damage);
+  // Saturating: a huge damage must not wrap the lifes around to a positive value.
+  int64_t left = static_cast<int64_t>(CurrentLifes) - damage;
+  CurrentLifes = left < INT32_MIN ? INT32_MIN : static_cast<int>(left);
+  if (CurrentLifes > 0)
+    CalculateColor();
+  else if (EnemyController* enemies = EnemyController::Instance())
+    enemies->AddCubeForDestroy(*this);
+}
+
+void Cube::CalculateColor() {
+  float f = static_cast<float>(CurrentLifes) / static_cast<float>(Lifes);
+  switch (baseColor) {
+    case EnemyBaseColor::Green: f *= 0.3f; break;
+    case EnemyBaseColor::Yellow: f *= 0.6f; break;
+    case EnemyBaseColor::Red: break;
+  }
+  EnemyController* enemies = EnemyController::Instance();
+  if (Sprite && enemies) Sprite->color = enemies->GetColor(f);
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#include "playfield/movement.h"
+
+#include "enemies/cube.h"
+#include "platform/engine.h"
+#if __has_include("weapons/bullet.h")
+#include "weapons/bullet.h"
+#define CUBEFALL_HAVE_BULLET 1
+#endif
+
+namespace game {
+
+void Movement::Step(eng::Transform& t, float x, float y, float speed) {
+  float s = eng::Time::deltaTime() * speed;
+  eng::Vec3 p = t.position();
+  t.SetPosition({p.x + x * s, p.y + y * s, p.z + 0 * s});
+}
+
+#ifdef CUBEFALL_HAVE_BULLET
+void Movement::Move(Bullet& bullet, float speed) {
+  Step(bullet.Transform ? *bullet.Transform : bullet.transform(), bullet.Horizontal, bullet.Vertical, speed);
+}
+#endif
+
+void Movement::MoveParticle(eng::Transform& particle, float speed) { Step(particle, 0, -1, speed); }
+
+void Movement::Move(Cube& cube, float speed) {
+  Step(cube.Transform ? *cube.Transform : cube.transform(), 0, -1, speed);
+}
+
+void Movement::BossMove(eng::Transform& transform, float horizontal, float vertical, float speed) {
+  Step(transform, horizontal, vertical, speed);
+}
+
+}  // namespace game

@@ -1,0 +1,209 @@
+#include "scenes/game_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/engine.h"
+#include "scenes/data_reader.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kBig = 1e6f;
+
+EnemyBaseColor ColorFromLetter(char c) {
+  switch (c) {
+    case 'Y': return EnemyBaseColor::Yellow;
+    case 'R': return EnemyBaseColor::Red;
+    default: return EnemyBaseColor::Green;
+  }
+}
+
+EnemyBaseColor ColorFromName(const DataReader& r, const eng::Json& obj, const std::string& path) {
+  std::string s = r.String(obj, "BaseColor", path);
+  if (s == "Green") return EnemyBaseColor::Green;
+  if (s == "Yellow") return EnemyBaseColor::Yellow;
+  if (s == "Red") return EnemyBaseColor::Red;
+  r.Fail(DataReader::Join(path, "BaseColor"), "expected \"Green\", \"Yellow\" or \"Red\", is \"" + s + "\"");
+}
+
+// Cubes drawn as rows of letters, top row first: G, Y, R a cube of that colour, '.' or ' ' none.
+// Columns are one cube apart and centred on x = 0. `centreRows` puts y = 0 in the middle of the
+// rows (the boss); otherwise y = 0 is the bottom row (waves: the spawn line).
+std::vector<EnemyData> ReadRows(const DataReader& r, const eng::Json& obj, const std::string& path, bool centreRows) {
+  const auto& rows = r.Array(obj, "rows", 1, path);
+  size_t width = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string p = DataReader::Join(path, "rows") + "[" + std::to_string(i) + "]";
+    if (!rows[i].is_string()) r.Fail(p, "expected text");
+    const std::string row = rows[i].get<std::string>();
+    for (char c : row)
+      if (c != 'G' && c != 'Y' && c != 'R' && c != '.' && c != ' ')
+        r.Fail(p, std::string("unknown cell '") + c + "' (use G, Y, R, or '.' for a gap)");
+    width = std::max(width, row.size());
+  }
+  std::vector<EnemyData> cubes;
+  const float h = static_cast<float>(rows.size());
+  const float w = static_cast<float>(width);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string row = rows[i].get<std::string>();
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (row[c] == '.' || row[c] == ' ') continue;
+      EnemyData e;
+      e.X = static_cast<float>(c) - (w - 1) * 0.5f;
+      float fromBottom = h - 1 - static_cast<float>(i);
+      e.Y = centreRows ? fromBottom - (h - 1) * 0.5f : fromBottom;
+      e.BaseColor = ColorFromLetter(row[c]);
+      cubes.push_back(e);
+    }
+  }
+  return cubes;
+}
+
+// Cubes listed one by one, as the records they become: {"X":..,"Y":..,"BaseColor":"Green"}.
+std::vector<EnemyData> ReadCubeList(const DataReader& r, const eng::Json& obj, const std::string& path) {
+  const auto& list = r.Array(obj, "cubes", 0, path);
+  std::vector<EnemyData> cubes;
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string p = DataReader::Join(path, "cubes") + "[" + std::to_string(i) + "]";
+    EnemyData e;
+    e.X = r.FloatIn(list[i], "X", -kBig, kBig, p);
+    e.Y = r.FloatIn(list[i], "Y", -kBig, kBig, p);
+    e.BaseColor = ColorFromName(r, list[i], p);
+    cubes.push_back(e);
+  }
+  return cubes;
+}
+
+std::vector<EnemyData> ReadCubes(const DataReader& r, const eng::Json& obj, const std::string& path, bool centreRows) {
+  bool hasRows = obj.is_object() && obj.contains("rows");
+  bool hasList = obj.is_object() && obj.contains("cubes");
+  if (hasRows && hasList) r.Fail(path.empty() ? "rows" : path, "give either \"rows\" or \"cubes\", not both");
+  if (hasList) return ReadCubeList(r, obj, path);
+  return ReadRows(r, obj, path, centreRows);
+}
+
+EnemyPatternData ReadPatternSet(const std::filesystem::path& file) {
+  DataReader r(file);
+  EnemyPatternData set;
+  const auto& list = r.Array(r.root(), "patterns", 1);
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::string p = "patterns[" + std::to_string(i) + "]";
+    if (!list[i].is_object()) r.Fail(p, "expected an object");
+    Pattern pattern;
+    pattern.Position = ReadCubes(r, list[i], p, false);
+    set.Patterns.push_back(std::move(pattern));
+  }
+  return set;
+}
+
+std::filesystem::path FileField(const DataReader& r, const eng::Json& obj, const std::string& name,
+                                const std::string& path, const std::filesystem::path& dir) {
+  std::string rel = r.String(obj, name, path);
+  if (rel.empty()) r.Fail(DataReader::Join(path, name), "expected a file name");
+  return dir / rel;
+}
+
+}  // namespace
+
+GameData LoadGameData(const std::filesystem::path& dataDir) {
+  GameData d;
+  d.dataDir = dataDir;
+  DataReader r(dataDir / "level.json");
+  const auto& root = r.root();
+
+  // Level flow.
+  const auto& level = r.Object(root, "level");
+  d.wavePeriod = r.FloatIn(level, "wavePeriod", 0.05f, 600.f, "level");
+  d.waveTotal = r.IntIn(level, "waveTotal", 1, 100000, "level");
+  d.bossWaveDelay = r.IntIn(level, "bossWaveDelay", 0, 100000, "level");
+  const auto& stages = r.Array(level, "bonusPoints", 3, "level");
+  for (size_t s = 0; s < stages.size(); ++s) {
+    std::string p = "level.bonusPoints[" + std::to_string(s) + "]";
+    if (!stages[s].is_array()) r.Fail(p, "expected a list of fractions");
+    BonusPositionData stage;
+    for (size_t i = 0; i < stages[s].size(); ++i) {
+      std::string pi = p + "[" + std::to_string(i) + "]";
+      const auto& v = stages[s][i];
+      if (!v.is_number()) r.Fail(pi, "expected a number");
+      float f = v.get<float>();
+      if (!(f >= 0.f && f <= 1.f)) r.Fail(pi, "must be between 0 and 1");
+      if (!stage.Positions.empty() && !(f > stage.Positions.back()))
+        r.Fail(pi, "bonus points must be in ascending order");
+      stage.Positions.push_back(f);
+    }
+    d.bonusPositions.push_back(std::move(stage));
+  }
+
+  // Enemies.
+  const auto& enemies = r.Object(root, "enemies");
+  d.enemySpeed = r.FloatIn(enemies, "speed", 0.01f, 1000.f, "enemies");
+  d.cubeSize = r.FloatIn(enemies, "cubeSize", 0.05f, 100.f, "enemies");
+  d.cubeFill = r.FloatIn(enemies, "cubeFill", 0.1f, 1.f, "enemies");
+  const auto& keys = r.Array(enemies, "gradient", 1, "enemies");
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::string p = "enemies.gradient[" + std::to_string(i) + "]";
+    float t = r.FloatIn(keys[i], "time", 0.f, 1.f, p);
+    if (!d.gradient.keys.empty() && !(t > d.gradient.keys.back().time)) r.Fail(p + ".time", "gradient keys must be in ascending order");
+    d.gradient.keys.push_back({t, r.Color(keys[i], "color", p)});
+  }
+  const auto& particle = r.Object(enemies, "deathParticle", "enemies");
+  const std::string pp = "enemies.deathParticle";
+  d.deathParticle.count = r.IntIn(particle, "count", 1, 200, pp);
+  d.deathParticle.lifetime = r.FloatIn(particle, "lifetime", 0.01f, 10.f, pp);
+  d.deathParticle.speed = r.FloatIn(particle, "speed", 0.f, 100.f, pp);
+  d.deathParticle.size = r.FloatIn(particle, "size", 0.01f, 10.f, pp);
+  d.deathParticle.drag = r.FloatIn(particle, "drag", 0.f, 100.f, pp);
+  const auto& patterns = r.Object(enemies, "patterns", "enemies");
+  d.easyPatterns = ReadPatternSet(FileField(r, patterns, "easy", "enemies.patterns", dataDir));
+  d.normalPatterns = ReadPatternSet(FileField(r, patterns, "normal", "enemies.patterns", dataDir));
+  d.bossPatterns = ReadPatternSet(FileField(r, patterns, "boss", "enemies.patterns", dataDir));
+
+  // Boss.
+  const auto& boss = r.Object(root, "boss");
+  d.boss.speed = r.FloatIn(boss, "speed", 0.01f, 1000.f, "boss");
+  {
+    DataReader br(FileField(r, boss, "layout", "boss", dataDir));
+    d.boss.cubes = ReadCubes(br, br.root(), "", true);
+    if (d.boss.cubes.empty()) br.Fail("rows", "the boss needs at least one cube");
+  }
+
+  // Camera.
+  const auto& camera = r.Object(root, "camera");
+  d.cameraDuration = r.FloatIn(camera, "duration", 0.01f, 10.f, "camera");
+  d.easySize = r.FloatIn(camera, "easySize", 0.5f, 1000.f, "camera");
+  d.normalSize = r.FloatIn(camera, "normalSize", 0.5f, 1000.f, "camera");
+  d.bossSize = r.FloatIn(camera, "bossSize", 0.5f, 1000.f, "camera");
+  d.cameraStartSize = r.FloatIn(camera, "startSize", 0.5f, 1000.f, "camera");
+
+  // Walls.
+  const auto& walls = r.Object(root, "walls");
+  d.killWallThickness = r.FloatIn(walls, "killThickness", 0.01f, 1000.f, "walls");
+  d.bounceWallThickness = r.FloatIn(walls, "bounceThickness", 0.01f, 1000.f, "walls");
+  d.wallLength = r.FloatIn(walls, "length", 1.f, 100000.f, "walls");
+  d.bounceWallColor = r.Color(walls, "bounceColor", "walls");
+  // The walls must span the widest and tallest view the camera will show.
+  float widest = std::max({d.easySize, d.normalSize, d.bossSize, d.cameraStartSize});
+  if (d.wallLength < widest * 4.f)
+    r.Fail("walls.length", "must be at least four times the largest camera size (" + std::to_string(widest * 4.f) + ")");
+
+#ifdef CUBEFALL_HAVE_PLAYER_DATA
+  d.player = LoadPlayerData(dataDir);
+  // Bullets have no time limit: one that crossed a kill wall within a frame would fly for ever.
+  float needed = d.player.bulletSpeed * eng::kMaxFrameTime;
+  if (d.killWallThickness < needed)
+    r.Fail("walls.killThickness", "must be at least the bullet speed times the longest frame (" +
+                                      std::to_string(needed) + "), is " + std::to_string(d.killWallThickness));
+  if (d.player.bonusMarkerCount > 0)
+    for (size_t s = 0; s < d.bonusPositions.size(); ++s)
+      if (d.bonusPositions[s].Positions.size() > static_cast<size_t>(d.player.bonusMarkerCount))
+        r.Fail("level.bonusPoints[" + std::to_string(s) + "]",
+               "more bonus points than the progress bar has markers (" + std::to_string(d.player.bonusMarkerCount) + ")");
+#endif
+  return d;
+}
+
+}  // namespace game

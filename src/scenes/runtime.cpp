@@ -1,0 +1,61 @@
+#include "scenes/runtime.h"
+
+#include <system_error>
+
+#include "scenes/data_reader.h"
+#include "scenes/game_scene.h"
+#include "scenes/look.h"
+
+namespace game {
+
+GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng::AnalyticsServices* services)
+    : options_(std::move(options)), data_(LoadGameData(options_.dataDir)), engine_(std::make_unique<eng::Engine>()) {
+  eng::Engine& e = *engine_;
+  e.random().Seed(options_.seed);
+  e.debug = options_.debug;
+  e.SetScreenSize(options_.width, options_.height);
+
+  if (!options_.saveDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.saveDir, ec);
+    if (ec) throw DataError(options_.saveDir.string() + ": cannot create the save folder (" + ec.message() + ")");
+  }
+  if (store) {
+    e.SetStore(store);
+  } else {
+    if (options_.saveDir.empty())
+      ownStore_ = std::make_unique<eng::MemoryStore>();
+    else
+      ownStore_ = std::make_unique<eng::FileStore>(options_.saveDir);
+    e.SetStore(ownStore_.get());
+  }
+
+  if (services) {
+    e.analytics() = *services;
+  } else {
+    // Without a save folder the events go nowhere, but the services still answer as usual.
+    sink_ = std::make_unique<eng::JsonLinesSink>(options_.saveDir.empty() ? std::filesystem::path()
+                                                                           : options_.saveDir / "analytics.jsonl");
+    if (!options_.saveDir.empty()) publicSink_ = sink_.get();
+    eng::Engine* ep = &e;
+    social_ = std::make_unique<eng::LocalSocialPlatform>([ep](std::function<void()> fn) { ep->Post(std::move(fn)); });
+    gameAnalytics_ = std::make_unique<eng::LocalGameAnalytics>(*sink_);
+    if (options_.metrics) appMetrics_ = std::make_unique<eng::LocalAppMetrics>(*sink_);
+    e.analytics() = {social_.get(), gameAnalytics_.get(), appMetrics_.get()};
+  }
+}
+
+GameRuntime::~GameRuntime() {
+  // The engine's objects go first: their destruction steps may still reach the store and services.
+  engine_.reset();
+}
+
+void GameRuntime::Boot() {
+  eng::Engine& e = *engine_;
+  e.RegisterScene(kStartupSceneIndex, kStartupSceneName, [](eng::Engine& en) { BuildStartupScene(en); });
+  e.RegisterScene(kGameSceneIndex, kGameSceneName, [this](eng::Engine& en) { BuildGameScene(en, data_); });
+  RegisterLook();
+  e.LoadScene(kStartupSceneIndex);
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+// The one way to start the game: every front end, the simulation and the tests go through it.
+//
+//   game::GameRuntime rt({.saveDir = dir, .seed = 7});   // throws DataError on bad level data
+//   rt.Boot();                                            // start-up scene; the gate opens later
+//   eng::Headless h(rt.engine(), 1080, 1920); h.Run(1);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "platform/analytics.h"
+#include "platform/engine.h"
+#include "platform/store.h"
+#include "scenes/game_data.h"
+
+namespace game {
+
+struct RuntimeOptions {
+  std::filesystem::path dataDir = CUBEFALL_DATA_DIR;
+  std::filesystem::path saveDir;  // empty: a memory store and no analytics file
+  uint64_t seed = 1;
+  bool debug = false;    // debug keys and aids
+  bool metrics = true;   // false: the app-metrics client is absent
+  int width = 1080, height = 1920;
+};
+
+class GameRuntime {
+ public:
+  explicit GameRuntime(RuntimeOptions options, eng::KeyValueStore* store = nullptr,
+                       eng::AnalyticsServices* services = nullptr);
+  ~GameRuntime();
+  GameRuntime(const GameRuntime&) = delete;
+  GameRuntime& operator=(const GameRuntime&) = delete;
+
+  eng::Engine& engine() { return *engine_; }
+  const GameData& data() const { return data_; }
+  const RuntimeOptions& options() const { return options_; }
+  // Registers the start-up scene (0) and the game scene (1), the game's shapes, and loads scene 0.
+  void Boot();
+  // The analytics file's writer; null when saveDir is empty or services were given.
+  eng::JsonLinesSink* analyticsSink() { return publicSink_; }
+
+ private:
+  RuntimeOptions options_;
+  GameData data_;
+  std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<eng::KeyValueStore> ownStore_;
+  std::unique_ptr<eng::JsonLinesSink> sink_;
+  std::unique_ptr<eng::LocalSocialPlatform> social_;
+  std::unique_ptr<eng::LocalGameAnalytics> gameAnalytics_;
+  std::unique_ptr<eng::LocalAppMetrics> appMetrics_;
+  eng::JsonLinesSink* publicSink_ = nullptr;
+};
+
+}  // namespace game
