@@ -1,0 +1,13 @@
+// The ship with its turret group and star layers, and the bullet controller with its
+// firing patterns and bullet templates.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace game {
+
+struct GameData;
+
+void BuildPlayerObjects(eng::Engine& engine, const GameData& data);
+
+}  // namespace game

@@ -1,0 +1,340 @@
+#include "scenes/ui_objects.h"
+
+#include <string>
+
+#include "scenes/game_data.h"
+#include "ui/boss_fight_animation.h"
+#include "ui/canvases_controller.h"
+#include "ui/fps.h"
+#include "ui/grade_panel.h"
+#include "ui/in_game_ui_controller.h"
+#include "ui/menu_ui_controller.h"
+#include "ui/progress_bar.h"
+#include "ui/test.h"
+#include "ui/upgrade_panel_animation.h"
+#include "upgrades/grades_in_game.h"
+#include "upgrades/main_grades.h"
+
+namespace game {
+
+namespace {
+using eng::Vec2;
+
+const eng::Color kWhite = eng::Color::Hex(0xFFFFFF);
+const eng::Color kAccent = eng::Color::Hex(0xFFC83D);
+const eng::Color kPanel = eng::Color::Hex(0x2A3266);
+const eng::Color kDanger = eng::Color::Hex(0xFF3D5A);
+const eng::Color kDim = eng::Color(0, 0, 0, 0.6f);
+
+constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1};
+
+// Canvas-space building blocks.
+eng::GameObject& Widget(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos,
+                        Vec2 size) {
+  eng::GameObject& g = e.CreateObject(name, &parent);
+  g.AddComponent<eng::RectTransform>().Place(anchor, pos, size);
+  return g;
+}
+
+eng::UIText& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                   const std::string& text, float fontSize, eng::TextAlign align = eng::TextAlign::Center,
+                   eng::Color color = kWhite) {
+  auto& t = Widget(e, name, parent, anchor, pos, size).AddComponent<eng::UIText>();
+  t.text = text;
+  t.fontSize = fontSize;
+  t.align = align;
+  t.color = color;
+  return t;
+}
+
+eng::Image& Picture(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos, Vec2 size,
+                    const std::string& sprite, eng::Color color = kWhite) {
+  auto& img = Widget(e, name, parent, anchor, pos, size).AddComponent<eng::Image>();
+  img.sprite = sprite;
+  img.color = color;
+  return img;
+}
+
+// A full-screen layer (the dim behind panels) that also stops clicks reaching what is below.
+eng::GameObject& Overlay(eng::Engine& e, const std::string& name, eng::Transform& parent) {
+  eng::GameObject& g = e.CreateObject(name, &parent);
+  g.AddComponent<eng::RectTransform>().Stretch();
+  auto& img = g.AddComponent<eng::Image>();
+  img.sprite = "dim";
+  img.color = kDim;
+  img.raycastTarget = true;
+  return g;
+}
+
+eng::Button& MakeButton(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos,
+                        Vec2 size, const std::string& sprite, const std::string& text, float fontSize,
+                        eng::Color color = kAccent) {
+  eng::GameObject& g = Widget(e, name, parent, anchor, pos, size);
+  auto& img = g.AddComponent<eng::Image>();
+  img.sprite = sprite;
+  img.color = color;
+  auto& b = g.AddComponent<eng::Button>();
+  if (!text.empty()) {
+    auto& t = Label(e, name + "Text", g.transform(), kCentre, {0, 0}, size, text, fontSize);
+    t.color = sprite == "button_accent" ? eng::Color::Hex(0x2A1A00) : kWhite;
+    t.shadow = sprite != "button_accent";
+  }
+  return b;
+}
+
+eng::GameObject& MakeCanvas(eng::Engine& e, const std::string& name, int sortingOrder) {
+  eng::GameObject& g = e.CreateObject(name);
+  g.AddComponent<eng::Canvas>().sortingOrder = sortingOrder;
+  return g;
+}
+
+eng::Canvas* FindCanvas(eng::Engine& e, const std::string& name) {
+  for (auto& o : e.objects())
+    if (o->name == name && !o->IsDestroyRequested())
+      if (auto* c = o->GetComponent<eng::Canvas>()) return c;
+  return nullptr;
+}
+
+// "FIGHT" pops in (0.6 to 1.1 to 1 in 0.25 s), holds, and fades out by 2.5 s.
+void DriveBanner(eng::Animator& a, float) {
+  auto* text = a.GetComponent<eng::UIText>();
+  if (!text) return;
+  eng::Transform& t = a.transform();
+  if (!a.GetBool(BossFightAnimation::FIGHT)) {
+    text->color.a = 0;
+    return;
+  }
+  float s = a.stateTime();
+  float scale = 1;
+  if (s < 0.15f)
+    scale = 0.6f + (1.1f - 0.6f) * (s / 0.15f);
+  else if (s < 0.25f)
+    scale = 1.1f - 0.1f * ((s - 0.15f) / 0.1f);
+  t.localScale = {scale, scale, 1};
+  text->color.a = s < 2.f ? 1.f : eng::mathf::Clamp01((2.5f - s) / 0.5f);
+}
+
+constexpr const char* kMenuCanvas = "MenuCanvas";
+constexpr const char* kInGameCanvas = "InGameCanvas";
+
+// An end panel: dim, a card with the title, the score and the coins earned, a main-menu button.
+struct EndPanel {
+  eng::GameObject* root;
+  eng::UIText* score;
+  eng::UIText* coins;
+  eng::Button* menu;
+  eng::Transform* card;
+};
+EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string& name, const std::string& title,
+                       eng::Color titleColor) {
+  EndPanel p{};
+  eng::GameObject& root = Overlay(e, name, canvas);
+  p.root = &root;
+  eng::Image& card = Picture(e, name + "Card", root.transform(), kCentre, {0, 0}, {880, 900}, "panel", kPanel);
+  p.card = &card.transform();
+  Label(e, name + "Title", card.transform(), kTop, {0, -130}, {800, 130}, title, 96, eng::TextAlign::Center, titleColor);
+  p.score = &Label(e, name + "Score", card.transform(), kCentre, {0, 110}, {800, 110}, "", 84);
+  Picture(e, name + "CoinIcon", card.transform(), kCentre, {-150, -40}, {80, 80}, "coin");
+  p.coins = &Label(e, name + "Coins", card.transform(), kCentre, {40, -40}, {300, 90}, "", 64, eng::TextAlign::Left);
+  p.menu = &MakeButton(e, name + "MainMenuButton", card.transform(), kBottom, {0, 140}, {560, 150}, "button_accent",
+                       "MAIN MENU", 60);
+  return p;
+}
+}  // namespace
+
+void BuildInGameUi(eng::Engine& engine, const GameData& data) {
+  const PlayerData& p = data.player;
+  eng::GameObject& canvasObj = MakeCanvas(engine, kInGameCanvas, 1);
+  eng::Transform& canvas = canvasObj.transform();
+  auto& ui = canvasObj.AddComponent<InGameUIController>();
+
+  // Top strip: level and stage on the left, the score large on the right.
+  eng::GameObject& strip = engine.CreateObject("TopStrip", &canvas);
+  auto& stripRect = strip.AddComponent<eng::RectTransform>();
+  stripRect.anchorMin = {0, 1};
+  stripRect.anchorMax = {1, 1};
+  stripRect.pivot = {0.5f, 1};
+  stripRect.sizeDelta = {0, 170};
+  ui._levelText = &Label(engine, "LevelText", strip.transform(), {0, 0.5f}, {300, 0}, {520, 90}, "Level 1-1", 56,
+                         eng::TextAlign::Left);
+  ui._scoreText = &Label(engine, "ScoreText", strip.transform(), {1, 0.5f}, {-300, 0}, {520, 120}, "0", 96,
+                         eng::TextAlign::Right);
+
+  // Progress bar under the strip, with its bonus markers anchored at the bar's left end.
+  eng::GameObject& bar = Widget(engine, "ProgressBar", canvas, kTop, {0, -210}, {960, 30});
+  auto& slider = bar.AddComponent<eng::Slider>();
+  slider.background = kPanel;
+  slider.fill = kAccent;
+  auto& progress = bar.AddComponent<ProgressBar>();
+  progress._progressSlider = &slider;
+  for (int i = 0; i < p.bonusMarkerCount; ++i) {
+    eng::GameObject& marker = engine.CreateObject("BonusMarker " + std::to_string(i), &bar.transform());
+    auto& rt = marker.AddComponent<eng::RectTransform>();
+    rt.Place({0, 0.5f}, {0, 0}, {64, 64});
+    marker.AddComponent<eng::Image>().sprite = "marker_star";
+    marker.SetActive(false);
+    progress._bonusImage.push_back(&rt);
+  }
+  ui._progressBar = &progress;
+
+  // New best score, shown for a moment when the score first passes the best.
+  eng::Image& newBest = Picture(engine, "NewBestPanel", canvas, kTop, {0, -320}, {620, 100}, "panel", kPanel);
+  Label(engine, "NewBestText", newBest.transform(), kCentre, {0, 0}, {600, 90}, "NEW BEST!", 60, eng::TextAlign::Center,
+        kAccent);
+  ui._newBestPanel = &newBest.gameObject();
+
+  // Boss banner.
+  eng::UIText& banner = Label(engine, "BossBanner", canvas, kCentre, {0, 320}, {900, 240}, "FIGHT", 180,
+                              eng::TextAlign::Center, kDanger.WithAlpha(0));
+  auto& animator = banner.gameObject().AddComponent<eng::Animator>();
+  animator.drive = DriveBanner;
+  auto& fight = banner.gameObject().AddComponent<BossFightAnimation>();
+  fight._animator = &animator;
+  ui._bossFightAnimation = &fight;
+
+  // End panels.
+  EndPanel win = BuildEndPanel(engine, canvas, "WinPanel", "LEVEL COMPLETE", kAccent);
+  EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger);
+  ui._winPanel = win.root;
+  ui._losePanel = lose.root;
+  ui._mainMenuInWinButton = win.menu;
+  ui._mainMenuInLoseButton = lose.menu;
+  ui._winScoreText = win.score;
+  ui._winCoinsText = win.coins;
+  ui._loseScoreText = lose.score;
+  ui._loseCoinsText = lose.coins;
+  ui._reviveButton = &MakeButton(engine, "ReviveButton", *lose.card, kBottom, {0, 320}, {560, 130}, "button", "REVIVE", 56);
+
+  // Upgrade choice panel.
+  eng::GameObject& choiceHolder = engine.CreateObject("GradePanel", &canvas);
+  choiceHolder.AddComponent<eng::RectTransform>().Stretch();
+  auto& panel = choiceHolder.AddComponent<GradePanel>();
+  eng::GameObject& choice = Overlay(engine, "UpgradePanel", choiceHolder.transform());
+  panel._upgradePanel = &choice;
+  Label(engine, "ChooseText", choice.transform(), kCentre, {0, 520}, {1000, 120}, "Choose an upgrade", 84);
+  for (int i = 0; i < 3; ++i) {
+    float x = static_cast<float>(i - 1) * 330.f;
+    eng::Button& card = MakeButton(engine, "GradeButton " + std::to_string(i), choice.transform(), kCentre, {x, 150},
+                                   {290, 380}, "panel", "", 0, kPanel);
+    panel._gradeButtons.push_back(&card);
+    panel._gradeImages.push_back(
+        &Picture(engine, "GradeImage", card.transform(), kCentre, {0, 50}, {180, 180}, p.upgradeSprites[0]));
+    panel._gradeNameTexts.push_back(
+        &Label(engine, "GradeName", card.transform(), kCentre, {0, -120}, {280, 80}, p.upgradeNames[0], 46));
+  }
+  panel._gradeSprites.assign(p.upgradeSprites.begin(), p.upgradeSprites.end());
+  panel._gradeNames.assign(p.upgradeNames.begin(), p.upgradeNames.end());
+  panel._gradeDescriptions.assign(p.upgradeDescriptions.begin(), p.upgradeDescriptions.end());
+  panel._descriptionText =
+      &Label(engine, "DescriptionText", choice.transform(), kCentre, {0, -160}, {960, 110}, "", 58);
+  panel._continueButton = &MakeButton(engine, "ContinueButton", choice.transform(), kCentre, {0, -420}, {560, 160},
+                                      "button_accent", "CONTINUE", 64);
+  ui._gradePanel = &panel;
+}
+
+void BuildMenuUi(eng::Engine& engine, const GameData& data) {
+  const PlayerData& p = data.player;
+  // The menu reads the permanent levels that MainGrades loads at its start.
+  engine.CreateObject("MainGrades").AddComponent<MainGrades>();
+
+  eng::GameObject& canvasObj = MakeCanvas(engine, kMenuCanvas, 0);
+  eng::Transform& canvas = canvasObj.transform();
+  auto& menu = canvasObj.AddComponent<MenuUIController>();
+
+  Picture(engine, "Title", canvas, kTop, {0, -300}, {900, 300}, "title_cubes");
+  menu._levelText = &Label(engine, "LevelText", canvas, kCentre, {0, 260}, {900, 160}, "LEVEL 1", 132);
+  Picture(engine, "CoinIcon", canvas, kCentre, {-120, 90}, {80, 80}, "coin");
+  menu._currentCoinsValueInMenuText =
+      &Label(engine, "CoinsText", canvas, kCentre, {90, 90}, {320, 90}, "0", 72, eng::TextAlign::Left);
+  Label(engine, "BestLabel", canvas, kCentre, {-110, -10}, {300, 70}, "BEST", 50, eng::TextAlign::Right);
+  menu._bestScoreText = &Label(engine, "BestScoreText", canvas, kCentre, {110, -10}, {300, 70}, "0", 56,
+                               eng::TextAlign::Left);
+  // The two permanent levels at a glance.
+  Picture(engine, "DamageIcon", canvas, kCentre, {-230, -130}, {80, 80}, "icon_damage");
+  menu._damageUpdaterLevelInMainText =
+      &Label(engine, "DamageLevelText", canvas, kCentre, {-110, -130}, {140, 80}, "1", 60, eng::TextAlign::Left);
+  Picture(engine, "SpeedIcon", canvas, kCentre, {110, -130}, {80, 80}, "icon_spawnrate");
+  menu._speedUpdaterLevelInMainText =
+      &Label(engine, "SpeedLevelText", canvas, kCentre, {230, -130}, {140, 80}, "1", 60, eng::TextAlign::Left);
+
+  menu._openUpgradesButton =
+      &MakeButton(engine, "OpenUpgradesButton", canvas, kBottom, {0, 560}, {520, 130}, "button", "UPGRADES", 58, kPanel);
+  menu._startGameButton =
+      &MakeButton(engine, "StartGameButton", canvas, kBottom, {0, 340}, {640, 190}, "button_accent", "START", 96);
+
+  // The sliding upgrade panel: dim layer and card, closed (scale 0) at first.
+  eng::GameObject& upgradePanel = Widget(engine, "UpgradePanel", canvas, kCentre, {0, 0}, {960, 1000});
+  auto& cardImg = upgradePanel.AddComponent<eng::Image>();
+  cardImg.sprite = "panel";
+  cardImg.color = kPanel;
+  cardImg.raycastTarget = true;
+  upgradePanel.transform().localScale = {0, 0, 0};
+  upgradePanel.transform().localPosition = p.upgradePanelClosePosition;
+  eng::Transform& card = upgradePanel.transform();
+  Label(engine, "UpgradesTitle", card, kTop, {0, -90}, {800, 100}, "UPGRADES", 80);
+  Picture(engine, "UpgradeCoinIcon", card, kTop, {-110, -200}, {70, 70}, "coin");
+  menu._currentCoinsValueInUpgradeText =
+      &Label(engine, "UpgradeCoinsText", card, kTop, {70, -200}, {300, 80}, "0", 62, eng::TextAlign::Left);
+
+  struct Row {
+    const char* name;
+    const char* icon;
+    const char* title;
+    float y;
+  };
+  auto buildRow = [&](const Row& row, eng::Ref<eng::UIText>& level, eng::Ref<eng::UIText>& price,
+                      eng::Ref<eng::Button>& buy) {
+    std::string n = row.name;
+    Picture(engine, n + "Icon", card, kCentre, {-370, row.y}, {110, 110}, row.icon);
+    Label(engine, n + "Title", card, kCentre, {-180, row.y + 30}, {260, 70}, row.title, 50, eng::TextAlign::Left);
+    Label(engine, n + "LevelLabel", card, kCentre, {-225, row.y - 35}, {170, 60}, "LEVEL", 40, eng::TextAlign::Left);
+    level = &Label(engine, n + "LevelText", card, kCentre, {-80, row.y - 35}, {120, 60}, "1", 46, eng::TextAlign::Left);
+    Picture(engine, n + "PriceCoin", card, kCentre, {40, row.y}, {60, 60}, "coin");
+    price = &Label(engine, n + "PriceText", card, kCentre, {150, row.y}, {170, 70}, "1k", 50, eng::TextAlign::Left);
+    buy = &MakeButton(engine, n + "BuyButton", card, kCentre, {340, row.y}, {200, 110}, "button_accent", "BUY", 50);
+  };
+  buildRow({"Damage", "icon_damage", "Damage", 80}, menu._damageUpdaterLevelInUpgradeText, menu._damageUpdaterPriceText,
+           menu._upgradeDamageButton);
+  buildRow({"Speed", "icon_spawnrate", "Fire rate", -150}, menu._speedUpdaterLevelInUpgradeText,
+           menu._speedUpdaterPriceText, menu._upgradeSpeedButton);
+
+  eng::Button& close = MakeButton(engine, "CloseUpgradesButton", card, kTopRight, {-70, -70}, {100, 100}, "icon_close",
+                                  "", 0, kWhite);
+  menu._closeUpgradesButton = &close;
+  close.gameObject().SetActive(false);
+
+  auto& anim = canvasObj.AddComponent<UpgradePanelAnimation>();
+  anim._upgradePanel = &upgradePanel.transform();
+  anim._closeButton = close.GetComponent<eng::Image>();
+  anim._closePanelPosition = p.upgradePanelClosePosition;
+  anim._openPanelPosition = p.upgradePanelOpenPosition;
+  menu._upgradePanelAnimation = &anim;
+  // Settings, shop, spin and skins lead nowhere in this game, so they are not built.
+}
+
+void BuildUpgradeObjects(eng::Engine& engine, const GameData&) {
+  engine.CreateObject("GradesInGame").AddComponent<GradesInGame>();
+
+  auto& canvases = engine.CreateObject("CanvasesController").AddComponent<CanvasesController>();
+  canvases._canvases = {FindCanvas(engine, kMenuCanvas), FindCanvas(engine, kInGameCanvas)};
+
+  if (!engine.debug) return;
+  // Developer aids sit on the in-game canvas, down its left edge.
+  eng::Canvas* inGame = FindCanvas(engine, kInGameCanvas);
+  if (!inGame) return;
+  eng::Transform& canvas = inGame->transform();
+  eng::GameObject& panel = engine.CreateObject("TestPanel", &canvas);
+  panel.AddComponent<eng::RectTransform>().Place({0, 0.5f}, {90, 0}, {160, 760});
+  auto& test = panel.AddComponent<Test>();
+  const char* names[] = {"Front", "Side", "Rate", "Dmg", "Bounce", "Reset"};
+  eng::Ref<eng::Button>* slots[] = {&test._gradeFront,  &test._gradeSide,   &test._gradeSpawnRate,
+                                    &test._gradeDamage, &test._gradeBounce, &test._gradeReset};
+  for (int i = 0; i < 6; ++i)
+    *slots[i] = &MakeButton(engine, std::string("Test") + names[i], panel.transform(), kTop,
+                            {0, -60.f - 125.f * static_cast<float>(i)}, {150, 105}, "button", names[i], 34, kPanel);
+
+  auto& fps = Label(engine, "FPSText", canvas, kTopLeft, {110, -260}, {200, 50}, "0", 36, eng::TextAlign::Left);
+  fps.gameObject().AddComponent<FPS>().display_Text = &fps;
+}
+
+}  // namespace game

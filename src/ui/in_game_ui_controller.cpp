@@ -1,0 +1,92 @@
+#include "ui/in_game_ui_controller.h"
+
+#include <string>
+
+#include "core/game_state_controller.h"
+#include "enemies/int_value_data_converter.h"
+#include "ui/boss_fight_animation.h"
+#include "ui/grade_panel.h"
+#include "ui/progress_bar.h"
+
+namespace game {
+
+void InGameUIController::Start() {
+  GameStateController::OnShowUpgradePanel.Subscribe([this] { ShowUpgradePanel(); });
+  GameStateController::OnKillPlayer.Subscribe([this] { KillPlayer(); });
+  auto toMenu = [this] { engine().LoadScene(engine().activeSceneName()); };
+  if (auto* b = _mainMenuInLoseButton.get()) b->AddListener(toMenu);
+  if (auto* b = _mainMenuInWinButton.get()) b->AddListener(toMenu);
+  if (auto* p = _losePanel.get()) p->SetActive(false);
+  if (auto* p = _winPanel.get()) p->SetActive(false);
+  // No revive in this game.
+  if (auto* b = _reviveButton.get()) b->gameObject().SetActive(false);
+  if (auto* p = _newBestPanel.get()) p->SetActive(false);
+}
+
+void InGameUIController::UpdateLevelText(int level, int state) {
+  if (auto* t = _levelText.get()) t->text = "Level " + std::to_string(level) + "-" + std::to_string(state);
+}
+
+void InGameUIController::UpdateScoreText(int score, bool isNewBest) {
+  _score = score;
+  if (auto* t = _scoreText.get()) t->text = IntValueDataConverter::GetShortedValue(score);
+  if (!isNewBest) return;
+  eng::GameObject* panel = _newBestPanel.get();
+  if (!panel) return;
+  panel->SetActive(true);
+  int show = ++_newBestShows;
+  InvokeUnscaled(
+      [this, show] {
+        if (show != _newBestShows) return;
+        if (auto* p = _newBestPanel.get()) p->SetActive(false);
+      },
+      kNewBestDuration);
+}
+
+void InGameUIController::FillEndTexts(const eng::Ref<eng::UIText>& score, const eng::Ref<eng::UIText>& coins) const {
+  // The level's score is paid into the coins.
+  if (auto* t = score.get()) t->text = "SCORE " + IntValueDataConverter::GetShortedValue(_score);
+  if (auto* t = coins.get()) t->text = "+" + IntValueDataConverter::GetShortedValue(_score);
+}
+
+void InGameUIController::ShowWinPanel() {
+  FillEndTexts(_winScoreText, _winCoinsText);
+  if (auto* p = _winPanel.get()) p->SetActive(true);
+}
+
+void InGameUIController::ShowLosePanel() {
+  FillEndTexts(_loseScoreText, _loseCoinsText);
+  if (auto* p = _losePanel.get()) p->SetActive(true);
+}
+
+void InGameUIController::SetSliderValue(float value) {
+  if (auto* p = _progressBar.get()) p->SetSliderValue(value);
+}
+
+void InGameUIController::ActiveBonusImage(int index, float position) {
+  if (auto* p = _progressBar.get()) p->ActiveBonusImage(index, position);
+}
+
+void InGameUIController::CollectBonus(bool isKillBoss) {
+  if (auto* p = _progressBar.get()) p->CollectBonus(isKillBoss);
+}
+
+void InGameUIController::OpenUpgradePanel(const std::vector<int>& indices) {
+  if (auto* p = _gradePanel.get()) p->OpenUpgradePanel(indices);
+}
+
+void InGameUIController::ShowFightAnim() {
+  if (auto* b = _bossFightAnimation.get()) b->StartFight();
+}
+
+void InGameUIController::CloseBossPanel() {
+  if (auto* b = _bossFightAnimation.get()) b->ResetAnimator();
+}
+
+void InGameUIController::ShowUpgradePanel() {
+  if (auto* p = _progressBar.get()) p->CollectBonus(false);
+}
+
+void InGameUIController::KillPlayer() { ShowLosePanel(); }
+
+}  // namespace game

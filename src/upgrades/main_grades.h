@@ -1,0 +1,34 @@
+// The two permanent upgrades bought in the menu (damage, fire rate): their levels, purchases,
+// prices, and the base values handed to the bullet controller at every start of play.
+#pragma once
+
+#include <cstdint>
+
+#include "core/singleton.h"
+#include "platform/platform.h"
+
+namespace game {
+
+struct Save;
+
+class MainGrades : public Singleton<MainGrades> {
+ public:
+  enum class MainGradeType : int32_t { Damage = 0, SpawnRate = 1 };
+
+  void Awake() override;
+  void Start() override;
+
+  // Does not check the coins: the menu offers a purchase only when they cover it.
+  void Upgrade(MainGradeType gradeType);
+  int GetUpgradePrice(MainGradeType gradeType) const;
+  int GetUpgradeLevel(MainGradeType gradeType) const;
+
+ private:
+  void SetGradeValues(const Save& save);
+  void SetBaseValues();
+
+  int _spawnRateGradeLevel = 0;
+  int _damageGradeLevel = 0;
+};
+
+}  // namespace game

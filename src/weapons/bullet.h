@@ -1,0 +1,26 @@
+// One projectile of the ship or of a turret: direction, damage and lives for bouncing.
+// It never moves itself; the bullet controller moves every live bullet each frame.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace game {
+
+class Bullet : public eng::Component {
+ public:
+  eng::Transform* Transform = nullptr;  // its own transform, so movement needs no lookup
+  float Horizontal = 0;
+  float Vertical = 0;
+  int Damage = 0;
+  int Lifes = 0;
+
+  // Reflects off the obstacle centred at enemyPosition, or dies when no lives are left.
+  void Bounce(eng::Vec2 enemyPosition);
+  // Hides the bullet at once and queues it with the bullet controller.
+  void Kill();
+
+ private:
+  bool DecreaseLifes();
+};
+
+}  // namespace game

@@ -1,0 +1,88 @@
+#include "weapons/bullet_spawn.h"
+
+#include <cmath>
+
+#include "upgrades/grades_in_game.h"
+#include "weapons/bullet.h"
+#include "weapons/direction_calculation.h"
+#include "weapons/position_calculation.h"
+
+namespace game {
+
+int BulletSpawn::DamageForGrade(float baseDamage, int grade) {
+  float bonus = std::ceil(static_cast<float>(grade) * 0.5f * baseDamage);
+  float sum = baseDamage + bonus;
+  // Saturate: a float out of the int range has no defined conversion.
+  if (std::isnan(sum)) return 0;
+  if (sum <= -2147483648.f) return -2147483647 - 1;
+  if (sum >= 2147483648.f) return 2147483647;
+  return static_cast<int>(sum);
+}
+
+void BulletSpawn::Awake() {
+  GradesInGame::OnUpgradeSideBullet.Subscribe([this](int g) { CalculationDirectionsForSideBullet(g); });
+  GradesInGame::OnUpgradeFrontBullet.Subscribe([this](int g) { CalculationPositionsForFrontBullet(g); });
+  GradesInGame::OnUpgradeDamageBullet.Subscribe([this](int g) { CalculationDamageBullet(g); });
+}
+
+std::vector<Bullet*> BulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) {
+  std::vector<Bullet*> bullets = SpawnFrontBullet(spawnPosition);
+  for (Bullet* b : SpawnSideBullet(spawnPosition)) bullets.push_back(b);
+  return bullets;
+}
+
+void BulletSpawn::SetBaseDamage(float baseDamage) {
+  _baseDamage = baseDamage;
+  CalculationDamageBullet(0);
+}
+
+void BulletSpawn::CalculationDamageBullet(int grade) { _currentDamage = DamageForGrade(_baseDamage, grade); }
+
+void BulletSpawn::CalculationDirectionsForSideBullet(int grade) {
+  _directions.clear();
+  _directions = DirectionCalculation::GetDirections(static_cast<float>(grade), _baseAngle);
+}
+
+void BulletSpawn::CalculationPositionsForFrontBullet(int grade) {
+  _positions.clear();
+  _positions = PositionCalculation::GetPositions(static_cast<float>(grade), _baseStep);
+}
+
+std::vector<Bullet*> BulletSpawn::SpawnFrontBullet(eng::Vec3 spawnPosition) {
+  std::vector<Bullet*> result;
+  for (float o : _positions) {
+    eng::GameObject& obj = engine().Instantiate(_bulletPref, spawnPosition);
+    obj.transform().SetPosition({spawnPosition.x + o, spawnPosition.y, spawnPosition.z});
+    auto* bullet = obj.GetComponent<Bullet>();
+    if (!bullet) continue;
+    bullet->Transform = &obj.transform();
+    bullet->Horizontal = 0;
+    bullet->Vertical = 1;
+    bullet->Damage = _currentDamage;
+    bullet->Lifes = 3;
+    result.push_back(bullet);
+  }
+  return result;
+}
+
+std::vector<Bullet*> BulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
+  std::vector<Bullet*> result;
+  for (size_t i = 0; i < _directions.size(); ++i) {
+    eng::GameObject& obj = engine().Instantiate(_bulletPref, spawnPosition);
+    // Left-going bullets start at the leftmost front bullet, right-going ones at the rightmost.
+    float o = 0;
+    if (!_positions.empty()) o = i % 2 == 0 ? _positions.front() : _positions.back();
+    obj.transform().SetPosition({spawnPosition.x + o, spawnPosition.y, spawnPosition.z});
+    auto* bullet = obj.GetComponent<Bullet>();
+    if (!bullet) continue;
+    bullet->Transform = &obj.transform();
+    bullet->Vertical = _directions[i].x;
+    bullet->Horizontal = _directions[i].y;
+    bullet->Damage = _currentDamage;
+    bullet->Lifes = 3;
+    result.push_back(bullet);
+  }
+  return result;
+}
+
+}  // namespace game

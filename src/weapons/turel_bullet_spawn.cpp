@@ -1,0 +1,53 @@
+#include "weapons/turel_bullet_spawn.h"
+
+#include <string>
+
+#include "upgrades/grades_in_game.h"
+#include "weapons/bullet.h"
+#include "weapons/bullet_spawn.h"
+#include "weapons/direction_calculation.h"
+
+namespace game {
+
+void TurelBulletSpawn::Awake() {
+  GradesInGame::OnUpgradeDamageBullet.Subscribe([this](int g) { CalculationDamageBullet(g); });
+  GradesInGame::OnUpgradeTurelSideBullet.Subscribe([this](int g) { CalculationDirectionsForSideBullet(g); });
+}
+
+std::vector<Bullet*> TurelBulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) { return SpawnSideBullet(spawnPosition); }
+
+void TurelBulletSpawn::SetBaseDamage(float baseDamage) {
+  _baseDamage = baseDamage;
+  CalculationDamageBullet(0);
+}
+
+void TurelBulletSpawn::CalculationDamageBullet(int grade) {
+  _currentDamage = BulletSpawn::DamageForGrade(_baseDamage, grade);
+}
+
+void TurelBulletSpawn::CalculationDirectionsForSideBullet(int grade) {
+  _directions.clear();
+  _directions = DirectionCalculation::GetDirections(static_cast<float>(grade - 1), _baseAngle);
+  if (grade > 0) _directions.push_back({1, 0});
+}
+
+std::vector<Bullet*> TurelBulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
+  std::vector<Bullet*> result;
+  eng::Log::Write("_directions.Count -> " + std::to_string(_directions.size()));
+  for (const eng::Vec2& d : _directions) {
+    eng::GameObject& obj = engine().Instantiate(_turelBulletPref, spawnPosition);
+    obj.transform().SetPosition(spawnPosition);
+    auto* bullet = obj.GetComponent<Bullet>();
+    if (!bullet) continue;
+    bullet->Transform = &obj.transform();
+    bullet->Vertical = d.x;
+    bullet->Horizontal = d.y;
+    bullet->Damage = _currentDamage;
+    bullet->Lifes = 1;
+    result.push_back(bullet);
+  }
+  eng::Log::Write("newBullet -> " + std::to_string(result.size()));
+  return result;
+}
+
+}  // namespace game
