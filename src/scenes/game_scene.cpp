@@ -16,6 +16,8 @@
 #include "playfield/wall_behaviours.h"
 #include "scenes/game_data.h"
 #include "scenes/layers.h"
+#include "scenes/player_objects.h"
+#include "scenes/ui_objects.h"
 #include "startup/analytics.h"
 #include "startup/scene_loader.h"
 
@@ -177,6 +179,8 @@ void BuildGameScene(eng::Engine& engine, const GameData& data) {
   BuildEnemyController(engine, data);
   // Ship, turrets, stars, bullet controller; in-game canvas (its progress bar must start
   // before the level flow places the first markers).
+  BuildPlayerObjects(engine, data);
+  BuildInGameUi(engine, data);
   {
     auto& level = engine.CreateObject("LevelStateController").AddComponent<LevelStateController>();
     level._bossWaveSpawnDelay = data.bossWaveDelay;
@@ -185,6 +189,8 @@ void BuildGameScene(eng::Engine& engine, const GameData& data) {
     level._bonusPositions = data.bonusPositions;
   }
   // Menu canvas, upgrades, canvas switching and debug aids.
+  BuildMenuUi(engine, data);
+  BuildUpgradeObjects(engine, data);
 }
 
 }  // namespace game
