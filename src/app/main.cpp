@@ -1,13 +1,17 @@
-// cubefall: the program. Until the game's scenes exist it prints its version.
+// cubefall: plays in a window, or simulates, or renders a screenshot.
 #include <cstdio>
 #include <cstring>
 
+#include "app/play.h"
+#include "app/screenshot.h"
+#include "app/simulate.h"
+
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: cubefall [--help]\n");
-      return 0;
-    }
-  std::printf("cubefall %s\n", CUBEFALL_VERSION);
-  return 0;
+  if (argc > 1 && std::strcmp(argv[1], "simulate") == 0) return app::SimulateMain(argc - 1, argv + 1);
+  if (argc > 1 && std::strcmp(argv[1], "screenshot") == 0) return app::ScreenshotMain(argc - 1, argv + 1);
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("cubefall %s\n", CUBEFALL_VERSION);
+    return 0;
+  }
+  return app::PlayMain(argc, argv);
 }

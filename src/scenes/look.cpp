@@ -1,5 +1,388 @@
 #include "scenes/look.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/render.h"
+
 namespace game {
-void RegisterLook() {}
+
+using eng::Color;
+using eng::DrawCmd;
+using eng::DrawList;
+using eng::Rect;
+using eng::ShapeArgs;
+using eng::Vec2;
+
+namespace {
+
+constexpr float kPi = eng::mathf::Pi;
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mix(Color a, Color b, float t) { return eng::mathf::Lerp(a, b, t); }
+Color Lighter(Color c, float t) { return Mix(c, Color(1, 1, 1, c.a), t); }
+Color Darker(Color c, float t) { return Mix(c, Color(0, 0, 0, c.a), t); }
+Color Alpha(Color c, float k) { return c.WithAlpha(c.a * k); }
+
+float Side(const ShapeArgs& a) { return std::min(a.size.x, a.size.y); }
+
+Rect Box(Vec2 centre, Vec2 size) { return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y}; }
+
+// A point given in fractions of the shape's size about its centre (y down), turned with it.
+Vec2 Local(const ShapeArgs& a, float fx, float fy) {
+  float x = fx * a.size.x, y = fy * a.size.y;
+  if (a.rotation != 0) {
+    float r = a.rotation * kPi / 180.f, c = std::cos(r), s = std::sin(r);
+    float nx = x * c - y * s, ny = x * s + y * c;
+    x = nx, y = ny;
+  }
+  return {a.centre.x + x, a.centre.y + y};
+}
+// The same with both fractions of the smaller side (keeps icons square in any box).
+Vec2 Sq(const ShapeArgs& a, float fx, float fy) {
+  float s = Side(a);
+  ShapeArgs sq = a;
+  sq.size = {s, s};
+  return Local(sq, fx, fy);
+}
+
+DrawCmd& RoundRect(DrawList& out, Rect r, Color c, float radius, float rotation = 0) {
+  return out.AddRect(r, c, radius, rotation);
+}
+
+DrawCmd& Gradient(DrawList& out, Rect r, Color top, Color bottom, float radius, float rotation = 0) {
+  DrawCmd& d = out.AddRect(r, top, radius, rotation);
+  d.gradient = true;
+  d.color2 = bottom;
+  return d;
+}
+
+std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner, int points, float turnDeg = 0) {
+  std::vector<Vec2> p;
+  for (int i = 0; i < points * 2; ++i) {
+    float r = (i % 2 == 0) ? outer : inner;
+    float a = (-90.f + turnDeg) * kPi / 180.f + kPi * static_cast<float>(i) / static_cast<float>(points);
+    p.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+  }
+  return p;
+}
+
+// ---- world ----
+
+void Cube(DrawList& out, const ShapeArgs& a) {
+  // A little smaller than the cell, so that neighbours in a wave read as separate cubes.
+  Vec2 size = a.size * 0.93f;
+  float side = std::min(size.x, size.y);
+  Rect r = Box(a.centre, size);
+  Color c = a.color;
+  DrawCmd& d = Gradient(out, r, Lighter(c, 0.16f), Darker(c, 0.08f), side * 0.14f, a.rotation);
+  d.stroke = Darker(c, 0.42f);
+  d.strokeWidth = std::max(1.5f, side * 0.045f);
+  // A soft sheen across the top, as if lit from above.
+  float inset = d.strokeWidth + side * 0.05f;
+  Rect sheen{r.x + inset, r.y + inset, r.w - 2 * inset, r.h * 0.28f};
+  if (a.rotation == 0 && sheen.w > 2 && sheen.h > 1)
+    Gradient(out, sheen, Color(1, 1, 1, 0.22f * c.a), Color(1, 1, 1, 0), side * 0.08f);
+}
+
+void Ship(DrawList& out, const ShapeArgs& a) {
+  const float w = a.size.x;
+  const Color body = a.color;
+  const Color glow = eng::Color::Hex(0x36D1DC);
+  // Cyan glow behind, breathing slowly.
+  float pulse = 0.85f + 0.15f * std::sin(a.time * 3.f);
+  for (int i = 0; i < 4; ++i) {
+    float k = 0.95f - 0.17f * static_cast<float>(i);
+    out.AddCircle(Local(a, 0, 0.08f), w * k * 0.62f, Alpha(glow, (0.05f + 0.035f * static_cast<float>(i)) * pulse * body.a));
+  }
+  // Engine flame under the notch, flickering.
+  float flick = 0.8f + 0.2f * std::sin(a.time * 37.f) * std::sin(a.time * 23.f);
+  out.AddTriangles({Local(a, -0.13f, 0.26f), Local(a, 0.13f, 0.26f), Local(a, 0, 0.26f + 0.34f * flick)},
+                   Alpha(eng::Color::Hex(0xFFB03D), 0.9f * body.a));
+  out.AddTriangles({Local(a, -0.07f, 0.26f), Local(a, 0.07f, 0.26f), Local(a, 0, 0.26f + 0.2f * flick)},
+                   Alpha(eng::Color::Hex(0xFFF3C0), body.a));
+  // The arrowhead: a dark rim first, then the body inset a little.
+  Vec2 tip = Local(a, 0, -0.5f), rw = Local(a, 0.5f, 0.42f), notch = Local(a, 0, 0.2f), lw = Local(a, -0.5f, 0.42f);
+  out.AddTriangles({tip, rw, notch, tip, notch, lw}, Alpha(eng::Color::Hex(0x1A8FA0), body.a));
+  Vec2 tip2 = Local(a, 0, -0.42f), rw2 = Local(a, 0.42f, 0.36f), notch2 = Local(a, 0, 0.15f), lw2 = Local(a, -0.42f, 0.36f);
+  out.AddTriangles({tip2, rw2, notch2, tip2, notch2, lw2}, body);
+  // A shaded half for depth, and the cockpit.
+  out.AddTriangles({tip2, notch2, lw2}, Alpha(eng::Color::Hex(0xC9F4FA), 0.55f * body.a));
+  out.AddTriangles({Local(a, 0, -0.22f), Local(a, 0.09f, 0.02f), Local(a, -0.09f, 0.02f)},
+                   Alpha(eng::Color::Hex(0x1A8FA0), body.a));
+}
+
+void Capsule(DrawList& out, const ShapeArgs& a, float glowAlpha) {
+  // Along the longer side; the object's turn points it along its flight.
+  bool tall = a.size.y >= a.size.x;
+  float len = tall ? a.size.y : a.size.x, thick = tall ? a.size.x : a.size.y;
+  float half = std::max(0.f, len - thick) * 0.5f;
+  Vec2 p0 = tall ? Local(a, 0, -half / a.size.y) : Local(a, -half / a.size.x, 0);
+  Vec2 p1 = tall ? Local(a, 0, half / a.size.y) : Local(a, half / a.size.x, 0);
+  out.AddLine(p0, p1, thick * 2.2f, Alpha(a.color, glowAlpha));
+  out.AddLine(p0, p1, thick, a.color);
+  out.AddLine(p0, p1, thick * 0.45f, Alpha(Color(1, 1, 1, 1), 0.85f * a.color.a));
+}
+
+void Bullet(DrawList& out, const ShapeArgs& a) { Capsule(out, a, 0.25f); }
+
+void Turret(DrawList& out, const ShapeArgs& a) {
+  Color c = a.color;
+  out.AddCircle(a.centre, Side(a) * 0.6f, Alpha(eng::Color::Hex(0x36D1DC), 0.12f * c.a));
+  // Barrel pointing forward, then the diamond body with a darker rim.
+  out.AddLine(Local(a, 0, -0.05f), Local(a, 0, -0.62f), a.size.x * 0.16f, Darker(c, 0.25f));
+  out.AddPolygon({Local(a, 0, -0.5f), Local(a, 0.5f, 0), Local(a, 0, 0.5f), Local(a, -0.5f, 0)}, Darker(c, 0.45f));
+  out.AddPolygon({Local(a, 0, -0.38f), Local(a, 0.38f, 0), Local(a, 0, 0.38f), Local(a, -0.38f, 0)}, c);
+  out.AddCircle(a.centre, Side(a) * 0.1f, Darker(c, 0.45f));
+}
+
+void Star(DrawList& out, const ShapeArgs& a) {
+  float r = std::max(0.5f, Side(a) * 0.5f);
+  if (r > 1.6f) out.AddCircle(a.centre, r * 2.2f, Alpha(a.color, 0.12f));
+  out.AddCircle(a.centre, r, a.color);
+}
+
+void Particle(DrawList& out, const ShapeArgs& a) {
+  RoundRect(out, Box(a.centre, a.size), a.color, Side(a) * 0.2f, a.rotation);
+}
+
+void GlowLine(DrawList& out, const ShapeArgs& a) {
+  bool tall = a.size.y >= a.size.x;
+  float len = tall ? a.size.y : a.size.x;
+  float thick = std::max(2.f, std::min(tall ? a.size.x : a.size.y, len));
+  Vec2 p0 = tall ? Local(a, 0, -0.5f) : Local(a, -0.5f, 0);
+  Vec2 p1 = tall ? Local(a, 0, 0.5f) : Local(a, 0.5f, 0);
+  float pulse = 0.8f + 0.2f * std::sin(a.time * 4.f);
+  Color c = a.color;
+  out.AddLine(p0, p1, thick * 5.f, Alpha(c, 0.08f * pulse));
+  out.AddLine(p0, p1, thick * 2.6f, Alpha(c, 0.18f * pulse));
+  out.AddLine(p0, p1, thick, Alpha(c, 0.85f));
+  out.AddLine(p0, p1, std::max(1.f, thick * 0.4f), Alpha(Lighter(c, 0.7f), c.a));
+}
+
+void BossCore(DrawList& out, const ShapeArgs& a) {
+  float r = Side(a) * 0.5f;
+  Color c = a.color;
+  float pulse = 0.5f + 0.5f * std::sin(a.time * 5.f);
+  out.AddCircle(a.centre, r * (1.25f + 0.1f * pulse), Alpha(c, 0.15f));
+  DrawCmd& ring = out.AddCircle(a.centre, r, Darker(c, 0.35f));
+  ring.stroke = Lighter(c, 0.3f);
+  ring.strokeWidth = std::max(1.5f, r * 0.12f);
+  out.AddCircle(a.centre, r * (0.45f + 0.1f * pulse), Lighter(c, 0.5f));
+}
+
+// ---- interface ----
+
+void Panel(DrawList& out, const ShapeArgs& a) {
+  Color base = Mul(look::Panel, a.color);
+  float rad = std::min(Side(a) * 0.08f, 48.f * a.size.x / 1080.f + Side(a) * 0.04f);
+  Rect r = Box(a.centre, a.size);
+  // Shadow beneath, then the body with a faint light rim.
+  RoundRect(out, {r.x, r.y + Side(a) * 0.02f, r.w, r.h}, Color(0, 0, 0, 0.35f * a.color.a), rad);
+  DrawCmd& d = Gradient(out, r, Lighter(base, 0.07f), base, rad);
+  d.stroke = Alpha(Lighter(base, 0.3f), 0.9f);
+  d.strokeWidth = std::max(1.f, Side(a) * 0.008f);
+}
+
+void ButtonShape(DrawList& out, const ShapeArgs& a, Color palette, Color rim) {
+  Color base = Mul(palette, a.color);
+  Rect r = Box(a.centre, a.size);
+  float rad = a.size.y * 0.28f;
+  float lip = std::max(2.f, a.size.y * 0.07f);
+  // A darker lip under the face gives the button its press depth.
+  RoundRect(out, {r.x, r.y + lip, r.w, r.h - lip}, Darker(base, 0.45f), rad);
+  Rect face{r.x, r.y, r.w, r.h - lip};
+  DrawCmd& d = Gradient(out, face, Lighter(base, 0.14f), base, rad);
+  d.stroke = Alpha(Mul(rim, a.color), 0.9f * base.a);
+  d.strokeWidth = std::max(1.f, a.size.y * 0.025f);
+  Rect shine{face.x + rad * 0.6f, face.y + face.h * 0.08f, face.w - rad * 1.2f, face.h * 0.32f};
+  if (shine.w > 0) Gradient(out, shine, Color(1, 1, 1, 0.18f * base.a), Color(1, 1, 1, 0), shine.h * 0.5f);
+}
+
+void Button(DrawList& out, const ShapeArgs& a) { ButtonShape(out, a, look::AccentBack, eng::Color::Hex(0x4A56A0)); }
+void ButtonAccent(DrawList& out, const ShapeArgs& a) { ButtonShape(out, a, look::Accent, eng::Color::Hex(0xFFE28A)); }
+
+void Bar(DrawList& out, const ShapeArgs& a) {
+  Color c = Mul(look::Accent, a.color);
+  Rect r = Box(a.centre, a.size);
+  float rad = std::min(a.size.x, a.size.y) * 0.5f;
+  Gradient(out, r, Lighter(c, 0.2f), Darker(c, 0.1f), rad);
+  Rect hi{r.x + rad * 0.5f, r.y + r.h * 0.15f, r.w - rad, r.h * 0.25f};
+  if (hi.w > 0) RoundRect(out, hi, Color(1, 1, 1, 0.3f * c.a), hi.h * 0.5f);
+}
+
+void MarkerStar(DrawList& out, const ShapeArgs& a) {
+  float r = Side(a) * 0.5f;
+  Color c = Mul(look::Accent, a.color);
+  out.AddPolygon(StarPoints(a.centre, r, r * 0.5f, 5), Alpha(Darker(c, 0.6f), c.a));
+  out.AddPolygon(StarPoints(a.centre, r * 0.78f, r * 0.39f, 5), c);
+  out.AddPolygon(StarPoints({a.centre.x, a.centre.y - r * 0.08f}, r * 0.36f, r * 0.18f, 5), Alpha(Lighter(c, 0.6f), c.a));
+}
+
+void Coin(DrawList& out, const ShapeArgs& a) {
+  float r = Side(a) * 0.5f;
+  Color gold = Mul(look::Accent, a.color);
+  out.AddCircle(a.centre, r, Mul(eng::Color::Hex(0xC98A00), a.color));
+  out.AddCircle({a.centre.x, a.centre.y - r * 0.05f}, r * 0.82f, gold);
+  DrawCmd& inner = out.AddCircle({a.centre.x, a.centre.y - r * 0.05f}, r * 0.55f, Lighter(gold, 0.15f));
+  inner.stroke = Mul(eng::Color::Hex(0xE0A100), a.color);
+  inner.strokeWidth = std::max(1.f, r * 0.1f);
+  out.AddCircle({a.centre.x - r * 0.32f, a.centre.y - r * 0.38f}, r * 0.14f, Color(1, 1, 1, 0.7f * gold.a));
+}
+
+void Dim(DrawList& out, const ShapeArgs& a) {
+  out.AddRect(Box(a.centre, a.size), Color(0, 0, 0, 0.6f * a.color.a));
+}
+
+// Icons sit in a square of the smaller side; coordinates are fractions of it.
+void IconDisc(DrawList& out, const ShapeArgs& a, Color c) {
+  out.AddCircle(a.centre, Side(a) * 0.5f, Alpha(Darker(c, 0.7f), 0.55f * a.color.a));
+}
+
+void IconDamage(DrawList& out, const ShapeArgs& a) {
+  Color c = Mul(eng::Color::Hex(0xFF6B3D), a.color);
+  IconDisc(out, a, c);
+  float s = Side(a);
+  out.AddPolygon(StarPoints(a.centre, s * 0.42f, s * 0.2f, 8, 11.25f), c);
+  out.AddPolygon(StarPoints(a.centre, s * 0.26f, s * 0.13f, 8), Mul(eng::Color::Hex(0xFFD23D), a.color));
+  out.AddCircle(a.centre, s * 0.08f, Mul(Color(1, 1, 1, 1), a.color));
+}
+
+void Chevron(DrawList& out, const ShapeArgs& a, float y, Color c) {
+  float s = Side(a);
+  out.AddLine(Sq(a, -0.26f, y + 0.16f), Sq(a, 0, y - 0.1f), s * 0.12f, c);
+  out.AddLine(Sq(a, 0, y - 0.1f), Sq(a, 0.26f, y + 0.16f), s * 0.12f, c);
+}
+
+void IconSpawnRate(DrawList& out, const ShapeArgs& a) {
+  Color c = Mul(look::Accent, a.color);
+  IconDisc(out, a, c);
+  Chevron(out, a, -0.12f, c);
+  Chevron(out, a, 0.14f, Alpha(c, 0.75f));
+}
+
+void IconFront(DrawList& out, const ShapeArgs& a) {
+  Color c = Mul(eng::Color::Hex(0x36D1DC), a.color);
+  IconDisc(out, a, c);
+  float s = Side(a);
+  for (float x : {-0.17f, 0.f, 0.17f}) out.AddLine(Sq(a, x, -0.26f), Sq(a, x, 0.26f), s * 0.1f, c);
+}
+
+void IconSide(DrawList& out, const ShapeArgs& a) {
+  Color c = Mul(eng::Color::Hex(0x4CD964), a.color);
+  IconDisc(out, a, c);
+  float s = Side(a);
+  Vec2 base = Sq(a, 0, 0.3f);
+  for (float deg : {-32.f, 0.f, 32.f}) {
+    float r = deg * kPi / 180.f;
+    Vec2 from{base.x + std::sin(r) * s * 0.14f, base.y - std::cos(r) * s * 0.14f};
+    Vec2 to{base.x + std::sin(r) * s * 0.58f, base.y - std::cos(r) * s * 0.58f};
+    out.AddLine(from, to, s * 0.1f, c);
+  }
+}
+
+void IconBounce(DrawList& out, const ShapeArgs& a) {
+  Color c = Mul(eng::Color::Hex(0xB57BFF), a.color);
+  IconDisc(out, a, c);
+  float s = Side(a);
+  Color wall = Mul(eng::Color::Hex(0x36D1DC), a.color);
+  out.AddLine(Sq(a, -0.3f, -0.26f), Sq(a, 0.3f, -0.26f), s * 0.07f, wall);
+  Vec2 hit = Sq(a, 0, -0.2f);
+  out.AddLine(Sq(a, -0.24f, 0.28f), hit, s * 0.09f, c);
+  out.AddLine(hit, Sq(a, 0.2f, 0.2f), s * 0.09f, c);
+  // Arrowhead at the outgoing end, along the outgoing direction.
+  Vec2 end = Sq(a, 0.24f, 0.29f), dir = (end - hit).Normalized(), n{-dir.y, dir.x};
+  float h = s * 0.16f;
+  out.AddTriangles({end, end - dir * h + n * (h * 0.6f), end - dir * h - n * (h * 0.6f)}, c);
+}
+
+void IconTurret(DrawList& out, const ShapeArgs& a) {
+  Color c = Mul(look::TurretBullet, a.color);
+  IconDisc(out, a, c);
+  float s = Side(a);
+  out.AddLine(Sq(a, 0, -0.02f), Sq(a, 0, -0.34f), s * 0.12f, c);
+  Vec2 tl = Sq(a, -0.2f, -0.08f);
+  RoundRect(out, {tl.x, tl.y, s * 0.4f, s * 0.36f}, c, s * 0.07f);
+  out.AddCircle(Sq(a, 0, 0.1f), s * 0.06f, Darker(c, 0.6f));
+}
+
+void IconClose(DrawList& out, const ShapeArgs& a) {
+  Color c = a.color;
+  float s = Side(a);
+  out.AddLine(Sq(a, -0.3f, -0.3f), Sq(a, 0.3f, 0.3f), s * 0.14f, c);
+  out.AddLine(Sq(a, 0.3f, -0.3f), Sq(a, -0.3f, 0.3f), s * 0.14f, c);
+}
+
+// The title spelled in small cubes, in the cubes' own colours.
+void TitleCubes(DrawList& out, const ShapeArgs& a) {
+  static const char* const kGlyphs[][5] = {
+      {"####", "#...", "#...", "#...", "####"},  // C
+      {"#..#", "#..#", "#..#", "#..#", "####"},  // U
+      {"###.", "#..#", "###.", "#..#", "###."},  // B
+      {"####", "#...", "###.", "#...", "####"},  // E
+      {"####", "#...", "###.", "#...", "#..."},  // F
+      {".##.", "#..#", "####", "#..#", "#..#"},  // A
+      {"#...", "#...", "#...", "#...", "####"},  // L
+      {"#...", "#...", "#...", "#...", "####"},  // L
+  };
+  static const Color kColours[] = {eng::Color::Hex(0x36D1DC), eng::Color::Hex(0x4CD964), eng::Color::Hex(0xFFCC00),
+                                   eng::Color::Hex(0xFF2D55)};
+  // One line when the box is wide, else "CUBE" over "FALL".
+  const bool oneLine = a.size.x / std::max(1.f, a.size.y) > 4.f;
+  const int perLine = oneLine ? 8 : 4, lines = oneLine ? 1 : 2;
+  const float cols = static_cast<float>(perLine * 5 - 1), rows = static_cast<float>(lines * 6 - 1);
+  const float cell = std::min(a.size.x / cols, a.size.y / rows);
+  const float x0 = a.centre.x - cell * cols * 0.5f, y0 = a.centre.y - cell * rows * 0.5f;
+  for (int g = 0; g < 8; ++g) {
+    const int line = g / perLine, col = g % perLine;
+    // Letters run through the gradient; each bobs a little after the one before.
+    float t = static_cast<float>(g) / 7.f * 3.f;
+    int k = std::min(2, static_cast<int>(t));
+    Color colour = Mix(kColours[k], kColours[k + 1], t - static_cast<float>(k));
+    float bob = std::sin(a.time * 2.2f - static_cast<float>(g) * 0.55f) * cell * 0.25f;
+    for (int r = 0; r < 5; ++r)
+      for (int c = 0; c < 4; ++c) {
+        if (kGlyphs[g][r][c] != '#') continue;
+        float x = x0 + (static_cast<float>(col * 5 + c)) * cell;
+        float y = y0 + (static_cast<float>(line * 6 + r)) * cell + bob;
+        ShapeArgs cube;
+        cube.centre = {x + cell * 0.5f, y + cell * 0.5f};
+        cube.size = {cell, cell};
+        cube.color = Mul(colour, a.color);
+        Cube(out, cube);
+      }
+  }
+}
+
+}  // namespace
+
+void RegisterLook() {
+  using eng::ShapeRegistry;
+  ShapeRegistry::Register("cube", Cube);
+  ShapeRegistry::Register("ship", Ship);
+  ShapeRegistry::Register("bullet", Bullet);
+  ShapeRegistry::Register("turret_bullet", Bullet);
+  ShapeRegistry::Register("turret", Turret);
+  ShapeRegistry::Register("star", Star);
+  ShapeRegistry::Register("particle", Particle);
+  ShapeRegistry::Register("glow_line", GlowLine);
+  ShapeRegistry::Register("boss_core", BossCore);
+  ShapeRegistry::Register("panel", Panel);
+  ShapeRegistry::Register("button", Button);
+  ShapeRegistry::Register("button_accent", ButtonAccent);
+  ShapeRegistry::Register("bar", Bar);
+  ShapeRegistry::Register("marker_star", MarkerStar);
+  ShapeRegistry::Register("coin", Coin);
+  ShapeRegistry::Register("dim", Dim);
+  ShapeRegistry::Register("icon_damage", IconDamage);
+  ShapeRegistry::Register("icon_spawnrate", IconSpawnRate);
+  ShapeRegistry::Register("icon_front", IconFront);
+  ShapeRegistry::Register("icon_side", IconSide);
+  ShapeRegistry::Register("icon_bounce", IconBounce);
+  ShapeRegistry::Register("icon_turret", IconTurret);
+  ShapeRegistry::Register("icon_close", IconClose);
+  ShapeRegistry::Register("title_cubes", TitleCubes);
+}
+
 }  // namespace game

@@ -1,0 +1,50 @@
+// Command-line values shared by the program's modes, and their checked parsing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+// A bad command-line value; the program prints the message and exits with code 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Size {
+  int w = 0, h = 0;
+};
+
+// "486x1000" (also "486X1000"); each side 1..16384.
+Size ParseSize(const std::string& option, const std::string& text);
+// A whole number 0..2^64-1, digits only.
+uint64_t ParseSeed(const std::string& option, const std::string& text);
+// A number of seconds >= 0 (decimals allowed), at most a day.
+double ParseSeconds(const std::string& option, const std::string& text);
+
+// $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall; empty when neither is known.
+std::string DefaultSaveDir();
+// The default font: CUBEFALL_FONT_PATH, unless the environment variable of that name says otherwise.
+std::string DefaultFontPath();
+
+// Walks argv with "--name VALUE" and "--name=VALUE" forms.
+class Args {
+ public:
+  Args(int argc, char** argv, int first) : argc_(argc), argv_(argv), i_(first) {}
+  bool Done() const { return i_ >= argc_; }
+  // The next word; when it is "--name=value", the value is kept for Value().
+  std::string Next();
+  // The value of the option just read; throws UsageError if there is none.
+  std::string Value(const std::string& option);
+
+ private:
+  int argc_;
+  char** argv_;
+  int i_;
+  std::optional<std::string> inlineValue_;
+};
+
+}  // namespace app

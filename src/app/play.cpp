@@ -1,0 +1,103 @@
+#include "app/play.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/look_sheet.h"
+#include "app/options.h"
+#include "platform/platform.h"
+#include "scenes/look.h"
+
+#ifdef CUBEFALL_HAVE_SDL
+#include "platform/sdl/sdl_window.h"
+#endif
+
+namespace app {
+
+namespace {
+constexpr const char* kUsage =
+    "usage: cubefall [options]                 play in a window\n"
+    "       cubefall simulate [options]        play levels with a bot, no window (simulate --help)\n"
+    "       cubefall screenshot --out FILE.png [options]   render a moment to a PNG (screenshot --help)\n"
+    "\n"
+    "options:\n"
+    "  --save-dir DIR   where progress and analytics.jsonl are kept\n"
+    "                   (default $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall)\n"
+    "  --data DIR       level data folder (default: the game's data/)\n"
+    "  --seed N         seed of the random source, for a repeatable run (default: from the clock)\n"
+    "  --window WxH     window size in points (default 486x1000); resizable later\n"
+    "  --debug          developer aids: keys 1-6 and R (upgrades), B (boss kill), the debug panel\n"
+    "  --font FILE      font for all text (default DejaVu Sans Bold)\n"
+    "  --no-vsync       pace frames by the target frame rate instead of vertical sync\n"
+    "  --version, --help\n"
+    "\n"
+    "Drag with the left mouse button (or a finger) to steer; the ship fires on its own.\n"
+    "F11 toggles full screen.\n";
+
+struct PlayOptions {
+  std::string saveDir, dataDir, fontPath;
+  std::optional<uint64_t> seed;
+  Size window{486, 1000};
+  bool debug = false, vsync = true, help = false;
+};
+
+PlayOptions Parse(int argc, char** argv) {
+  PlayOptions o;
+  o.fontPath = DefaultFontPath();
+  Args args(argc, argv, 1);
+  while (!args.Done()) {
+    std::string w = args.Next();
+    if (w == "--help" || w == "-h") o.help = true;
+    else if (w == "--save-dir") o.saveDir = args.Value(w);
+    else if (w == "--data") o.dataDir = args.Value(w);
+    else if (w == "--seed") o.seed = ParseSeed(w, args.Value(w));
+    else if (w == "--window") o.window = ParseSize(w, args.Value(w));
+    else if (w == "--font") o.fontPath = args.Value(w);
+    else if (w == "--debug") o.debug = true;
+    else if (w == "--no-vsync") o.vsync = false;
+    else throw UsageError("unknown option '" + w + "' (cubefall --help lists them)");
+  }
+  if (o.saveDir.empty()) o.saveDir = DefaultSaveDir();
+  if (o.saveDir.empty()) throw UsageError("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
+  return o;
+}
+}  // namespace
+
+int PlayMain(int argc, char** argv) {
+  PlayOptions o;
+  try {
+    o = Parse(argc, argv);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "cubefall: %s\n", e.what());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+#ifdef CUBEFALL_HAVE_SDL
+  try {
+    eng::Engine engine;
+    engine.debug = o.debug;
+    game::RegisterLook();
+    RegisterLookSheet(engine);
+    eng::WindowOptions wo;
+    wo.width = o.window.w;
+    wo.height = o.window.h;
+    wo.fontPath = o.fontPath;
+    wo.vsync = o.vsync;
+    eng::SdlWindow window(engine, wo);
+    engine.LoadScene(0);
+    window.Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cubefall: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+#else
+  std::fprintf(stderr, "cubefall: built without the SDL front end; only 'simulate' is available\n");
+  return 1;
+#endif
+}
+
+}  // namespace app

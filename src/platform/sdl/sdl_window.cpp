@@ -1,0 +1,280 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <stdexcept>
+
+namespace eng {
+
+namespace {
+std::string KeyName(SDL_Keycode k) {
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (k - SDLK_KP_1)));
+  if (k == SDLK_KP_0) return "0";
+  std::string n = SDL_GetKeyName(k);
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return n;
+}
+}  // namespace
+
+SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    std::string why = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("cannot open a window: " + why);
+  }
+  SDL_SetWindowMinimumSize(window_, 120, 160);
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::string why = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("cannot draw in the window: " + why);
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = options.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
+    refreshRate_ = mode.refresh_rate;
+  try {
+    draw_ = std::make_unique<DrawExecutor>(renderer_, options.fontPath);
+  } catch (...) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw;
+  }
+  engine_.presenter = [this](const DrawList& list) { Present(list); };
+  loadingToken_ = engine_.sceneLoading.Subscribe([this] { FixScreenSize(); });
+  FixScreenSize();
+}
+
+SdlWindow::~SdlWindow() {
+  engine_.sceneLoading.Unsubscribe(loadingToken_);
+  engine_.presenter = nullptr;
+  draw_.reset();
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::FixScreenSize() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w > 0 && h > 0) engine_.SetScreenSize(w, h);
+}
+
+SDL_Rect SdlWindow::View() const {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const float ew = static_cast<float>(engine_.screenWidth()), eh = static_cast<float>(engine_.screenHeight());
+  if (ow <= 0 || oh <= 0 || ew <= 0 || eh <= 0) return {0, 0, 0, 0};
+  const float s = std::min(static_cast<float>(ow) / ew, static_cast<float>(oh) / eh);
+  const int w = std::max(1, static_cast<int>(std::lround(ew * s))), h = std::max(1, static_cast<int>(std::lround(eh * s)));
+  return {(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+bool SdlWindow::ToScreen(float wx, float wy, Vec2* out) const {
+  int winW = 0, winH = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &winW, &winH);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const SDL_Rect v = View();
+  if (winW <= 0 || winH <= 0 || v.w <= 0) return false;
+  const float px = wx * static_cast<float>(ow) / static_cast<float>(winW);
+  const float py = wy * static_cast<float>(oh) / static_cast<float>(winH);
+  const float s = static_cast<float>(v.w) / static_cast<float>(engine_.screenWidth());
+  const float ew = static_cast<float>(engine_.screenWidth()), eh = static_cast<float>(engine_.screenHeight());
+  const float ex = (px - static_cast<float>(v.x)) / s, ey = (py - static_cast<float>(v.y)) / s;
+  const bool inside = ex >= 0 && ex <= ew && ey >= 0 && ey <= eh;
+  *out = {mathf::Clamp(ex, 0, ew), eh - mathf::Clamp(ey, 0, eh)};
+  return inside;
+}
+
+void SdlWindow::HandleEvent(const SDL_Event& ev) {
+  Vec2 at;
+  switch (ev.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_WINDOWEVENT:
+      switch (ev.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          if (minimised_) lastFrame_ = 0;  // the time away is not play time
+          minimised_ = false;
+          break;
+        case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (ev.motion.which == SDL_TOUCH_MOUSEID && !fingers_.empty()) break;
+      ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), &mouse_);
+      break;
+    case SDL_MOUSEBUTTONDOWN: {
+      bool inside = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &at);
+      if (!inside) break;  // a press on the letterbox bars is not a press in the game
+      mouse_ = at;
+      if (ev.button.button == SDL_BUTTON_LEFT) {
+        mouseHeld_ = true;
+        mouseUpPending_ = false;
+      } else if (ev.button.button == SDL_BUTTON_RIGHT) {
+        otherHeld_[1] = true;
+      } else if (ev.button.button == SDL_BUTTON_MIDDLE) {
+        otherHeld_[2] = true;
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &mouse_);
+      if (ev.button.button == SDL_BUTTON_LEFT && mouseHeld_) {
+        // A press and release inside one frame still show the game one frame of holding.
+        if (!mouseWasHeld_)
+          mouseUpPending_ = true;
+        else
+          mouseHeld_ = false;
+      } else if (ev.button.button == SDL_BUTTON_RIGHT) {
+        otherHeld_[1] = false;
+      } else if (ev.button.button == SDL_BUTTON_MIDDLE) {
+        otherHeld_[2] = false;
+      }
+      break;
+    case SDL_FINGERDOWN: {
+      int winW = 0, winH = 0;
+      SDL_GetWindowSize(window_, &winW, &winH);
+      if (!ToScreen(ev.tfinger.x * static_cast<float>(winW), ev.tfinger.y * static_cast<float>(winH), &at)) break;
+      fingers_.push_back({ev.tfinger.fingerId, nextFinger_++, at, at});
+      break;
+    }
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int winW = 0, winH = 0;
+      SDL_GetWindowSize(window_, &winW, &winH);
+      ToScreen(ev.tfinger.x * static_cast<float>(winW), ev.tfinger.y * static_cast<float>(winH), &at);
+      for (Finger& f : fingers_) {
+        if (f.id != ev.tfinger.fingerId || f.up) continue;
+        f.pos = at;
+        if (ev.type == SDL_FINGERUP) (f.fresh ? f.upPending : f.up) = true;
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (ev.key.repeat) break;
+      if (ev.key.keysym.sym == SDLK_F11) {
+        bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+      }
+      keys_.push_back(KeyName(ev.key.keysym.sym));
+      break;
+    default: break;
+  }
+}
+
+void SdlWindow::BeginFrameInput() {
+  InputState& in = engine_.input();
+  in.isMobile = false;
+  in.mousePosition = mouse_;
+  in.mouseDown[0] = mouseHeld_ && !mouseWasHeld_;
+  in.mouseUp[0] = !mouseHeld_ && mouseWasHeld_;
+  in.mouseHeld[0] = mouseHeld_;
+  mouseWasHeld_ = mouseHeld_;
+  if (mouseUpPending_) {
+    mouseHeld_ = false;
+    mouseUpPending_ = false;
+  }
+  for (int b = 1; b < 3; ++b) {
+    in.mouseDown[b] = otherHeld_[b] && !otherWas_[b];
+    in.mouseUp[b] = !otherHeld_[b] && otherWas_[b];
+    in.mouseHeld[b] = otherHeld_[b];
+    otherWas_[b] = otherHeld_[b];
+  }
+  in.touches.clear();
+  for (Finger& f : fingers_) {
+    Touch t;
+    t.fingerId = f.index;
+    t.position = f.pos;
+    if (f.up)
+      t.phase = TouchPhase::Ended;
+    else if (f.fresh)
+      t.phase = TouchPhase::Began;
+    else
+      t.phase = (f.pos == f.lastPos) ? TouchPhase::Stationary : TouchPhase::Moved;
+    in.touches.push_back(t);
+    f.fresh = false;
+    f.lastPos = f.pos;
+  }
+  std::erase_if(fingers_, [](const Finger& f) { return f.up; });
+  for (Finger& f : fingers_)
+    if (f.upPending) f.up = true, f.upPending = false;
+  if (fingers_.empty()) nextFinger_ = 0;
+  in.keysDown = std::move(keys_);
+  keys_.clear();
+}
+
+void SdlWindow::Present(const DrawList& list) {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  draw_->Execute(list, View());
+  SDL_RenderPresent(renderer_);
+  draw_->EndFrame();
+}
+
+void SdlWindow::Pace() {
+  // With vertical sync the present already waited; the limiter only catches drivers that claim
+  // sync but do not block (virtual displays), and a game asking for fewer frames than the display.
+  const int target = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+  double fps = target;
+  if (vsync_) fps = target < refreshRate_ - 1 ? target : refreshRate_ * 1.2;
+  const uint64_t freq = SDL_GetPerformanceFrequency();
+  const uint64_t period = static_cast<uint64_t>(static_cast<double>(freq) / fps);
+  const uint64_t due = lastPresent_ + period;
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (lastPresent_ != 0 && now < due) {
+    const double ms = static_cast<double>(due - now) * 1000.0 / static_cast<double>(freq);
+    if (ms > 1.5) SDL_Delay(static_cast<Uint32>(ms - 1));
+    while (SDL_GetPerformanceCounter() < due) {
+    }
+    now = SDL_GetPerformanceCounter();
+  }
+  // Far behind (a stall): start the schedule afresh instead of racing to catch up.
+  lastPresent_ = (lastPresent_ != 0 && now < due + period) ? due : now;
+}
+
+bool SdlWindow::Step() {
+  SDL_Event ev;
+  if (minimised_ && SDL_WaitEventTimeout(&ev, 100)) HandleEvent(ev);
+  while (SDL_PollEvent(&ev)) HandleEvent(ev);
+  if (quit_) return false;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (minimised_) {
+    lastFrame_ = 0;
+    return true;
+  }
+  float dt = 1.f / 60.f;
+  if (lastFrame_ != 0)
+    dt = static_cast<float>(static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  lastFrame_ = now;
+  dt = std::min(dt, kMaxFrameTime);
+  BeginFrameInput();
+  engine_.Frame(dt);
+  engine_.input().keysDown.clear();
+  Pace();
+  return !quit_;
+}
+
+void SdlWindow::Run() {
+  while (Step()) {
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+// The desktop front end: an SDL2 window that drives the engine's frame.
+//
+// The engine's screen size is the window's drawable size (high-density pixels) taken as each
+// scene load begins; the game sizes its camera and canvases then. A later resize letterboxes
+// that fixed picture into the window until the next load. Mouse and finger events become the
+// engine's input in its screen pixels (from the bottom-left, y up) inside the letterboxed view.
+//
+// Pacing: vertical sync when the driver gives it (with a limiter a little above the refresh rate
+// for drivers that do not block), otherwise the engine's target frame rate. A stall is handed to
+// the game as at most 1/3 s; a minimised or hidden window runs no frames at all.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/sdl/draw_executor.h"
+
+namespace eng {
+
+struct WindowOptions {
+  int width = 486, height = 1000;  // window size in points
+  std::string title = "cubefall";
+  std::string fontPath;
+  bool vsync = true;
+};
+
+class SdlWindow {
+ public:
+  // Opens the window; throws std::runtime_error with SDL's reason when it cannot.
+  SdlWindow(Engine& engine, const WindowOptions& options);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Runs frames until the window is closed.
+  void Run();
+  // One pass: events, then a frame unless minimised. False once the window was closed.
+  bool Step();
+  void RequestQuit() { quit_ = true; }
+
+  // The letterboxed view in drawable pixels for the engine's current screen size.
+  SDL_Rect View() const;
+  // Window point (from SDL events) to engine screen pixels, y up; false outside the view.
+  bool ToScreen(float wx, float wy, Vec2* out) const;
+
+ private:
+  void FixScreenSize();
+  void HandleEvent(const SDL_Event& ev);
+  void Present(const DrawList& list);
+  void BeginFrameInput();
+  void Pace();
+
+  Engine& engine_;
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<DrawExecutor> draw_;
+  Event<>::Token loadingToken_ = 0;
+  bool quit_ = false;
+  bool minimised_ = false;
+  bool vsync_ = false;
+  int refreshRate_ = 60;
+  uint64_t lastFrame_ = 0;  // performance counter at the previous frame
+  uint64_t lastPresent_ = 0;
+
+  // Input between frames.
+  bool mouseHeld_ = false, mouseWasHeld_ = false, mouseUpPending_ = false;
+  bool otherHeld_[3] = {false, false, false}, otherWas_[3] = {false, false, false};
+  Vec2 mouse_;
+  struct Finger {
+    SDL_FingerID id;
+    int index;  // small number handed to the game, in order of going down
+    Vec2 pos, lastPos;
+    bool fresh = true, up = false, upPending = false;
+  };
+  std::vector<Finger> fingers_;
+  int nextFinger_ = 0;
+  std::vector<std::string> keys_;
+};
+
+}  // namespace eng

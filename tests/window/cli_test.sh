@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The command line: bad values get a clear message and exit code 2; help and version exit 0.
+# Usage: cli_test.sh path/to/cubefall
+set -u
+bin=$1
+fail=0
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# expect CODE PATTERN ARGS...: runs the program, checks its exit code and that stderr+stdout match.
+expect() {
+  local code=$1 pattern=$2
+  shift 2
+  local out rc
+  out=$(HOME="$tmp/home" XDG_DATA_HOME="" timeout 20 "$bin" "$@" 2>&1)
+  rc=$?
+  if [ "$rc" -ne "$code" ] || ! grep -qE -- "$pattern" <<<"$out"; then
+    echo "FAIL: cubefall $* -> exit $rc (want $code), output:"
+    echo "$out" | sed 's/^/    /'
+    echo "    (wanted /$pattern/)"
+    fail=1
+  fi
+}
+
+expect 0 'usage: cubefall' --help
+expect 0 '^cubefall [0-9]' --version
+expect 2 "--seed needs a whole number.*'abc'" --seed abc
+expect 2 "--seed needs a whole number" --seed -3
+expect 2 "--seed is too large" --seed 99999999999999999999999
+expect 2 "--window needs WIDTHxHEIGHT.*'wide'" --window wide
+expect 2 "--window: each side must be between" --window 0x100
+expect 2 "--window needs" --window=400x
+expect 2 "unknown option '--bogus'" --bogus
+expect 2 "--save-dir needs a value" --save-dir
+expect 0 'usage: cubefall screenshot' screenshot --help
+expect 2 'screenshot needs --out' screenshot
+expect 2 "--scene must be menu, play, choice, boss or shapes" screenshot --out "$tmp/x.png" --scene lobby
+expect 2 "--at needs a number of seconds" screenshot --out "$tmp/x.png" --at -1
+expect 2 "--size needs WIDTHxHEIGHT" screenshot --out "$tmp/x.png" --size 12
+expect 1 "cannot write" screenshot --out "$tmp/no/such/dir/x.png" --scene shapes
+expect 1 "cannot open font /nope.ttf" screenshot --out "$tmp/x.png" --font /nope.ttf --scene shapes
+
+exit $fail
