@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/camera_controller.h"
 #include "core/game_state_controller.h"
 #include "core/level_state_controller.h"
 #include "platform/headless/headless.h"
@@ -19,6 +20,7 @@ class PlayFixture : public ::testing::Test {
     rt = std::make_unique<game::GameRuntime>(options, store);
     rt->Boot();
     h = std::make_unique<eng::Headless>(rt->engine(), options.width, options.height);
+    h->SetMobile(mobile);
     ASSERT_TRUE(h->RunUntil([&] { return rt->engine().activeSceneName() == "Game"; }, 10.f));
   }
   void SetUp() override { Boot(); }
@@ -28,6 +30,12 @@ class PlayFixture : public ::testing::Test {
   void Start() { GameStateController::Instance()->StartGameButtonPress(); }
   // No waves: the level flow stands still, so only what a test places is in the field.
   void StopWaves() { LevelStateController::Instance()->enabled = false; }
+  // Waits for the camera's zoom to the easy size to end.
+  void SettleCamera() {
+    ASSERT_TRUE(h->RunUntil([] { return !CameraController::Instance()->changing(); }, 5.f));
+  }
+  // Screen pixel x of a world x (camera centred on x = 0).
+  float ScreenX(float worldX) { return eng::Camera::main()->WorldToScreenPoint({worldX, 0, 0}).x; }
   template <class T> T& Find() {
     T* t = e().FindObjectOfType<T>();
     EXPECT_NE(t, nullptr);
@@ -41,6 +49,7 @@ class PlayFixture : public ::testing::Test {
     return out;
   }
 
+  bool mobile = false;  // set before Boot: the swipe input picks touch or mouse at its start
   std::unique_ptr<game::GameRuntime> rt;
   std::unique_ptr<eng::Headless> h;
 };
