@@ -1,6 +1,7 @@
 // The one way to start the game: every front end, the simulation and the tests go through it.
 //
-//   game::GameRuntime rt({.saveDir = dir, .seed = 7});   // throws DataError on bad level data
+//   game::RuntimeOptions o; o.saveDir = dir;
+//   game::GameRuntime rt(o);                              // throws DataError on bad level data
 //   rt.Boot();                                            // start-up scene; the gate opens later
 //   eng::Headless h(rt.engine(), 1080, 1920); h.Run(1);
 #pragma once
