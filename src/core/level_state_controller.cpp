@@ -11,17 +11,12 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#if __has_include("ui/in_game_ui_controller.h")
 #include "ui/in_game_ui_controller.h"
-#define CUBEFALL_HAVE_HUD 1
-#endif
 
 namespace game {
 
 namespace {
-#ifdef CUBEFALL_HAVE_HUD
 InGameUIController* Hud() { return InGameUIController::Instance(); }
-#endif
 }  // namespace
 
 int LevelStateController::CurrentLevel() const {
@@ -33,9 +28,7 @@ void LevelStateController::Start() {
   UpdateBonusImagePositions(_levelState);
   _waveTimer = _waveSpawnRate;
   _maxTimerValue = _waveSpawnRate * static_cast<float>(_maxWaveCountInState);
-#ifdef CUBEFALL_HAVE_HUD
   if (auto* hud = Hud()) hud->UpdateLevelText(CurrentLevel(), 1);
-#endif
 }
 
 void LevelStateController::Update() {
@@ -64,9 +57,7 @@ void LevelStateController::TrySpawnWave() {
       ++_bossWaveCount;
       if (c == 0) {
         trace::Emit("banner");
-#ifdef CUBEFALL_HAVE_HUD
         if (auto* hud = Hud()) hud->ShowFightAnim();
-#endif
       } else if (c == 1) {
         ChangeWaveType();
         if (EnemyController* enemies = EnemyController::Instance()) enemies->SpawnBoss();
@@ -113,9 +104,7 @@ void LevelStateController::KillBossEvent() {
   _timer = 0;
   ++_levelState;
   trace::Emit("boss_kill", {{"stage", _levelState + 1}});
-#ifdef CUBEFALL_HAVE_HUD
   if (auto* hud = Hud()) hud->UpdateLevelText(CurrentLevel(), _levelState + 1);
-#endif
   if (_levelState <= 2) {
     CollectBonus(false);
     UpdateBonusImagePositions(_levelState);
@@ -124,22 +113,16 @@ void LevelStateController::KillBossEvent() {
 
 void LevelStateController::UpdateSliderValue() {
   float value = _timer < _maxTimerValue ? _timer / _maxTimerValue : 1.f;
-#ifdef CUBEFALL_HAVE_HUD
   if (auto* hud = Hud()) hud->SetSliderValue(value);
-#else
-  (void)value;
-#endif
 }
 
 void LevelStateController::UpdateBonusImagePositions(int index) {
   // The loader makes sure every stage that places markers has an entry.
   if (index < 0 || static_cast<size_t>(index) >= _bonusPositions.size()) return;
-#ifdef CUBEFALL_HAVE_HUD
   auto* hud = Hud();
   const auto& positions = _bonusPositions[static_cast<size_t>(index)].Positions;
   for (size_t i = 0; i < positions.size(); ++i)
     if (hud) hud->ActiveBonusImage(static_cast<int>(i), positions[i]);
-#endif
 }
 
 void LevelStateController::TryGetBonus() {
@@ -160,9 +143,7 @@ void LevelStateController::CollectBonus(bool) {
 }
 
 void LevelStateController::Win() {
-#ifdef CUBEFALL_HAVE_HUD
   if (auto* hud = Hud()) hud->ShowWinPanel();
-#endif
   if (GameStateController* gs = GameStateController::Instance()) gs->Win();
 }
 

@@ -2,10 +2,7 @@
 
 #include "core/saturate.h"
 #include "persistence/save_manager.h"
-#if __has_include("ui/in_game_ui_controller.h")
 #include "ui/in_game_ui_controller.h"
-#define CUBEFALL_HAVE_HUD 1
-#endif
 
 namespace game {
 
@@ -21,9 +18,7 @@ void Score::AddScore(int value) {
     _isShowPanel = true;
     isNewBest = true;
   }
-#ifdef CUBEFALL_HAVE_HUD
   if (InGameUIController* hud = InGameUIController::Instance()) hud->UpdateScoreText(_currentScore, isNewBest);
-#endif
   if (onShown) onShown(_currentScore, isNewBest);
 }
 

@@ -8,12 +8,9 @@
 #include "enemies/boss.h"
 #include "enemies/enemy_controller.h"
 #include "playfield/wall_behaviours.h"
-#if __has_include("weapons/bullet.h")
 #include "player/ship_movement.h"
 #include "upgrades/grades_in_game.h"
 #include "weapons/bullet.h"
-#define CUBEFALL_HAVE_PLAYER 1
-#endif
 
 namespace game {
 
@@ -23,8 +20,7 @@ void Cube::Start() {
 
 void Cube::OnTriggerEnter(eng::BoxCollider& other) {
   eng::GameObject& obj = other.gameObject();
-  [[maybe_unused]] eng::Vec3 pos = transform().position();
-#ifdef CUBEFALL_HAVE_PLAYER
+  eng::Vec3 pos = transform().position();
   if (Bullet* b = obj.GetComponent<Bullet>()) {
     Hit(b->Damage);
     GradesInGame* grades = GradesInGame::Instance();
@@ -42,17 +38,12 @@ void Cube::OnTriggerEnter(eng::BoxCollider& other) {
       s->AddEnemy(&transform());
     }
   }
-#endif
   if (IsBoss && obj.GetComponent<CollisionDetectionForBossBounceWall>())
     if (_boss) _boss->Bounce(obj.transform().position().xy());
 }
 
 void Cube::OnTriggerExit(eng::BoxCollider& other) {
-#ifdef CUBEFALL_HAVE_PLAYER
   if (ShipMovement* s = other.gameObject().GetComponent<ShipMovement>()) s->RemoveEnemy(&transform());
-#else
-  (void)other;
-#endif
 }
 
 void Cube::Hit(int damage) {

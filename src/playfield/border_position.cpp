@@ -1,10 +1,7 @@
 #include "playfield/border_position.h"
 
 #include "platform/camera.h"
-#if __has_include("upgrades/grades_in_game.h")
 #include "upgrades/grades_in_game.h"
-#define CUBEFALL_HAVE_GRADES 1
-#endif
 
 namespace game {
 
@@ -26,9 +23,7 @@ void BorderPosition::Awake() {
   if (auto k = At(_killBorders, 0)) _killBorderSize = k->localScale.y;
   if (auto b = At(_bounceBorders, 0)) _bounceBorderSize = b->localScale.y;
   if (eng::Camera* cam = eng::Camera::main()) _cameraOffsetY = cam->transform().position().y;
-#ifdef CUBEFALL_HAVE_GRADES
   GradesInGame::OnUseBounce.Subscribe([this](bool value) { Grades_OnUseBounce(value); });
-#endif
   ChangeBordersPosition();
 }
 

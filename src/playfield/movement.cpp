@@ -2,10 +2,7 @@
 
 #include "enemies/cube.h"
 #include "platform/engine.h"
-#if __has_include("weapons/bullet.h")
 #include "weapons/bullet.h"
-#define CUBEFALL_HAVE_BULLET 1
-#endif
 
 namespace game {
 
@@ -15,11 +12,9 @@ void Movement::Step(eng::Transform& t, float x, float y, float speed) {
   t.SetPosition({p.x + x * s, p.y + y * s, p.z + 0 * s});
 }
 
-#ifdef CUBEFALL_HAVE_BULLET
 void Movement::Move(Bullet& bullet, float speed) {
   Step(bullet.Transform ? *bullet.Transform : bullet.transform(), bullet.Horizontal, bullet.Vertical, speed);
 }
-#endif
 
 void Movement::MoveParticle(eng::Transform& particle, float speed) { Step(particle, 0, -1, speed); }
 

@@ -190,7 +190,6 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
   if (d.wallLength < widest * 4.f)
     r.Fail("walls.length", "must be at least four times the largest camera size (" + std::to_string(widest * 4.f) + ")");
 
-#ifdef CUBEFALL_HAVE_PLAYER_DATA
   d.player = LoadPlayerData(dataDir);
   // Bullets have no time limit: one that crossed a kill wall within a frame would fly for ever.
   float needed = d.player.bulletSpeed * eng::kMaxFrameTime;
@@ -202,7 +201,6 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
       if (d.bonusPositions[s].Positions.size() > static_cast<size_t>(d.player.bonusMarkerCount))
         r.Fail("level.bonusPoints[" + std::to_string(s) + "]",
                "more bonus points than the progress bar has markers (" + std::to_string(d.player.bonusMarkerCount) + ")");
-#endif
   return d;
 }
 

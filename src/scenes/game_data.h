@@ -9,10 +9,7 @@
 #include "enemies/enemy_pattern_data.h"
 #include "platform/math.h"
 #include "platform/render.h"
-#if __has_include("scenes/player_data.h")
 #include "scenes/player_data.h"
-#define CUBEFALL_HAVE_PLAYER_DATA 1
-#endif
 
 namespace game {
 
@@ -62,9 +59,7 @@ struct GameData {
   float wallLength = 200.f;
   eng::Color bounceWallColor = eng::Color::Hex(0x36D1DC);
 
-#ifdef CUBEFALL_HAVE_PLAYER_DATA
   PlayerData player;
-#endif
 };
 
 // Reads dataDir/level.json and the files it names; throws DataError naming the file and the field.
