@@ -1,0 +1,233 @@
+// Plays the web build as a person would on a phone: headless chromium (the one on PATH) with a
+// phone's viewport and touch, driven through playwright-core.
+//
+//   node browser_test.mjs --site build/web/site --deps build/web-test --out DIR [--figures FILE]
+//
+// Checks: the menu shows LEVEL 1; a tap on the start button starts play; a finger dragged
+// sideways moves the ship; the score changes while playing; a hidden tab does not run the game;
+// after a reload localStorage's "Save" record is what the game wrote at the start of play.
+// Measures the gzip size of everything the page loaded and the time to the first menu frame.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+// Names the game's scene gives its objects, and the menu's texts.
+const MENU_LEVEL_TEXT = 'LEVEL 1';
+const START_BUTTON = process.env.CUBEFALL_START_BUTTON || 'StartButton';
+const SHIP = process.env.CUBEFALL_SHIP || 'Ship';
+const SCORE_TEXT = process.env.CUBEFALL_SCORE_TEXT || 'ScoreText';
+const SAVE_FIELDS = ['DamageGrade', 'SpawnRateGrade', 'BestScore', 'Coins', 'Level'];
+
+function arg(name, fallback) {
+  const i = process.argv.indexOf('--' + name);
+  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
+}
+const site = path.resolve(arg('site', 'build/web/site'));
+const deps = path.resolve(arg('deps', 'build/web-test'));
+const out = path.resolve(arg('out', 'build/web-test'));
+const figuresFile = arg('figures', '');
+fs.mkdirSync(out, { recursive: true });
+
+const require = createRequire(path.join(deps, 'package.json'));
+const { chromium } = require('playwright-core');
+
+let failures = 0, passes = 0;
+function check(ok, what, detail = '') {
+  if (ok) {
+    passes++;
+    console.log('ok   ' + what + (detail ? ' (' + detail + ')' : ''));
+  } else {
+    failures++;
+    console.log('FAIL ' + what + (detail ? ' (' + detail + ')' : ''));
+  }
+  return ok;
+}
+
+// Plain static files from the site folder, on a free loopback port.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const server = http.createServer((req, res) => {
+  const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = path.join(site, rel === '/' ? 'index.html' : rel);
+  if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
+}
+const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cubefall-chromium-'));
+const browser = await chromium.launchPersistentContext(profile, {
+  executablePath: chromiumPath(),
+  headless: true,
+  args,
+  viewport: { width: 390, height: 844 },
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+});
+const page = browser.pages()[0] || (await browser.newPage());
+const consoleLines = [];
+page.on('console', (m) => consoleLines.push(m.type() + ': ' + m.text()));
+page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
+const loaded = new Map();  // url -> bytes, for the size figure
+page.on('requestfinished', async (req) => {
+  try {
+    const body = await (await req.response()).body();
+    loaded.set(req.url(), body);
+  } catch (e) { /* aborted */ }
+});
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const texts = () => page.evaluate(() => (window.cubefall && window.cubefall.texts ? window.cubefall.texts() : []));
+async function waitForText(text, timeout = 15000) {
+  try {
+    await page.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
+      window.cubefall.texts().some((x) => x.text === t), text, { timeout });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+let cdp;
+async function touch(type, x, y) {
+  cdp = cdp || (await page.context().newCDPSession(page));
+  await cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
+  });
+}
+
+const figures = {};
+try {
+  await page.goto(url);
+  const menuShown = await waitForText(MENU_LEVEL_TEXT);
+  check(menuShown, 'the menu shows ' + MENU_LEVEL_TEXT, menuShown ? '' : 'texts: ' + JSON.stringify((await texts()).map((t) => t.text)));
+  if (!menuShown) throw new Error('no menu');
+  figures.firstMenuFrameMs = Math.round(await page.evaluate((t) => window.cubefall.firstDrawn(t), MENU_LEVEL_TEXT));
+  await sleep(400);  // let the menu's animations settle for the picture
+  await page.screenshot({ path: path.join(out, 'web-menu.png') });
+
+  const screen = await page.evaluate(() => window.cubefall.screen());
+  check(screen.width === 390 * 3 && screen.height === 844 * 3, 'the screen is the full phone in device pixels',
+    `${screen.width}x${screen.height} at ${screen.dpr}`);
+  const firstSave = await page.evaluate(() => localStorage.getItem('Save'));
+  check(firstSave !== null, 'a first run writes a new save record', String(firstSave));
+
+  // Tap the start button where it is drawn.
+  const start = await page.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
+  check(start !== null, 'the start button is on the screen', JSON.stringify(start));
+  await page.touchscreen.tap(start.x, start.y);
+  try {
+    await page.waitForFunction((t) => !window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 5000 });
+    check(true, 'a tap on start leaves the menu');
+  } catch (e) {
+    check(false, 'a tap on start leaves the menu');
+  }
+  const saveAtStart = await page.evaluate(() => localStorage.getItem('Save'));
+  let record = null;
+  try { record = JSON.parse(saveAtStart); } catch (e) { /* checked below */ }
+  check(record && JSON.stringify(Object.keys(record)) === JSON.stringify(SAVE_FIELDS) && record.Level === 1,
+    'the start of play writes the save record', saveAtStart);
+  const analytics = await page.evaluate(() => window.cubefall.analytics.length);
+  check(analytics > 0, 'analytics lines reach the page', `${analytics} lines`);
+
+  // Drag a finger sideways from the lower middle of the screen.
+  const shipBefore = await page.evaluate((n) => window.cubefall.objectPosition(n), SHIP);
+  check(shipBefore !== null, 'the ship is on the screen', JSON.stringify(shipBefore));
+  const scoreBefore = await page.evaluate((n) => window.cubefall.objectText(n), SCORE_TEXT);
+  const y = 844 * 0.75;
+  await touch('touchStart', 195, y);
+  for (let i = 1; i <= 12; ++i) {
+    await touch('touchMove', 195 - i * 8, y);
+    await sleep(16);
+  }
+  await sleep(100);
+  const shipDragged = await page.evaluate((n) => window.cubefall.objectPosition(n), SHIP);
+  await touch('touchEnd');
+  const moved = shipBefore && shipDragged ? shipDragged.x - shipBefore.x : 0;
+  check(moved < -40, 'dragging a finger to the left moves the ship left', `moved ${moved.toFixed(1)} px`);
+  await page.screenshot({ path: path.join(out, 'web-play.png') });
+
+  // The score changes while the ship fires.
+  let scoreNow = scoreBefore;
+  for (let i = 0; i < 40 && scoreNow === scoreBefore; ++i) {
+    await sleep(250);
+    scoreNow = await page.evaluate((n) => window.cubefall.objectText(n), SCORE_TEXT);
+  }
+  check(scoreNow !== scoreBefore, 'the score text changes in play', `${scoreBefore} -> ${scoreNow}`);
+
+  // A hidden tab runs no frames and comes back without a giant step. Headless chromium never
+  // hides a page, so the page is told it is hidden the way a browser tells it.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    if (h) {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    } else {
+      delete document.hidden;
+      delete document.visibilityState;
+    }
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  const t0 = await page.evaluate(() => window.cubefall.playTime());
+  await setHidden(true);
+  await sleep(1500);
+  const tHidden = await page.evaluate(() => window.cubefall.playTime());
+  await setHidden(false);
+  await sleep(200);
+  const t1 = await page.evaluate(() => window.cubefall.playTime());
+  check(tHidden - t0 < 0.1 && t1 - t0 < 0.6, 'a hidden tab does not run the game, nor catch up after',
+    `${(tHidden - t0).toFixed(2)} s while hidden, ${(t1 - t0).toFixed(2)} s over 1.7 s`);
+
+  // Reload: the record in localStorage is the last one the game wrote, and the menu shows it.
+  const saveBeforeReload = await page.evaluate(() => localStorage.getItem('Save'));
+  await page.reload();
+  check(await waitForText(MENU_LEVEL_TEXT), 'after a reload the menu is back');
+  const saveAfterReload = await page.evaluate(() => localStorage.getItem('Save'));
+  check(saveAfterReload === saveBeforeReload, 'the save record survives the reload', saveAfterReload);
+  let reread = null;
+  try { reread = JSON.parse(saveAfterReload); } catch (e) { /* checked below */ }
+  check(reread && reread.Level === 1 && reread.DamageGrade === record.DamageGrade &&
+    reread.SpawnRateGrade === record.SpawnRateGrade && reread.Coins >= record.Coins,
+  'the stored record holds the start of play (level, upgrades, coins not lower)', saveAfterReload);
+
+  // Size of everything the page loaded, gzip-compressed as a server would send it.
+  let raw = 0, gz = 0;
+  const files = {};
+  for (const [u, body] of loaded) {
+    const g = zlib.gzipSync(body, { level: 9 }).length;
+    raw += body.length;
+    gz += g;
+    files[new URL(u).pathname] = { bytes: body.length, gzip: g };
+  }
+  figures.files = files;
+  figures.totalBytes = raw;
+  figures.totalGzipBytes = gz;
+  check(gz < 1024 * 1024, 'the page loads under 1 MB gzip', `${(gz / 1024).toFixed(0)} KiB gzip, ${(raw / 1024).toFixed(0)} KiB raw`);
+  check(figures.firstMenuFrameMs < 1000, 'the first menu frame is drawn within 1 s of navigation', `${figures.firstMenuFrameMs} ms`);
+} catch (e) {
+  check(false, 'the test ran to its end', e.stack || String(e));
+} finally {
+  if (failures) console.log('page console:\n  ' + consoleLines.slice(-40).join('\n  '));
+  console.log('figures: ' + JSON.stringify({ firstMenuFrameMs: figures.firstMenuFrameMs, totalGzipBytes: figures.totalGzipBytes, totalBytes: figures.totalBytes }));
+  if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures ? 1 : 0);

@@ -1,0 +1,10 @@
+# The browser test: builds the web bundle itself (so the normal build does not wait for it) and
+# plays it in headless chromium. Label "browser".
+add_test(NAME browser.touch_play COMMAND bash "${CMAKE_SOURCE_DIR}/tests/web/run.sh")
+set_tests_properties(browser.touch_play PROPERTIES LABELS browser TIMEOUT 900 RUN_SERIAL FALSE)
+
+# The web front end's input bookkeeping has no browser code: it is tested natively.
+add_executable(cubefall_web_input_tests
+  ${CMAKE_SOURCE_DIR}/tests/web/pointer_input_test.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/pointer_input.cpp)
+target_link_libraries(cubefall_web_input_tests PRIVATE engine GTest::gtest GTest::gtest_main cubefall_warnings)
+gtest_discover_tests(cubefall_web_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)

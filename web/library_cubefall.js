@@ -1,0 +1,388 @@
+// The browser side of the web front end: the canvas, pointer input, localStorage and the page's
+// read-only window.cubefall hook. The C++ side (src/platform/web) calls these imports.
+//
+// Coordinates: the engine draws into a fixed screen of W x H device pixels (top-left, y down);
+// that screen is scaled to fit the canvas and centred (letterboxed). Pointer positions go back
+// to the engine as screen pixels from the bottom-left, y up.
+
+mergeInto(LibraryManager.library, {
+  $CF: {
+    canvas: null,
+    ctx: null,
+    dpr: 1,
+    W: 1, H: 1,          // engine screen in device pixels
+    s: 1, ox: 0, oy: 0,  // screen -> canvas: scale and offset
+    events: [],          // pointer events since the last frame: [kind, id, x, y]
+    texts: [],           // texts of the frame being drawn
+    shown: [],           // texts of the last finished frame
+    firstSeen: null,     // Map: text -> performance.now() of the first frame that drew it
+    font: '',
+    widths: null,        // Map: "font|text" -> measured width
+    resumed: true,
+    rgba: function(r, g, b, a) {
+      return 'rgba(' + ((r * 255 + 0.5) | 0) + ',' + ((g * 255 + 0.5) | 0) + ',' + ((b * 255 + 0.5) | 0) + ',' + a + ')';
+    },
+    // Client (CSS) pixels to engine screen pixels, bottom-left origin.
+    toScreen: function(cx, cy) {
+      var x = (cx * CF.dpr - CF.ox) / CF.s;
+      var y = (cy * CF.dpr - CF.oy) / CF.s;
+      return [x, CF.H - y];
+    },
+    toClient: function(x, y) {
+      return [(CF.ox + x * CF.s) / CF.dpr, (CF.oy + y * CF.s) / CF.dpr];
+    },
+    push: function(kind, id, cx, cy) {
+      var p = CF.toScreen(cx, cy);
+      CF.events.push(kind, id, p[0], p[1]);
+    },
+    fit: function() {
+      var c = CF.canvas;
+      CF.dpr = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(c.clientWidth * CF.dpr));
+      var h = Math.max(1, Math.round(c.clientHeight * CF.dpr));
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+        CF.font = '';  // a resize resets the context's state
+      }
+      CF.s = Math.min(w / CF.W, h / CF.H);
+      CF.ox = (w - CF.W * CF.s) / 2;
+      CF.oy = (h - CF.H * CF.s) / 2;
+    },
+    path: function(ctx, x, y, w, h, r) {
+      ctx.beginPath();
+      r = Math.max(0, Math.min(r, w / 2, h / 2));
+      if (r <= 0) {
+        ctx.rect(x, y, w, h);
+        return;
+      }
+      ctx.moveTo(x + r, y);
+      ctx.arcTo(x + w, y, x + w, y + h, r);
+      ctx.arcTo(x + w, y + h, x, y + h, r);
+      ctx.arcTo(x, y + h, x, y, r);
+      ctx.arcTo(x, y, x + w, y, r);
+      ctx.closePath();
+    },
+  },
+
+  // Sets up the canvas and the listeners; returns 1 on a touch-first device.
+  cf_init__deps: ['$CF'],
+  cf_init: function() {
+    var c = document.getElementById('canvas');
+    CF.canvas = c;
+    CF.firstSeen = new Map();
+    CF.widths = new Map();
+    CF.ctx = c.getContext('2d', {alpha: false});
+    var opts = {passive: false};
+    function touches(kind) {
+      return function(e) {
+        e.preventDefault();  // no scrolling, zooming or emulated mouse events
+        for (var i = 0; i < e.changedTouches.length; ++i) {
+          var t = e.changedTouches[i];
+          CF.push(kind, t.identifier, t.clientX, t.clientY);
+        }
+      };
+    }
+    c.addEventListener('touchstart', touches(0), opts);
+    c.addEventListener('touchmove', touches(1), opts);
+    c.addEventListener('touchend', touches(2), opts);
+    c.addEventListener('touchcancel', touches(3), opts);
+    c.addEventListener('mousedown', function(e) {
+      if (e.button === 0) CF.push(4, 0, e.clientX, e.clientY);
+    });
+    window.addEventListener('mousemove', function(e) { CF.push(5, 0, e.clientX, e.clientY); });
+    window.addEventListener('mouseup', function(e) {
+      if (e.button === 0) CF.push(6, 0, e.clientX, e.clientY);
+    });
+    c.addEventListener('contextmenu', function(e) { e.preventDefault(); });
+    window.addEventListener('keydown', function(e) {
+      if (e.repeat || e.ctrlKey || e.metaKey || e.altKey) return;
+      var k = e.key.toLowerCase();
+      var code = k.length === 1 ? k.charCodeAt(0) : (k === 'escape' ? 27 : -1);
+      if (code >= 0) CF.events.push(7, code, 0, 0);
+    });
+    // A tab coming back must not make one frame of all the time it was away.
+    document.addEventListener('visibilitychange', function() { CF.resumed = true; });
+    window.addEventListener('pageshow', function() { CF.resumed = true; });
+    document.addEventListener('resume', function() { CF.resumed = true; });
+
+    var hook = window.cubefall || (window.cubefall = {});
+    hook.analytics = hook.analytics || [];
+    hook.texts = function() {
+      return CF.shown.map(function(t) {
+        var p = CF.toClient(t[1], t[2]);
+        return {text: t[0], x: p[0], y: p[1]};
+      });
+    };
+    hook.firstDrawn = function(text) { return CF.firstSeen.has(text) ? CF.firstSeen.get(text) : null; };
+    hook.screen = function() { return {width: CF.W, height: CF.H, dpr: CF.dpr}; };
+    // Client (CSS pixel) position of a named object: a widget's centre or a world object.
+    hook.objectPosition = function(name) {
+      var r = ccall('cubefall_object_screen', 'string', ['string'], [name]);
+      if (!r) return null;
+      var v = r.split(' ');
+      var p = CF.toClient(+v[0], CF.H - +v[1]);
+      return {x: p[0], y: p[1]};
+    };
+    hook.objectText = function(name) { return ccall('cubefall_object_text', 'string', ['string'], [name]); };
+    // Seconds the game has run (unscaled): stands still while the page is hidden.
+    hook.playTime = function() { return ccall('cubefall_play_time', 'number', [], []); };
+    var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    var fine = window.matchMedia && window.matchMedia('(pointer: fine)').matches;
+    return (coarse || (navigator.maxTouchPoints > 0 && !fine)) ? 1 : 0;
+  },
+
+  // The size a new screen would get now: the canvas in device pixels.
+  cf_view_size__deps: ['$CF'],
+  cf_view_size: function(outW, outH) {
+    var dpr = window.devicePixelRatio || 1;
+    HEAP32[outW >> 2] = Math.max(1, Math.round(CF.canvas.clientWidth * dpr));
+    HEAP32[outH >> 2] = Math.max(1, Math.round(CF.canvas.clientHeight * dpr));
+  },
+
+  // Returns 1 (and clears the flag) when the page came back from hidden since the last call.
+  cf_take_resumed__deps: ['$CF'],
+  cf_take_resumed: function() {
+    var r = CF.resumed;
+    CF.resumed = false;
+    return r ? 1 : 0;
+  },
+  cf_hidden: function() { return document.hidden ? 1 : 0; },
+
+  // Copies up to `max` pending pointer events (4 floats each) into `out`; returns the count.
+  cf_take_events__deps: ['$CF'],
+  cf_take_events: function(out, max) {
+    var n = Math.min(max, CF.events.length / 4);
+    for (var i = 0; i < n * 4; ++i) HEAPF32[(out >> 2) + i] = CF.events[i];
+    CF.events.splice(0, n * 4);
+    return n;
+  },
+
+  cf_begin__deps: ['$CF'],
+  cf_begin: function(w, h, r, g, b) {
+    CF.W = Math.max(1, w);
+    CF.H = Math.max(1, h);
+    CF.fit();
+    var ctx = CF.ctx;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, CF.canvas.width, CF.canvas.height);
+    ctx.setTransform(CF.s, 0, 0, CF.s, CF.ox, CF.oy);
+    ctx.fillStyle = CF.rgba(r, g, b, 1);
+    ctx.fillRect(0, 0, CF.W, CF.H);
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(0, 0, CF.W, CF.H);
+    ctx.clip();  // nothing of the game spills into the letterbox
+    CF.texts = [];
+  },
+
+  cf_end__deps: ['$CF'],
+  cf_end: function() {
+    CF.ctx.restore();
+    CF.shown = CF.texts;
+    var now = performance.now();
+    for (var i = 0; i < CF.texts.length && CF.firstSeen.size < 2000; ++i)
+      if (!CF.firstSeen.has(CF.texts[i][0])) CF.firstSeen.set(CF.texts[i][0], now);
+    var hook = window.cubefall;
+    hook.frames = (hook.frames || 0) + 1;
+  },
+
+  cf_rect__deps: ['$CF'],
+  cf_rect: function(x, y, w, h, radius, rot, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
+    var ctx = CF.ctx;
+    var turned = rot !== 0;
+    if (turned) {
+      ctx.save();
+      ctx.translate(x + w / 2, y + h / 2);
+      ctx.rotate(rot * Math.PI / 180);
+      x = -w / 2;
+      y = -h / 2;
+    }
+    if (grad) {
+      var lg = ctx.createLinearGradient(0, y, 0, y + h);
+      lg.addColorStop(0, CF.rgba(r, g, b, a));
+      lg.addColorStop(1, CF.rgba(r2, g2, b2, a2));
+      ctx.fillStyle = lg;
+    } else {
+      ctx.fillStyle = CF.rgba(r, g, b, a);
+    }
+    if (radius > 0 || (sa > 0 && sw > 0)) {
+      CF.path(ctx, x, y, w, h, radius);
+      if (a > 0 || grad) ctx.fill();
+      if (sa > 0 && sw > 0) {
+        // The outline lies inside the shape, as on the desktop.
+        var i = Math.min(sw, w / 2, h / 2) / 2;
+        CF.path(ctx, x + i, y + i, w - 2 * i, h - 2 * i, Math.max(0, Math.min(radius, w / 2, h / 2) - i));
+        ctx.strokeStyle = CF.rgba(sr, sg, sb, sa);
+        ctx.lineWidth = 2 * i;
+        ctx.stroke();
+      }
+    } else {
+      ctx.fillRect(x, y, w, h);
+    }
+    if (turned) ctx.restore();
+  },
+
+  cf_circle__deps: ['$CF'],
+  cf_circle: function(x, y, radius, r, g, b, a, sr, sg, sb, sa, sw) {
+    var ctx = CF.ctx;
+    ctx.beginPath();
+    ctx.arc(x, y, Math.max(0, radius), 0, 2 * Math.PI);
+    if (a > 0) {
+      ctx.fillStyle = CF.rgba(r, g, b, a);
+      ctx.fill();
+    }
+    if (sa > 0 && sw > 0) {
+      var i = Math.min(sw, radius) / 2;
+      ctx.beginPath();
+      ctx.arc(x, y, Math.max(0, radius - i), 0, 2 * Math.PI);
+      ctx.strokeStyle = CF.rgba(sr, sg, sb, sa);
+      ctx.lineWidth = 2 * i;
+      ctx.stroke();
+    }
+  },
+
+  cf_line__deps: ['$CF'],
+  cf_line: function(x0, y0, x1, y1, width, r, g, b, a) {
+    var ctx = CF.ctx;
+    ctx.beginPath();
+    ctx.moveTo(x0, y0);
+    ctx.lineTo(x1, y1);
+    ctx.lineCap = 'round';
+    ctx.lineWidth = width;
+    ctx.strokeStyle = CF.rgba(r, g, b, a);
+    ctx.stroke();
+  },
+
+  // `pts` holds x, y floats, three points per triangle; all filled as one path.
+  cf_triangles__deps: ['$CF'],
+  cf_triangles: function(pts, count, r, g, b, a) {
+    var ctx = CF.ctx;
+    var f = HEAPF32, i0 = pts >> 2;
+    ctx.beginPath();
+    for (var i = 0; i + 2 < count; i += 3) {
+      var k = i0 + i * 2;
+      var ax = f[k], ay = f[k + 1], bx = f[k + 2], by = f[k + 3], cx = f[k + 4], cy = f[k + 5];
+      // One winding for all, so overlapping triangles of one path never cancel out.
+      if ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax) < 0) {
+        var tx = bx, ty = by;
+        bx = cx; by = cy; cx = tx; cy = ty;
+      }
+      ctx.moveTo(ax, ay);
+      ctx.lineTo(bx, by);
+      ctx.lineTo(cx, cy);
+      ctx.closePath();
+    }
+    ctx.fillStyle = CF.rgba(r, g, b, a);
+    ctx.fill();
+  },
+
+  cf_text__deps: ['$CF'],
+  cf_text: function(str, x, y, size, maxWidth, align, bold, rot, r, g, b, a, shr, shg, shb, sha) {
+    var ctx = CF.ctx;
+    var text = UTF8ToString(str);
+    CF.texts.push([text, x, y]);
+    if (size < 1 || text.length === 0 || a <= 0) return;
+    var px = Math.round(size);
+    var face = (bold ? 'bold ' : '');
+    var font = face + px + 'px "DejaVu Sans", sans-serif';
+    if (maxWidth > 0) {
+      var key = font + '|' + text;
+      var wd = CF.widths.get(key);
+      if (wd === undefined) {
+        if (CF.font !== font) { ctx.font = font; CF.font = font; }
+        wd = ctx.measureText(text).width;
+        if (CF.widths.size > 4000) CF.widths.clear();
+        CF.widths.set(key, wd);
+      }
+      if (wd > maxWidth) {
+        px = Math.floor(px * maxWidth / wd);
+        if (px < 2) return;
+        font = face + px + 'px "DejaVu Sans", sans-serif';
+      }
+    }
+    if (CF.font !== font) { ctx.font = font; CF.font = font; }
+    ctx.textAlign = align === 0 ? 'left' : (align === 2 ? 'right' : 'center');
+    ctx.textBaseline = 'alphabetic';
+    var turned = rot !== 0;
+    if (turned) {
+      ctx.save();
+      ctx.translate(x, y);
+      ctx.rotate(rot * Math.PI / 180);
+      x = 0;
+      y = 0;
+    }
+    // y is the middle of the capitals (DejaVu Sans's cap height is 0.73 em).
+    var base = y + px * 0.365;
+    if (sha > 0) {
+      // Shadow sizes are in canvas pixels, outside the transform.
+      var off = Math.max(1, px * 0.05) * CF.s;
+      ctx.shadowColor = CF.rgba(shr, shg, shb, sha);
+      ctx.shadowOffsetX = off * 0.4;
+      ctx.shadowOffsetY = off;
+      ctx.shadowBlur = Math.max(1, px / 14) * CF.s;
+    }
+    ctx.fillStyle = CF.rgba(r, g, b, a);
+    ctx.fillText(text, x, base);
+    if (sha > 0) {
+      ctx.shadowColor = 'rgba(0,0,0,0)';
+      ctx.shadowBlur = 0;
+      ctx.shadowOffsetX = 0;
+      ctx.shadowOffsetY = 0;
+    }
+    if (turned) ctx.restore();
+  },
+
+  // ---- localStorage; every call survives a browser that refuses storage ----
+  cf_store_get__deps: ['malloc'],
+  cf_store_get: function(key) {
+    try {
+      var v = window.localStorage.getItem(UTF8ToString(key));
+      if (v === null) return 0;
+      var n = lengthBytesUTF8(v) + 1;
+      var p = _malloc(n);
+      stringToUTF8(v, p, n);
+      return p;
+    } catch (e) {
+      return 0;
+    }
+  },
+  cf_store_set: function(key, value) {
+    try {
+      window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+  cf_store_delete: function(key) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(key));
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  // Shows a message over the page: the game could not start.
+  cf_fail: function(msg) {
+    var text = UTF8ToString(msg);
+    console.error(text);
+    var note = document.getElementById('note');
+    if (note) note.textContent = text;
+  },
+
+  // One analytics line (JSON text): to the console and to window.cubefall.analytics.
+  cf_analytics: function(line) {
+    var text = UTF8ToString(line);
+    var hook = window.cubefall || (window.cubefall = {});
+    hook.analytics = hook.analytics || [];
+    try {
+      hook.analytics.push(JSON.parse(text));
+    } catch (e) {
+      hook.analytics.push(text);
+    }
+    console.log('analytics ' + text);
+  },
+});

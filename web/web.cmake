@@ -1,0 +1,44 @@
+# The browser build (preset "web"): the game as WebAssembly with its page, in build/web/site.
+#
+# Debian's emscripten sees no host packages, so nlohmann/json comes in through a folder that
+# holds only its headers (the host's /usr/include would shadow the WebAssembly C library).
+set(CUBEFALL_JSON_INCLUDE "/usr/include" CACHE PATH "Folder that holds nlohmann/json.hpp")
+set(CUBEFALL_JSON_SHIM "${CMAKE_BINARY_DIR}/json-include")
+file(MAKE_DIRECTORY "${CUBEFALL_JSON_SHIM}")
+file(CREATE_LINK "${CUBEFALL_JSON_INCLUDE}/nlohmann" "${CUBEFALL_JSON_SHIM}/nlohmann" SYMBOLIC)
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE "${CUBEFALL_JSON_SHIM}")
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+
+# Level data reading reports errors by exception: keep catching on, for the page's message.
+add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
+
+set(CUBEFALL_SITE "${CMAKE_BINARY_DIR}/site")
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
+add_executable(cubefall_web ${WEB_SOURCES})
+target_link_libraries(cubefall_web PRIVATE game cubefall_warnings)
+target_compile_definitions(cubefall_web PRIVATE CUBEFALL_VERSION="${PROJECT_VERSION}")
+set_target_properties(cubefall_web PROPERTIES
+  OUTPUT_NAME cubefall SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CUBEFALL_SITE}")
+
+set(WEB_LIBRARY "${CMAKE_SOURCE_DIR}/web/library_cubefall.js")
+target_link_options(cubefall_web PRIVATE
+  -sDISABLE_EXCEPTION_CATCHING=0
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sMALLOC=emmalloc
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  --js-library "${WEB_LIBRARY}")
+set_property(TARGET cubefall_web APPEND PROPERTY LINK_DEPENDS "${WEB_LIBRARY}")
+
+# Level data goes inside the bundle, under /data.
+if(EXISTS "${CMAKE_SOURCE_DIR}/data")
+  target_link_options(cubefall_web PRIVATE "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/data@/data")
+  file(GLOB_RECURSE WEB_DATA CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
+  set_property(TARGET cubefall_web APPEND PROPERTY LINK_DEPENDS ${WEB_DATA})
+endif()
+
+configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CUBEFALL_SITE}/index.html" COPYONLY)
