@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/json.h"
+#include "platform/math.h"
 
 namespace game {
 

@@ -74,7 +74,7 @@ void GradePanel::SelectUpgrade(int upgradeIndex) {
   Show(_continueButton.get(), false);
   if (auto* panel = _upgradePanel.get()) panel->SetActive(false);
   _currentUpgradeIndex = -1;
-  trace::Emit("pick", {{"kind", upgradeIndex}});
+  trace::Emit("pick", {{"kind", GradeTypeName(upgradeIndex)}});
   if (auto* grades = GradesInGame::Instance()) grades->Upgrade(static_cast<GradeType>(upgradeIndex));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_state_controller.h"
+#include "core/trace.h"
 #include "enemies/int_value_data_converter.h"
 #include "persistence/save_manager.h"
 #include "ui/upgrade_panel_animation.h"
@@ -21,6 +22,8 @@ const Save* Record() {
 }  // namespace
 
 void MenuUIController::Start() {
+  if (const Save* save = Record())
+    trace::Emit("menu", {{"level", save->Level}, {"coins", save->Coins}, {"best", save->BestScore}});
   AddListeners();
   UpdateCoinTexts();
   UpdateUpgradeLevels();

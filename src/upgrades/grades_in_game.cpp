@@ -110,7 +110,9 @@ bool GradesInGame::CheckNewRandomUpgrade(int rand) const {
 void GradesInGame::OnShowUpgradePanel() {
   InGameUIController* ui = InGameUIController::Instance();
   std::vector<int>& offer = GetRandomGrade();
-  trace::Emit("offer", {{"kinds", offer}});
+  eng::Json kinds = eng::Json::array();
+  for (int k : offer) kinds.push_back(GradeTypeName(k));
+  trace::Emit("offer", {{"kinds", kinds}});
   if (ui) ui->OpenUpgradePanel(offer);
 }
 

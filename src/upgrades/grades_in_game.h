@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
@@ -20,6 +21,12 @@ enum class GradeType : int32_t {
   Turel = 5,
   ForRandom = 6,  // exclusive upper bound of the draw, never an upgrade
 };
+
+// The kind's name as the trace writes it.
+inline std::string GradeTypeName(int kind) {
+  static const char* const names[] = {"Damage", "SpawnRate", "FrontBullet", "SideBullet", "Bounce", "Turel"};
+  return kind >= 0 && kind < 6 ? names[kind] : std::to_string(kind);
+}
 
 class GradesInGame : public Singleton<GradesInGame> {
  public:

@@ -1,6 +1,7 @@
 #include "upgrades/main_grades.h"
 
 #include "core/game_state_controller.h"
+#include "core/trace.h"
 #include "persistence/save_manager.h"
 #include "upgrades/grades_in_game.h"
 #include "upgrades/price_calculation.h"
@@ -33,6 +34,9 @@ void MainGrades::Upgrade(MainGradeType gradeType) {
     if (_damageGradeLevel < 2147483647) _damageGradeLevel += 1;
     saves->SetDamageGrade(_damageGradeLevel);
   }
+  trace::Emit("purchase", {{"kind", gradeType == MainGradeType::Damage ? "Damage" : "SpawnRate"},
+                           {"price", price},
+                           {"coins", saves->GetSave().Coins}});
   // Kept at once, so that closing the game before the next level loses no purchase.
   saves->Save();
 }

@@ -1,0 +1,283 @@
+#include "app/sim/bot.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "core/game_state_controller.h"
+#include "enemies/cube.h"
+#include "player/ship_movement.h"
+#include "ui/grade_panel.h"
+#include "ui/in_game_ui_controller.h"
+#include "ui/menu_ui_controller.h"
+#include "weapons/bullet.h"
+
+namespace app::sim {
+
+namespace {
+
+bool Shown(const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
+
+int TextNumber(const eng::Ref<eng::UIText>& t) {
+  int v = 0;
+  if (t) std::from_chars(t->text.data(), t->text.data() + t->text.size(), v);
+  return v;
+}
+
+// The order in which the steady bot takes the in-level upgrades, by kind (damage, fire rate,
+// front bullet, side bullet, bounce, turret): raw fire power first.
+constexpr int kCardRank[6] = {0, 1, 2, 4, 5, 3};
+
+}  // namespace
+
+Bot::Bot(eng::Headless& h, bool steady, double fps)
+    : h_(h), e_(h.engine()), steady_(steady), framesPerLook_(std::max(1, static_cast<int>(std::lround(fps / 20)))),
+      reaction_(static_cast<uint64_t>(std::lround(fps * 0.25))) {}
+
+bool Bot::Ready() const { return !releaseNext_ && frame_ >= waitUntil_; }
+
+bool Bot::OnTop(eng::Button* b) {
+  if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
+  const auto* rt = b->gameObject().GetComponent<eng::RectTransform>();
+  if (!rt) return false;
+  eng::Rect r = eng::UISystem::ScreenRect(*rt);
+  auto it = lastRect_.find(b);
+  bool still = it != lastRect_.end() && it->second.x == r.x && it->second.y == r.y && it->second.w == r.w &&
+               it->second.h == r.h;
+  lastRect_[b] = r;
+  if (!still || r.w < 2 || r.h < 2) return false;  // still moving in, or not there yet
+  eng::Component* hit = e_.ui().HitTest(e_, r.Center());
+  for (const eng::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == &b->gameObject()) return true;
+  return false;
+}
+
+void Bot::PressAt(eng::Button* b) {
+  h_.MouseDown(eng::Headless::CentreOf(*b));
+  releaseNext_ = true;
+}
+
+void Bot::LetGo() {
+  if (!dragging_) return;
+  h_.MouseUp();
+  dragging_ = false;
+  pressFrame_ = false;
+}
+
+Bot::Screen Bot::Look() {
+  if (game::GameStateController::IsGame()) return Screen::Play;
+  // The scene's controllers are looked up again after a reload (and now and then until found).
+  bool search = frame_ % 15 == 0;
+  if (!panel_ && search) panel_ = e_.FindObjectOfType<game::GradePanel>();
+  if (!hud_ && search) hud_ = e_.FindObjectOfType<game::InGameUIController>();
+  if (!menu_ && search) {
+    menu_ = e_.FindObjectOfType<game::MenuUIController>();
+    lastRect_.clear();
+  }
+  if (panel_ && Shown(panel_->_upgradePanel)) return Screen::Choice;
+  if (hud_ && (Shown(hud_->_winPanel) || Shown(hud_->_losePanel))) return Screen::End;
+  if (menu_ && menu_->_startGameButton) {
+    const auto* rt = menu_->_startGameButton->gameObject().GetComponent<eng::RectTransform>();
+    const eng::Canvas* c = rt ? rt->canvas() : nullptr;
+    if (c && c->enabled && menu_->_startGameButton->gameObject().activeInHierarchy()) return Screen::Menu;
+  }
+  return Screen::None;
+}
+
+void Bot::AfterFrame() {
+  ++frame_;
+  if (releaseNext_) {
+    h_.MouseUp();
+    releaseNext_ = false;
+    waitUntil_ = frame_ + reaction_;
+    return;
+  }
+  Screen s = Look();
+  if (s != last_) {
+    waitUntil_ = std::max(waitUntil_, frame_ + reaction_);
+    last_ = s;
+  }
+  switch (s) {
+    case Screen::Play:
+      ++playFrame_;
+      if (steady_) Steer();
+      break;
+    case Screen::Menu:
+      LetGo();
+      Menu();
+      break;
+    case Screen::Choice:
+      LetGo();
+      Choice();
+      break;
+    case Screen::End:
+      LetGo();
+      End();
+      break;
+    case Screen::None:
+      LetGo();
+      break;
+  }
+}
+
+void Bot::Menu() {
+  if (!Ready()) return;
+  game::MenuUIController& m = *menu_;
+  eng::Button* damage = m._upgradeDamageButton.get();
+  eng::Button* speed = m._upgradeSpeedButton.get();
+  bool canDamage = damage && damage->interactable, canSpeed = speed && speed->interactable;
+  if (steady_ && (canDamage || canSpeed)) {
+    // The lower level first (it is the cheaper), damage on a tie.
+    bool takeDamage = canDamage && (!canSpeed || TextNumber(m._damageUpdaterLevelInUpgradeText) <=
+                                                     TextNumber(m._speedUpdaterLevelInUpgradeText));
+    eng::Button* buy = takeDamage ? damage : speed;
+    if (OnTop(buy))
+      PressAt(buy);
+    else if (OnTop(m._openUpgradesButton.get()))
+      PressAt(m._openUpgradesButton.get());
+    return;
+  }
+  if (OnTop(m._closeUpgradesButton.get())) {
+    PressAt(m._closeUpgradesButton.get());
+    return;
+  }
+  if (OnTop(m._startGameButton.get())) PressAt(m._startGameButton.get());
+}
+
+void Bot::Choice() {
+  if (!Ready()) return;
+  game::GradePanel& p = *panel_;
+  if (p._continueButton && p._continueButton->gameObject().activeInHierarchy()) {
+    if (OnTop(p._continueButton.get())) PressAt(p._continueButton.get());
+    return;
+  }
+  size_t pick = 0;
+  if (steady_) {
+    int best = 99;
+    for (size_t i = 0; i < p._gradeButtons.size() && i < p._gradeImages.size(); ++i) {
+      if (!p._gradeImages[i]) continue;
+      // Read the card's picture as a player would: which kind's icon is it?
+      auto k = std::find(p._gradeSprites.begin(), p._gradeSprites.end(), p._gradeImages[i]->sprite);
+      auto kind = static_cast<size_t>(k - p._gradeSprites.begin());
+      int rank = kind < 6 ? kCardRank[kind] : 50;
+      if (rank < best) {
+        best = rank;
+        pick = i;
+      }
+    }
+  }
+  if (pick < p._gradeButtons.size() && OnTop(p._gradeButtons[pick].get())) PressAt(p._gradeButtons[pick].get());
+}
+
+void Bot::End() {
+  if (!Ready()) return;
+  eng::Button* b = Shown(hud_->_winPanel) ? hud_->_mainMenuInWinButton.get() : hud_->_mainMenuInLoseButton.get();
+  if (OnTop(b)) PressAt(b);
+}
+
+float Bot::WatchFire(float seconds) {
+  // New bullets going straight up carry the ship's (and turrets') fire into the cube above.
+  double fired = 0;
+  uint64_t newest = lastBulletOrder_;
+  for (game::Bullet* b : e_.FindObjectsOfType<game::Bullet>()) {
+    uint64_t o = b->gameObject().order();
+    newest = std::max(newest, o);
+    if (o > lastBulletOrder_ && std::fabs(b->Horizontal) < 0.2f && b->Vertical > 0) fired += b->Damage;
+  }
+  lastBulletOrder_ = newest;
+  double keep = std::exp(-seconds / 2.0);
+  firedDamage_ = firedDamage_ * keep + fired;
+  firedTime_ = firedTime_ * keep + seconds;
+  return firedTime_ > 0.5 ? static_cast<float>(firedDamage_ / firedTime_) : 2.f;
+}
+
+Field Bot::ReadField() {
+  Field f;
+  eng::Camera* cam = eng::Camera::main();
+  if (!ship_) ship_ = e_.FindObjectOfType<game::ShipMovement>();
+  if (!cam || !ship_) return f;
+  const float dt = e_.time().deltaTime > 0 ? e_.time().deltaTime : 1.f / 60.f;
+  f.ship = ship_->transform().position().xy();
+  if (const auto* box = ship_->gameObject().GetComponent<eng::BoxCollider>()) {
+    eng::Rect r = box->WorldBounds();
+    f.ship = r.Center();
+    f.shipHalf = {r.w / 2, r.h / 2};
+  }
+  float l = cam->ViewportToWorldPoint({0, 0, 0}).x, r = cam->ViewportToWorldPoint({1, 0, 0}).x;
+  float margin = r * 0.1f;
+  f.left = l + margin;
+  f.right = r - margin;
+  f.dps = WatchFire(static_cast<float>(playFrame_ - lastLook_) * dt);
+  lastLook_ = playFrame_;
+
+  std::map<uint64_t, std::pair<float, uint64_t>> seen;
+  float measured = 0;
+  for (game::Cube* c : e_.FindObjectsOfType<game::Cube>()) {
+    if (c->CurrentLifes <= 0) continue;  // already on its way out
+    FieldCube fc;
+    fc.pos = c->transform().position().xy();
+    fc.half = {0.5f, 0.5f};
+    if (c->Body) {
+      eng::Rect b = c->Body->WorldBounds();
+      fc.pos = b.Center();
+      fc.half = {b.w / 2, b.h / 2};
+    }
+    fc.lifes = c->CurrentLifes;
+    uint64_t id = c->gameObject().order();
+    fc.vy = -fallSpeed_;
+    if (auto it = lastCubeY_.find(id); it != lastCubeY_.end() && it->second.second < playFrame_) {
+      fc.vy = (fc.pos.y - it->second.first) / (static_cast<float>(playFrame_ - it->second.second) * dt);
+      if (!c->IsBoss) measured = std::max(measured, -fc.vy);
+    }
+    seen[id] = {fc.pos.y, playFrame_};
+    f.cubes.push_back(fc);
+  }
+  if (measured > 0.1f) fallSpeed_ = measured;
+  lastCubeY_ = std::move(seen);
+  return f;
+}
+
+void Bot::Steer() {
+  eng::Camera* cam = eng::Camera::main();
+  if (!ship_) ship_ = e_.FindObjectOfType<game::ShipMovement>();
+  if (!cam || !ship_) return;
+  if (!dragging_ || frame_ % static_cast<uint64_t>(framesPerLook_) == 0) {
+    Field f = ReadField();
+    targetX_ = pilot_.ChooseX(f);
+  }
+  const float w = static_cast<float>(e_.screenWidth()), hgt = static_cast<float>(e_.screenHeight());
+  if (!dragging_) {
+    // Put a finger down low on the screen, below the ship, where no button is.
+    eng::Vec2 p{std::clamp(cam->WorldToScreenPoint(ship_->transform().position()).x, 1.f, w - 1), hgt * 0.08f};
+    if (e_.ui().HitTest(e_, p)) p.y = hgt * 0.03f;
+    h_.MouseDown(p);
+    pressPixel_ = p;
+    dragging_ = true;
+    pressFrame_ = true;
+    return;
+  }
+  if (pressFrame_) {
+    // The drag began in the frame that just ran: its start is where the finger went down.
+    pressWorldX_ = cam->ScreenToWorldPoint({pressPixel_.x, pressPixel_.y, 0}).x;
+    shipAtPress_ = ship_->transform().position().x;
+    pressFrame_ = false;
+  }
+  float fingerX = cam->WorldToScreenPoint({pressWorldX_ + (targetX_ - shipAtPress_), 0, 0}).x;
+  if (fingerX < 0 || fingerX > w) {
+    LetGo();  // the finger would leave the screen: lift it and put it down again
+    return;
+  }
+  h_.MouseMove({fingerX, pressPixel_.y});
+}
+
+FieldCount Bot::Count() {
+  FieldCount n;
+  for (game::Cube* c : e_.FindObjectsOfType<game::Cube>()) {
+    ++n.cubes;
+    n.lifes += std::max(c->CurrentLifes, 0);
+  }
+  n.bullets = static_cast<int>(e_.FindObjectsOfType<game::Bullet>().size());
+  return n;
+}
+
+}  // namespace app::sim

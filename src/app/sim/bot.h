@@ -1,0 +1,92 @@
+// The bot at the controls of a simulation. It plays like a person: it looks at the scene (where
+// the cubes are, how many lifes they show, which buttons are on screen and where), steers the
+// ship by dragging with the mouse, and presses buttons by pressing and releasing the mouse over
+// their place on the screen. It never calls into the game to act.
+//
+//   steady  plays to win: dodges cubes from above, stands under the cube it can shoot down
+//           soonest, picks damage and fire-rate cards first, buys permanent upgrades whenever
+//           the coins cover a price;
+//   idle    presses Start, the first card and Continue and the main-menu button; never drags,
+//           never buys.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/sim/pilot.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+namespace game {
+class Cube;
+class GradePanel;
+class InGameUIController;
+class MenuUIController;
+class ShipMovement;
+}  // namespace game
+
+namespace app::sim {
+
+// What the field holds, as the bot last looked at it.
+struct FieldCount {
+  int cubes = 0, bullets = 0;
+  int64_t lifes = 0;
+};
+
+class Bot {
+ public:
+  Bot(eng::Headless& h, bool steady, double fps);
+  // Looks at the scene after a frame and scripts the input of the next one.
+  void AfterFrame();
+  // Counts the live cubes, bullets and lifes on the field now.
+  FieldCount Count();
+
+ private:
+  enum class Screen { None, Menu, Play, Choice, End };
+  Screen Look();
+  // Presses (this frame) and releases (the next) over a button, once it is still and on top.
+  bool Ready() const;
+  bool OnTop(eng::Button* b);
+  void PressAt(eng::Button* b);
+  void LetGo();
+  void Menu();  // buys what the coins cover (steady), then starts
+  void Choice();
+  void End();
+  void Steer();
+  Field ReadField();
+  float WatchFire(float seconds);
+
+  eng::Headless& h_;
+  eng::Engine& e_;
+  bool steady_;
+  int framesPerLook_;  // the steering looks at the field this often
+  uint64_t reaction_;  // frames a person takes before pressing the next button
+
+  uint64_t frame_ = 0;
+  uint64_t playFrame_ = 0;  // frames seen in play: speeds are measured over these
+  uint64_t waitUntil_ = 0;  // frame before which no new press starts (a person's pace)
+  bool releaseNext_ = false;
+  bool dragging_ = false;
+  bool pressFrame_ = false;  // the drag's press is in the frame that just ran
+  eng::Vec2 pressPixel_, finger_;
+  float pressWorldX_ = 0, shipAtPress_ = 0;
+  float targetX_ = 0;
+  Screen last_ = Screen::None;
+  std::map<const eng::Button*, eng::Rect> lastRect_;  // to see that a button stands still
+
+  // Fire power the ship was seen to put out, and the cubes' speeds.
+  uint64_t lastBulletOrder_ = 0;
+  uint64_t lastLook_ = 0;
+  double firedDamage_ = 0, firedTime_ = 0;  // decaying sums over the last seconds of play
+  std::map<uint64_t, std::pair<float, uint64_t>> lastCubeY_;  // cube -> (y, frame)
+  float fallSpeed_ = 3;
+
+  eng::Ref<game::MenuUIController> menu_;
+  eng::Ref<game::GradePanel> panel_;
+  eng::Ref<game::InGameUIController> hud_;
+  eng::Ref<game::ShipMovement> ship_;
+  Pilot pilot_;
+};
+
+}  // namespace app::sim

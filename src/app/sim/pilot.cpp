@@ -1,0 +1,202 @@
+#include "app/sim/pilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace app::sim {
+
+namespace {
+constexpr float kNever = 1e6f;
+// Room kept between the ship and a cube beside it: the ship never stands exactly where it aims.
+constexpr float kClearance = 0.02f;
+
+float Arrival(const Field& f, const FieldCube& c) {
+  float gap = (c.pos.y - c.half.y) - (f.ship.y + f.shipHalf.y);
+  if (gap <= 0) return 0;
+  return c.vy < -1e-3f ? gap / -c.vy : kNever;
+}
+}  // namespace
+
+float Pilot::Slack(const Field& f, float x) const {
+  std::vector<const FieldCube*> order;
+  for (const FieldCube& c : f.cubes) order.push_back(&c);
+  SortByBottom(order);
+  return Slack(f, order, x);
+}
+
+void Pilot::SortByBottom(std::vector<const FieldCube*>& cubes) {
+  std::stable_sort(cubes.begin(), cubes.end(), [](const FieldCube* a, const FieldCube* b) {
+    return a->pos.y - a->half.y < b->pos.y - b->half.y;
+  });
+}
+
+float Pilot::Slack(const Field& f, const std::vector<const FieldCube*>& byBottom, float x) const {
+  float slack = kNever, shooting = 0;
+  const float dps = std::max(f.dps, 0.1f);
+  for (const FieldCube* c : byBottom) {
+    if (c->pos.y + c->half.y < f.ship.y - f.shipHalf.y) continue;  // already past
+    if (std::fabs(c->pos.x - x) >= c->half.x + f.shipHalf.x + kClearance) continue;
+    if (c->pos.y < f.ship.y) continue;  // beside or below: it cannot come down on the ship
+    float arrival = Arrival(f, *c);
+    if (std::fabs(c->pos.x - x) < c->half.x * 0.9f) {
+      // In the line of fire: everything lower in the line is shot first.
+      shooting += static_cast<float>(std::max(c->lifes, 0)) / dps;
+      slack = std::min(slack, arrival - shooting);
+    } else {
+      slack = std::min(slack, arrival - kSafe * 2);  // cannot be shot from here: only time helps
+    }
+  }
+  return slack;
+}
+
+float Pilot::ChooseByShooting(const Field& f) const {
+  float lo = std::min(f.left, f.right), hi = std::max(f.left, f.right);
+  // Cubes at the ship's height wall off everything behind them.
+  for (const FieldCube& c : f.cubes) {
+    bool level = c.pos.y - c.half.y < f.ship.y + f.shipHalf.y && c.pos.y + c.half.y > f.ship.y - f.shipHalf.y;
+    if (!level) continue;
+    float edge = c.half.x + f.shipHalf.x;
+    if (c.pos.x < f.ship.x)
+      lo = std::max(lo, std::min(c.pos.x + edge, f.ship.x));
+    else
+      hi = std::min(hi, std::max(c.pos.x - edge, f.ship.x));
+  }
+  std::vector<const FieldCube*> order;
+  for (const FieldCube& c : f.cubes) order.push_back(&c);
+  SortByBottom(order);
+
+  // Places to weigh: an even spread, where the ship is, under each cube near enough to matter
+  // and just clear of either side of it (the gaps between cubes are narrow).
+  std::vector<float> xs;
+  for (int i = 0; i < kPlaces; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(kPlaces - 1));
+  const float here = std::clamp(f.ship.x, lo, hi);
+  xs.push_back(here);
+  for (const FieldCube& c : f.cubes) {
+    if (c.pos.y < f.ship.y || c.pos.y > f.ship.y + 14) continue;
+    float clear = c.half.x + f.shipHalf.x + kClearance * 1.5f;
+    for (float x : {c.pos.x, c.pos.x - clear, c.pos.x + clear})
+      if (x >= lo && x <= hi) xs.push_back(x);
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+
+  const size_t n = xs.size();
+  std::vector<float> slack(n), urgency(n);
+  size_t at = 0;
+  for (size_t i = 0; i < n; ++i) {
+    slack[i] = Slack(f, order, xs[i]);
+    if (xs[i] == here) at = i;
+    // How soon the lowest cube in this line comes down: the sooner, the more it is worth shooting.
+    urgency[i] = 0;
+    for (const FieldCube* c : order)
+      if (c->pos.y > f.ship.y && std::fabs(c->pos.x - xs[i]) < c->half.x * 0.9f) {
+        urgency[i] = 1.f + 10.f / (1.f + std::min(Arrival(f, *c), 100.f));
+        break;
+      }
+  }
+  float bestX = here, bestScore = -std::numeric_limits<float>::infinity();
+  for (size_t i = 0; i < n; ++i) {
+    // The way there must not run under a cube that is about to land.
+    float s = slack[i];
+    for (size_t j = std::min(i, at); j <= std::max(i, at); ++j) s = std::min(s, slack[j] + kSafe - 0.3f);
+    float score = s < kSafe ? s - 1000 : urgency[i] - 0.05f * std::fabs(xs[i] - f.ship.x);
+    if (score > bestScore) {
+      bestScore = score;
+      bestX = xs[i];
+    }
+  }
+  return bestX;
+}
+
+float Pilot::ShotValue(const Field& f, const std::vector<const FieldCube*>& byBottom, float x) const {
+  // The lowest cube in the line of fire: worth most if it comes soon and can be shot in time.
+  float shooting = 0;
+  const float dps = std::max(f.dps, 0.1f);
+  for (const FieldCube* c : byBottom) {
+    if (c->pos.y <= f.ship.y || std::fabs(c->pos.x - x) >= c->half.x * 0.9f) continue;
+    shooting += static_cast<float>(std::max(c->lifes, 0)) / dps;
+    float a = std::min(Arrival(f, *c), 100.f);
+    return (shooting < a ? 2.f : 1.f) + 10.f / (1.f + a);
+  }
+  return 0;
+}
+
+float Pilot::ChooseX(const Field& f) const {
+  // Places on a grid through x = 0, where the level data puts its columns and gaps.
+  const float lo = std::ceil(std::min(f.left, f.right) / kCell) * kCell;
+  const float hi = std::max(lo, std::max(f.left, f.right));
+  const int n = static_cast<int>(std::floor((hi - lo) / kCell + 1e-3f)) + 1;
+  auto X = [&](int i) { return lo + kCell * static_cast<float>(i); };
+  const int reach = std::max(1, static_cast<int>(kShipSpeed * kStep / kCell));
+
+  // Where the ship's box would touch no cube, step by step, if nothing were shot down.
+  std::vector<uint8_t> freeAt(static_cast<size_t>((kSteps + 1) * n), 1);
+  auto Free = [&](int t, int i) -> uint8_t& { return freeAt[static_cast<size_t>(t * n + i)]; };
+  for (int t = 0; t <= kSteps; ++t) {
+    float time = kStep * static_cast<float>(t);
+    for (const FieldCube& c : f.cubes) {
+      float y = c.pos.y + c.vy * time;
+      if (std::fabs(y - f.ship.y) >= c.half.y + f.shipHalf.y + kClearance) continue;
+      float w = c.half.x + f.shipHalf.x + kClearance;
+      int a = std::max(0, static_cast<int>(std::ceil((c.pos.x - w - lo) / kCell)));
+      int b = std::min(n - 1, static_cast<int>(std::floor((c.pos.x + w - lo) / kCell)));
+      for (int i = a; i <= b; ++i) Free(t, i) = 0;
+    }
+  }
+  // Spreads `from` (cells of step t) by the ship's reach through the free cells of step t + 1.
+  auto Spread = [&](const std::vector<uint8_t>& from, int t1, std::vector<uint8_t>& to) {
+    to.assign(static_cast<size_t>(n), 0);
+    int d = 1 << 20;
+    for (int i = 0; i < n; ++i) {
+      if (!Free(t1, i)) { d = 1 << 20; continue; }
+      d = from[static_cast<size_t>(i)] ? 0 : d + 1;
+      if (d <= reach) to[static_cast<size_t>(i)] = 1;
+    }
+    d = 1 << 20;
+    for (int i = n - 1; i >= 0; --i) {
+      if (!Free(t1, i)) { d = 1 << 20; continue; }
+      d = from[static_cast<size_t>(i)] ? 0 : d + 1;
+      if (d <= reach) to[static_cast<size_t>(i)] = 1;
+    }
+  };
+  std::vector<std::vector<uint8_t>> can(static_cast<size_t>(kSteps + 1));
+  can[0].assign(static_cast<size_t>(n), 0);
+  int shipCell = std::clamp(static_cast<int>(std::lround((f.ship.x - lo) / kCell)), 0, n - 1);
+  can[0][static_cast<size_t>(shipCell)] = 1;
+  // How long the ship can stay clear at best (the whole look-ahead, unless it is boxed in).
+  int last = 0;
+  for (int t = 0; t < kSteps; ++t) {
+    Spread(can[static_cast<size_t>(t)], t + 1, can[static_cast<size_t>(t + 1)]);
+    const auto& row = can[static_cast<size_t>(t + 1)];
+    if (std::find(row.begin(), row.end(), uint8_t{1}) == row.end()) break;
+    last = t + 1;
+  }
+  // Keep only the cells from which the ship can stay clear that long.
+  std::vector<uint8_t> back;
+  for (int t = last - 1; t >= 0; --t) {
+    Spread(can[static_cast<size_t>(t + 1)], t + 1, back);
+    for (int i = 0; i < n; ++i) can[static_cast<size_t>(t)][static_cast<size_t>(i)] &= back[static_cast<size_t>(i)];
+  }
+  std::vector<const FieldCube*> order;
+  for (const FieldCube& c : f.cubes) order.push_back(&c);
+  SortByBottom(order);
+  // Among the places the ship can reach soon and stay clear from, the best one to shoot from.
+  float bestX = 0, bestScore = -std::numeric_limits<float>::infinity();
+  bool any = false;
+  for (int i = 0; i < n; ++i) {
+    // The ship must be able to get there and still be clear a little later, not merely now.
+    int t = std::min(last, std::max(kAim, (std::abs(i - shipCell) + reach - 1) / reach));
+    if (!can[static_cast<size_t>(t)][static_cast<size_t>(i)]) continue;
+    any = true;
+    float x = X(i);
+    float score = ShotValue(f, order, x) - 0.05f * std::fabs(x - f.ship.x) - 0.02f * std::fabs(x);
+    if (score > bestScore) {
+      bestScore = score;
+      bestX = x;
+    }
+  }
+  return any ? bestX : ChooseByShooting(f);  // boxed in: shoot a way out
+}
+
+}  // namespace app::sim

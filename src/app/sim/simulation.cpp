@@ -1,0 +1,105 @@
+#include "app/sim/simulation.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/sim/bot.h"
+#include "app/sim/trace_writer.h"
+#include "app/sim/text_format.h"
+#include "core/game_state_controller.h"
+#include "core/trace.h"
+#include "platform/headless/headless.h"
+#include "scenes/runtime.h"
+
+namespace app::sim {
+
+namespace {
+constexpr int kWidth = 1080, kHeight = 1920;
+
+// Clears the game's trace hook however the run ends.
+struct SinkGuard {
+  ~SinkGuard() { game::trace::SetSink({}); }
+};
+}  // namespace
+
+Simulation::Simulation(const SimOptions& options, std::filesystem::path saveDir, std::ostream* trace)
+    : options_(options), saveDir_(std::move(saveDir)), trace_(trace), summary_(options.levels), plot_(options.levels) {}
+
+int Simulation::Run() {
+  game::RuntimeOptions ro;
+  if (!options_.dataDir.empty()) ro.dataDir = options_.dataDir;
+  ro.saveDir = saveDir_;
+  ro.seed = options_.seed;
+  ro.metrics = options_.metrics;
+  ro.width = kWidth;
+  ro.height = kHeight;
+  game::GameRuntime rt(ro);
+  eng::Headless h(rt.engine(), kWidth, kHeight);
+
+  TraceWriter writer(trace_, options_.fps);
+  int ended = 0;
+  writer.onRecord = [&](const TraceRecord& r) {
+    summary_.Consume(r);
+    plot_.Consume(r);
+    if (r.event == "end" && r.level >= 1 && r.level <= options_.levels) ++ended;
+  };
+  SinkGuard guard;
+  game::trace::SetSink([&](const std::string& event, const eng::Json& fields) { writer.Add(event, fields); });
+  if (eng::JsonLinesSink* s = rt.analyticsSink()) s->observer = [&](const eng::Json& line) { writer.AddAnalytics(line); };
+
+  rt.Boot();
+  writer.EndFrame(rt.engine().time().frameCount, false);
+
+  Bot bot(h, options_.bot == "steady", options_.fps);
+  const float dt = static_cast<float>(1.0 / options_.fps);
+  const uint64_t limitFrames = static_cast<uint64_t>(std::ceil(options_.maxMinutes * 60 * options_.fps));
+  const uint64_t framesPerSample = std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(options_.fps * LevelPacing::kBucket)));
+  uint64_t sinceEnd = 0;  // frames since the last level's end (or program start)
+  int endedBefore = 0;
+  auto nextProgress = std::chrono::steady_clock::now();
+
+  while (true) {
+    bool before = game::GameStateController::IsGame();
+    h.Step(dt);
+    ++frames_;
+    bool after = game::GameStateController::IsGame();
+    bool play = before || after;
+    writer.EndFrame(rt.engine().time().frameCount, play);
+    if (play) {
+      ++playFrames_;
+      if (playFrames_ % framesPerSample == 0) {
+        FieldCount n = bot.Count();
+        plot_.Sample(writer.level(), writer.levelTime(), n.cubes, n.bullets, n.lifes);
+      }
+    }
+    if (ended != endedBefore) {
+      endedBefore = ended;
+      sinceEnd = 0;
+    }
+    // Done once the last level's end panel has led back to the menu.
+    if (ended >= options_.levels && writer.level() > options_.levels) break;
+    if (++sinceEnd > limitFrames) {
+      message_ = "level " + std::to_string(ended + 1) + " of the run did not end within " +
+                 Fixed(options_.maxMinutes, options_.maxMinutes == std::floor(options_.maxMinutes) ? 0 : 2) +
+                 " minutes of simulated time; giving up";
+      if (ended >= options_.levels) message_ = "the last level's end panel did not lead back to the menu; giving up";
+      break;
+    }
+    bot.AfterFrame();
+    if (progress && frames_ % 256 == 0) {
+      auto now = std::chrono::steady_clock::now();
+      if (now >= nextProgress) {
+        nextProgress = now + std::chrono::milliseconds(250);
+        std::fprintf(stderr, "\rlevel %d of %d, %s of play   ", std::min(ended + 1, options_.levels), options_.levels,
+                     Clock(writer.levelTime()).c_str());
+        std::fflush(stderr);
+      }
+    }
+  }
+  if (progress) std::fprintf(stderr, "\r%60s\r", "");
+  if (eng::JsonLinesSink* s = rt.analyticsSink()) s->observer = nullptr;
+  return message_.empty() ? 0 : 1;
+}
+
+}  // namespace app::sim

@@ -1,0 +1,42 @@
+// One run of `cubefall simulate`: the real game from program start (start-up scene, gate,
+// menu) through N levels and their end panels, with a bot at the controls, a trace of what
+// happened, the pacing samples for the chart, and the summary.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "app/sim/pacing_plot.h"
+#include "app/sim/run_summary.h"
+#include "app/sim/sim_options.h"
+
+namespace app::sim {
+
+class Simulation {
+ public:
+  // `saveDir` is the folder actually used (the options' or a temporary one); `trace` may be null.
+  Simulation(const SimOptions& options, std::filesystem::path saveDir, std::ostream* trace);
+
+  // Plays until the levels are done (0) or a level takes longer than allowed (1, with a message).
+  // Throws game::DataError on bad level data.
+  int Run();
+
+  const RunSummary& summary() const { return summary_; }
+  const PacingPlot& plot() const { return plot_; }
+  const std::string& message() const { return message_; }
+  uint64_t frames() const { return frames_; }
+  uint64_t playFrames() const { return playFrames_; }
+  // Shows a progress line on standard error while running (for a terminal).
+  bool progress = false;
+
+ private:
+  SimOptions options_;
+  std::filesystem::path saveDir_;
+  std::ostream* trace_;
+  RunSummary summary_;
+  PacingPlot plot_;
+  std::string message_;
+  uint64_t frames_ = 0, playFrames_ = 0;
+};
+
+}  // namespace app::sim
