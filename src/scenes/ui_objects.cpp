@@ -192,19 +192,6 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   fight._animator = &animator;
   ui._bossFightAnimation = &fight;
 
-  // End panels.
-  EndPanel win = BuildEndPanel(engine, canvas, "WinPanel", "LEVEL COMPLETE", kAccent);
-  EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger);
-  ui._winPanel = win.root;
-  ui._losePanel = lose.root;
-  ui._mainMenuInWinButton = win.menu;
-  ui._mainMenuInLoseButton = lose.menu;
-  ui._winScoreText = win.score;
-  ui._winCoinsText = win.coins;
-  ui._loseScoreText = lose.score;
-  ui._loseCoinsText = lose.coins;
-  ui._reviveButton = &MakeButton(engine, "ReviveButton", *lose.card, kBottom, {0, 320}, {560, 130}, "button", "REVIVE", 56);
-
   // Upgrade choice panel.
   eng::GameObject& choiceHolder = engine.CreateObject("GradePanel", &canvas);
   choiceHolder.AddComponent<eng::RectTransform>().Stretch();
@@ -230,6 +217,20 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   panel._continueButton = &MakeButton(engine, "ContinueButton", choice.transform(), kCentre, {0, -420}, {560, 160},
                                       "button_accent", "CONTINUE", 64);
   ui._gradePanel = &panel;
+
+  // End panels, over everything else.
+  EndPanel win = BuildEndPanel(engine, canvas, "WinPanel", "LEVEL COMPLETE", kAccent);
+  EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger);
+  ui._winPanel = win.root;
+  ui._losePanel = lose.root;
+  ui._mainMenuInWinButton = win.menu;
+  ui._mainMenuInLoseButton = lose.menu;
+  ui._winScoreText = win.score;
+  ui._winCoinsText = win.coins;
+  ui._loseScoreText = lose.score;
+  ui._loseCoinsText = lose.coins;
+  ui._reviveButton = &MakeButton(engine, "ReviveButton", *lose.card, kBottom, {0, 320}, {560, 130}, "button", "REVIVE", 56);
+
 }
 
 void BuildMenuUi(eng::Engine& engine, const GameData& data) {
@@ -246,8 +247,8 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
   Picture(engine, "CoinIcon", canvas, kCentre, {-120, 90}, {80, 80}, "coin");
   menu._currentCoinsValueInMenuText =
       &Label(engine, "CoinsText", canvas, kCentre, {90, 90}, {320, 90}, "0", 72, eng::TextAlign::Left);
-  Label(engine, "BestLabel", canvas, kCentre, {-110, -10}, {300, 70}, "BEST", 50, eng::TextAlign::Right);
-  menu._bestScoreText = &Label(engine, "BestScoreText", canvas, kCentre, {110, -10}, {300, 70}, "0", 56,
+  Label(engine, "BestLabel", canvas, kCentre, {-170, -10}, {300, 70}, "BEST", 50, eng::TextAlign::Right);
+  menu._bestScoreText = &Label(engine, "BestScoreText", canvas, kCentre, {170, -10}, {300, 70}, "0", 56,
                                eng::TextAlign::Left);
   // The two permanent levels at a glance.
   Picture(engine, "DamageIcon", canvas, kCentre, {-230, -130}, {80, 80}, "icon_damage");
@@ -263,7 +264,7 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
       &MakeButton(engine, "StartGameButton", canvas, kBottom, {0, 340}, {640, 190}, "button_accent", "START", 96);
 
   // The sliding upgrade panel: dim layer and card, closed (scale 0) at first.
-  eng::GameObject& upgradePanel = Widget(engine, "UpgradePanel", canvas, kCentre, {0, 0}, {960, 1000});
+  eng::GameObject& upgradePanel = Widget(engine, "UpgradePanel", canvas, kCentre, {0, 0}, {960, 820});
   auto& cardImg = upgradePanel.AddComponent<eng::Image>();
   cardImg.sprite = "panel";
   cardImg.color = kPanel;
@@ -293,9 +294,9 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
     price = &Label(engine, n + "PriceText", card, kCentre, {150, row.y}, {170, 70}, "1k", 50, eng::TextAlign::Left);
     buy = &MakeButton(engine, n + "BuyButton", card, kCentre, {340, row.y}, {200, 110}, "button_accent", "BUY", 50);
   };
-  buildRow({"Damage", "icon_damage", "Damage", 80}, menu._damageUpdaterLevelInUpgradeText, menu._damageUpdaterPriceText,
+  buildRow({"Damage", "icon_damage", "Damage", 40}, menu._damageUpdaterLevelInUpgradeText, menu._damageUpdaterPriceText,
            menu._upgradeDamageButton);
-  buildRow({"Speed", "icon_spawnrate", "Fire rate", -150}, menu._speedUpdaterLevelInUpgradeText,
+  buildRow({"Speed", "icon_spawnrate", "Fire rate", -190}, menu._speedUpdaterLevelInUpgradeText,
            menu._speedUpdaterPriceText, menu._upgradeSpeedButton);
 
   eng::Button& close = MakeButton(engine, "CloseUpgradesButton", card, kTopRight, {-70, -70}, {100, 100}, "icon_close",

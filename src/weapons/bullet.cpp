@@ -22,6 +22,12 @@ void Bullet::Bounce(eng::Vec2 enemyPosition) {
     Horizontal = -Horizontal;
     Vertical = -Vertical;
   }
+  FaceDirection();
+}
+
+void Bullet::FaceDirection() {
+  eng::Transform& t = Transform ? *Transform : transform();
+  t.localRotation = -std::atan2(Horizontal, Vertical) * 180.f / eng::mathf::Pi;
 }
 
 bool Bullet::DecreaseLifes() {

@@ -18,6 +18,8 @@ class Bullet : public eng::Component {
   void Bounce(eng::Vec2 enemyPosition);
   // Hides the bullet at once and queues it with the bullet controller.
   void Kill();
+  // Turns the picture along the flight direction (straight up is no turn).
+  void FaceDirection();
 
  private:
   bool DecreaseLifes();

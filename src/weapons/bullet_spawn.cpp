@@ -60,6 +60,7 @@ std::vector<Bullet*> BulletSpawn::SpawnFrontBullet(eng::Vec3 spawnPosition) {
     bullet->Vertical = 1;
     bullet->Damage = _currentDamage;
     bullet->Lifes = 3;
+    bullet->FaceDirection();
     result.push_back(bullet);
   }
   return result;
@@ -80,6 +81,7 @@ std::vector<Bullet*> BulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
     bullet->Horizontal = _directions[i].y;
     bullet->Damage = _currentDamage;
     bullet->Lifes = 3;
+    bullet->FaceDirection();
     result.push_back(bullet);
   }
   return result;

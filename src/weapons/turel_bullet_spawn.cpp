@@ -44,6 +44,7 @@ std::vector<Bullet*> TurelBulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) 
     bullet->Horizontal = d.y;
     bullet->Damage = _currentDamage;
     bullet->Lifes = 1;
+    bullet->FaceDirection();
     result.push_back(bullet);
   }
   eng::Log::Write("newBullet -> " + std::to_string(result.size()));
