@@ -14,7 +14,11 @@ void GameStateController::Start() {
   OnMenu.Raise();
 }
 
-void GameStateController::OnDestroy() { RemoveEvents(); }
+void GameStateController::OnDestroy() {
+  RemoveEvents();
+  // No play goes on without the controller: a later engine must not find a stale flag.
+  ResetStates();
+}
 
 void GameStateController::Report(LevelState state) {
   Analytics* analytics = Analytics::Instance();
