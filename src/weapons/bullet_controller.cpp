@@ -18,7 +18,10 @@ void BulletController::Awake() {
   Singleton<BulletController>::Awake();
   if (auto* ship = engine().FindObjectOfType<ShipMovement>()) {
     _ship = &ship->transform();
-    if (auto* turels = ship->GetComponent<TurelMovement>()) _turels = &turels->GetTurels();
+    if (auto* turels = ship->GetComponent<TurelMovement>()) {
+      _turels = &turels->GetTurels();
+      _turelsOwner = turels;
+    }
   }
   _turelBulletSpawn = GetComponent<TurelBulletSpawn>();
   _bulletSpawn = GetComponent<BulletSpawn>();
@@ -85,7 +88,7 @@ void BulletController::SpawnBullet() {
 void BulletController::SpawnTurelBullet() {
   if (!GameStateController::IsGame()) return;
   TurelBulletSpawn* spawn = _turelBulletSpawn.get();
-  if (!spawn) return;
+  if (!spawn || !_turelsOwner) return;
   for (size_t i = 0; i < _turels->size(); ++i) {
     eng::Transform* point = (*_turels)[i].get();
     if (!point) continue;

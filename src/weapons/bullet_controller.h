@@ -12,6 +12,7 @@ namespace game {
 class Bullet;
 class BulletSpawn;
 class TurelBulletSpawn;
+class TurelMovement;
 
 class BulletController : public Singleton<BulletController> {
  public:
@@ -46,6 +47,7 @@ class BulletController : public Singleton<BulletController> {
   void DestroyBullet();
 
   std::vector<eng::Ref<eng::Transform>>* _turels = nullptr;  // the ship's own turret list
+  eng::Ref<TurelMovement> _turelsOwner;                      // whose list it is
   eng::Ref<eng::Transform> _ship;
   float _timer = 0;
   float _currentSpawnRate = 0;
