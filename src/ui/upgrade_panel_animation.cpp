@@ -4,8 +4,10 @@ namespace game {
 
 void UpgradePanelAnimation::FinishRunning() {
   if (!_scaleTween.IsActive()) return;
-  _scaleTween.Complete();
-  _moveTween.Complete();
+  // Copies: the completion actions clear the fields.
+  eng::Tween scale = _scaleTween, move = _moveTween;
+  scale.Complete();
+  move.Complete();
 }
 
 void UpgradePanelAnimation::OpenUpgradePanel() {
