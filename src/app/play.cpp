@@ -1,12 +1,15 @@
 #include "app/play.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
-#include "app/look_sheet.h"
+#include <chrono>
+
 #include "app/options.h"
 #include "platform/platform.h"
-#include "scenes/look.h"
+#include "scenes/data_reader.h"
+#include "scenes/runtime.h"
 
 #ifdef CUBEFALL_HAVE_SDL
 #include "platform/sdl/sdl_window.h"
@@ -76,19 +79,30 @@ int PlayMain(int argc, char** argv) {
     return 0;
   }
 #ifdef CUBEFALL_HAVE_SDL
+  game::RuntimeOptions ro;
+  if (!o.dataDir.empty()) ro.dataDir = o.dataDir;
+  ro.saveDir = o.saveDir;
+  ro.seed = o.seed ? *o.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  ro.debug = o.debug;
+  std::unique_ptr<game::GameRuntime> rt;
   try {
-    eng::Engine engine;
-    engine.debug = o.debug;
-    game::RegisterLook();
-    RegisterLookSheet(engine);
+    rt = std::make_unique<game::GameRuntime>(ro);
+  } catch (const game::DataError& e) {
+    std::fprintf(stderr, "cubefall: %s\n", e.what());
+    return 2;
+  }
+  try {
     eng::WindowOptions wo;
     wo.width = o.window.w;
     wo.height = o.window.h;
     wo.fontPath = o.fontPath;
     wo.vsync = o.vsync;
-    eng::SdlWindow window(engine, wo);
-    engine.LoadScene(0);
+    eng::SdlWindow window(rt->engine(), wo);
+    rt->Boot();
     window.Run();
+  } catch (const game::DataError& e) {
+    std::fprintf(stderr, "cubefall: %s\n", e.what());
+    return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cubefall: %s\n", e.what());
     return 1;

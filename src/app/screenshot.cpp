@@ -1,13 +1,21 @@
 #include "app/screenshot.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "app/autopilot.h"
 #include "app/look_sheet.h"
 #include "app/options.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "core/game_state_controller.h"
+#include "enemies/boss.h"
+#include "scenes/data_reader.h"
+#include "scenes/game_scene.h"
 #include "scenes/look.h"
+#include "scenes/runtime.h"
+#include "ui/menu_ui_controller.h"
 
 #ifdef CUBEFALL_HAVE_SDL
 #include "platform/sdl/offscreen.h"
@@ -58,6 +66,41 @@ ShotOptions Parse(int argc, char** argv) {
     throw UsageError("--scene must be menu, play, choice, boss or shapes; got '" + o.scene + "'");
   return o;
 }
+// Drives the real game to the asked moment; returns why it could not, or "".
+std::string Script(eng::Headless& h, const std::string& scene) {
+  eng::Engine& e = h.engine();
+  if (!h.RunUntil([&] { return e.activeSceneName() == game::kGameSceneName; }, 10))
+    return "the game scene did not load";
+  h.Run(1.2f);  // the menu settles
+  if (scene == "menu") return "";
+  auto* menu = e.FindObjectOfType<game::MenuUIController>();
+  if (!menu || !menu->_startGameButton) return "no start button in the menu";
+  h.Click(*menu->_startGameButton);
+  Autopilot pilot(h);
+  if (scene == "play") {
+    pilot.RunUntil([] { return false; }, 9);
+    return game::GameStateController::IsGame() ? "" : "the level ended before the picture";
+  }
+  if (scene == "choice") {
+    pilot.answerChoices = false;
+    if (!pilot.RunUntil([] { return game::GameStateController::IsShowUpgradePanel(); }, 120))
+      return "no upgrade choice came up";
+    h.Run(0.6f);
+    return "";
+  }
+  // A boss fight: the boss well inside the view, bullets flying.
+  bool seen = pilot.RunUntil(
+      [&] {
+        auto* boss = e.FindObjectOfType<game::Boss>();
+        auto* cam = eng::Camera::main();
+        if (!boss || !cam) return false;
+        return boss->transform().position().y < cam->transform().position().y + cam->orthographicSize * 0.45f;
+      },
+      240);
+  if (!seen) return "no boss came into view";
+  return "";
+}
+
 }  // namespace
 
 int ScreenshotMain(int argc, char** argv) {
@@ -74,16 +117,45 @@ int ScreenshotMain(int argc, char** argv) {
   }
 #ifdef CUBEFALL_HAVE_SDL
   try {
-    eng::Engine engine;
-    engine.random().Seed(o.seed);
-    game::RegisterLook();
-    eng::Headless h(engine, o.size.w, o.size.h);
-    RegisterLookSheet(engine);
-    engine.LoadScene(0);
-    h.Run(static_cast<float>(o.at) + 0.5f);
-    engine.BuildDrawListNow();
+    eng::Engine* engine = nullptr;
+    std::unique_ptr<eng::Engine> sheet;
+    std::unique_ptr<game::GameRuntime> rt;
+    std::unique_ptr<eng::Headless> h;
+    if (o.scene == "shapes") {
+      sheet = std::make_unique<eng::Engine>();
+      engine = sheet.get();
+      game::RegisterLook();
+      h = std::make_unique<eng::Headless>(*engine, o.size.w, o.size.h);
+      RegisterLookSheet(*engine);
+      engine->LoadScene(0);
+      h->Run(static_cast<float>(o.at) + 0.5f);
+    } else {
+      game::RuntimeOptions ro;
+      if (!o.dataDir.empty()) ro.dataDir = o.dataDir;
+      ro.seed = o.seed;
+      ro.width = o.size.w;
+      ro.height = o.size.h;
+      try {
+        rt = std::make_unique<game::GameRuntime>(ro);
+      } catch (const game::DataError& e) {
+        std::fprintf(stderr, "cubefall: %s\n", e.what());
+        return 2;
+      }
+      engine = &rt->engine();
+      h = std::make_unique<eng::Headless>(*engine, o.size.w, o.size.h);
+      rt->Boot();
+      std::string why = Script(*h, o.scene);
+      if (!why.empty()) {
+        std::fprintf(stderr, "cubefall: screenshot: %s\n", why.c_str());
+        return 1;
+      }
+      Autopilot pilot(*h);
+      pilot.answerChoices = o.scene != "choice";
+      pilot.RunUntil([] { return false; }, static_cast<float>(o.at));
+    }
+    engine->BuildDrawListNow();
     eng::OffscreenRenderer r(o.size.w, o.size.h, o.fontPath);
-    r.Draw(engine.drawList());
+    r.Draw(engine->drawList());
     std::string err;
     if (!r.SavePng(o.out, &err)) {
       std::fprintf(stderr, "cubefall: %s\n", err.c_str());

@@ -19,7 +19,11 @@ namespace {
 
 constexpr float kPi = eng::mathf::Pi;
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+// An interface shape's main colour: the palette's when the widget is white, else the widget's.
+Color Base(Color widget, Color palette) {
+  if (widget.r >= 0.999f && widget.g >= 0.999f && widget.b >= 0.999f) return palette.WithAlpha(palette.a * widget.a);
+  return widget;
+}
 Color Mix(Color a, Color b, float t) { return eng::mathf::Lerp(a, b, t); }
 Color Lighter(Color c, float t) { return Mix(c, Color(1, 1, 1, c.a), t); }
 Color Darker(Color c, float t) { return Mix(c, Color(0, 0, 0, c.a), t); }
@@ -147,35 +151,45 @@ void Particle(DrawList& out, const ShapeArgs& a) {
   RoundRect(out, Box(a.centre, a.size), a.color, Side(a) * 0.2f, a.rotation);
 }
 
+// A bounce wall: its body lies just outside the view, so the glow runs along both of its long
+// edges, outside the body; the one facing the field is what the player sees.
 void GlowLine(DrawList& out, const ShapeArgs& a) {
-  bool tall = a.size.y >= a.size.x;
-  float len = tall ? a.size.y : a.size.x;
-  float thick = std::max(2.f, std::min(tall ? a.size.x : a.size.y, len));
-  Vec2 p0 = tall ? Local(a, 0, -0.5f) : Local(a, -0.5f, 0);
-  Vec2 p1 = tall ? Local(a, 0, 0.5f) : Local(a, 0.5f, 0);
-  float pulse = 0.8f + 0.2f * std::sin(a.time * 4.f);
-  Color c = a.color;
-  out.AddLine(p0, p1, thick * 5.f, Alpha(c, 0.08f * pulse));
-  out.AddLine(p0, p1, thick * 2.6f, Alpha(c, 0.18f * pulse));
-  out.AddLine(p0, p1, thick, Alpha(c, 0.85f));
-  out.AddLine(p0, p1, std::max(1.f, thick * 0.4f), Alpha(Lighter(c, 0.7f), c.a));
+  const bool tall = a.size.y >= a.size.x;
+  const float len = tall ? a.size.y : a.size.x;
+  const float thick = tall ? a.size.x : a.size.y;
+  const float core = std::clamp(thick * 0.14f, 2.f, 10.f);
+  const float pulse = 0.8f + 0.2f * std::sin(a.time * 4.f);
+  const Color c = a.color;
+  for (float side : {-1.f, 1.f}) {
+    // Offsets across the wall, in fractions of its size, to the line just outside that edge.
+    float across = side * (0.5f + core * 0.5f / std::max(thick, 1.f));
+    Vec2 p0 = tall ? Local(a, across, -0.5f) : Local(a, -0.5f, across);
+    Vec2 p1 = tall ? Local(a, across, 0.5f) : Local(a, 0.5f, across);
+    (void)len;
+    out.AddLine(p0, p1, core * 7.f, Alpha(c, 0.07f * pulse));
+    out.AddLine(p0, p1, core * 3.5f, Alpha(c, 0.16f * pulse));
+    out.AddLine(p0, p1, core, Alpha(c, 0.9f));
+    out.AddLine(p0, p1, std::max(1.f, core * 0.4f), Alpha(Lighter(c, 0.7f), c.a));
+  }
 }
 
+// A cube of the boss: the cube's look with a heavier rim and a faint glow in its colour.
 void BossCore(DrawList& out, const ShapeArgs& a) {
-  float r = Side(a) * 0.5f;
+  const float side = Side(a);
+  const float pulse = 0.5f + 0.5f * std::sin(a.time * 4.f);
+  out.AddRect(Box(a.centre, a.size * 1.12f), Alpha(a.color, 0.12f + 0.06f * pulse), side * 0.3f, a.rotation);
+  Vec2 size = a.size * 0.93f;
+  Rect r = Box(a.centre, size);
   Color c = a.color;
-  float pulse = 0.5f + 0.5f * std::sin(a.time * 5.f);
-  out.AddCircle(a.centre, r * (1.25f + 0.1f * pulse), Alpha(c, 0.15f));
-  DrawCmd& ring = out.AddCircle(a.centre, r, Darker(c, 0.35f));
-  ring.stroke = Lighter(c, 0.3f);
-  ring.strokeWidth = std::max(1.5f, r * 0.12f);
-  out.AddCircle(a.centre, r * (0.45f + 0.1f * pulse), Lighter(c, 0.5f));
+  DrawCmd& d = Gradient(out, r, Lighter(c, 0.16f), Darker(c, 0.1f), side * 0.22f, a.rotation);
+  d.stroke = Darker(c, 0.5f);
+  d.strokeWidth = std::max(2.f, side * 0.075f);
 }
 
 // ---- interface ----
 
 void Panel(DrawList& out, const ShapeArgs& a) {
-  Color base = Mul(look::Panel, a.color);
+  Color base = Base(a.color, look::Panel);
   float rad = std::min(Side(a) * 0.08f, 48.f * a.size.x / 1080.f + Side(a) * 0.04f);
   Rect r = Box(a.centre, a.size);
   // Shadow beneath, then the body with a faint light rim.
@@ -186,7 +200,7 @@ void Panel(DrawList& out, const ShapeArgs& a) {
 }
 
 void ButtonShape(DrawList& out, const ShapeArgs& a, Color palette, Color rim) {
-  Color base = Mul(palette, a.color);
+  Color base = Base(a.color, palette);
   Rect r = Box(a.centre, a.size);
   float rad = a.size.y * 0.28f;
   float lip = std::max(2.f, a.size.y * 0.07f);
@@ -194,7 +208,7 @@ void ButtonShape(DrawList& out, const ShapeArgs& a, Color palette, Color rim) {
   RoundRect(out, {r.x, r.y + lip, r.w, r.h - lip}, Darker(base, 0.45f), rad);
   Rect face{r.x, r.y, r.w, r.h - lip};
   DrawCmd& d = Gradient(out, face, Lighter(base, 0.14f), base, rad);
-  d.stroke = Alpha(Mul(rim, a.color), 0.9f * base.a);
+  d.stroke = Alpha(base == palette ? rim : Lighter(base, 0.25f), 0.9f * base.a);
   d.strokeWidth = std::max(1.f, a.size.y * 0.025f);
   Rect shine{face.x + rad * 0.6f, face.y + face.h * 0.08f, face.w - rad * 1.2f, face.h * 0.32f};
   if (shine.w > 0) Gradient(out, shine, Color(1, 1, 1, 0.18f * base.a), Color(1, 1, 1, 0), shine.h * 0.5f);
@@ -204,7 +218,7 @@ void Button(DrawList& out, const ShapeArgs& a) { ButtonShape(out, a, look::Accen
 void ButtonAccent(DrawList& out, const ShapeArgs& a) { ButtonShape(out, a, look::Accent, eng::Color::Hex(0xFFE28A)); }
 
 void Bar(DrawList& out, const ShapeArgs& a) {
-  Color c = Mul(look::Accent, a.color);
+  Color c = Base(a.color, look::Accent);
   Rect r = Box(a.centre, a.size);
   float rad = std::min(a.size.x, a.size.y) * 0.5f;
   Gradient(out, r, Lighter(c, 0.2f), Darker(c, 0.1f), rad);
@@ -214,7 +228,7 @@ void Bar(DrawList& out, const ShapeArgs& a) {
 
 void MarkerStar(DrawList& out, const ShapeArgs& a) {
   float r = Side(a) * 0.5f;
-  Color c = Mul(look::Accent, a.color);
+  Color c = Base(a.color, look::Accent);
   out.AddPolygon(StarPoints(a.centre, r, r * 0.5f, 5), Alpha(Darker(c, 0.6f), c.a));
   out.AddPolygon(StarPoints(a.centre, r * 0.78f, r * 0.39f, 5), c);
   out.AddPolygon(StarPoints({a.centre.x, a.centre.y - r * 0.08f}, r * 0.36f, r * 0.18f, 5), Alpha(Lighter(c, 0.6f), c.a));
@@ -222,17 +236,17 @@ void MarkerStar(DrawList& out, const ShapeArgs& a) {
 
 void Coin(DrawList& out, const ShapeArgs& a) {
   float r = Side(a) * 0.5f;
-  Color gold = Mul(look::Accent, a.color);
-  out.AddCircle(a.centre, r, Mul(eng::Color::Hex(0xC98A00), a.color));
+  Color gold = Base(a.color, look::Accent);
+  out.AddCircle(a.centre, r, Darker(gold, 0.22f));
   out.AddCircle({a.centre.x, a.centre.y - r * 0.05f}, r * 0.82f, gold);
   DrawCmd& inner = out.AddCircle({a.centre.x, a.centre.y - r * 0.05f}, r * 0.55f, Lighter(gold, 0.15f));
-  inner.stroke = Mul(eng::Color::Hex(0xE0A100), a.color);
+  inner.stroke = Darker(gold, 0.12f);
   inner.strokeWidth = std::max(1.f, r * 0.1f);
   out.AddCircle({a.centre.x - r * 0.32f, a.centre.y - r * 0.38f}, r * 0.14f, Color(1, 1, 1, 0.7f * gold.a));
 }
 
 void Dim(DrawList& out, const ShapeArgs& a) {
-  out.AddRect(Box(a.centre, a.size), Color(0, 0, 0, 0.6f * a.color.a));
+  out.AddRect(Box(a.centre, a.size), Base(a.color, Color(0, 0, 0, 0.6f)));
 }
 
 // Icons sit in a square of the smaller side; coordinates are fractions of it.
@@ -241,12 +255,12 @@ void IconDisc(DrawList& out, const ShapeArgs& a, Color c) {
 }
 
 void IconDamage(DrawList& out, const ShapeArgs& a) {
-  Color c = Mul(eng::Color::Hex(0xFF6B3D), a.color);
+  Color c = Base(a.color, eng::Color::Hex(0xFF6B3D));
   IconDisc(out, a, c);
   float s = Side(a);
   out.AddPolygon(StarPoints(a.centre, s * 0.42f, s * 0.2f, 8, 11.25f), c);
-  out.AddPolygon(StarPoints(a.centre, s * 0.26f, s * 0.13f, 8), Mul(eng::Color::Hex(0xFFD23D), a.color));
-  out.AddCircle(a.centre, s * 0.08f, Mul(Color(1, 1, 1, 1), a.color));
+  out.AddPolygon(StarPoints(a.centre, s * 0.26f, s * 0.13f, 8), Base(a.color, eng::Color::Hex(0xFFD23D)));
+  out.AddCircle(a.centre, s * 0.08f, Color(1, 1, 1, a.color.a));
 }
 
 void Chevron(DrawList& out, const ShapeArgs& a, float y, Color c) {
@@ -256,21 +270,21 @@ void Chevron(DrawList& out, const ShapeArgs& a, float y, Color c) {
 }
 
 void IconSpawnRate(DrawList& out, const ShapeArgs& a) {
-  Color c = Mul(look::Accent, a.color);
+  Color c = Base(a.color, look::Accent);
   IconDisc(out, a, c);
   Chevron(out, a, -0.12f, c);
   Chevron(out, a, 0.14f, Alpha(c, 0.75f));
 }
 
 void IconFront(DrawList& out, const ShapeArgs& a) {
-  Color c = Mul(eng::Color::Hex(0x36D1DC), a.color);
+  Color c = Base(a.color, eng::Color::Hex(0x36D1DC));
   IconDisc(out, a, c);
   float s = Side(a);
   for (float x : {-0.17f, 0.f, 0.17f}) out.AddLine(Sq(a, x, -0.26f), Sq(a, x, 0.26f), s * 0.1f, c);
 }
 
 void IconSide(DrawList& out, const ShapeArgs& a) {
-  Color c = Mul(eng::Color::Hex(0x4CD964), a.color);
+  Color c = Base(a.color, eng::Color::Hex(0x4CD964));
   IconDisc(out, a, c);
   float s = Side(a);
   Vec2 base = Sq(a, 0, 0.3f);
@@ -283,10 +297,10 @@ void IconSide(DrawList& out, const ShapeArgs& a) {
 }
 
 void IconBounce(DrawList& out, const ShapeArgs& a) {
-  Color c = Mul(eng::Color::Hex(0xB57BFF), a.color);
+  Color c = Base(a.color, eng::Color::Hex(0xB57BFF));
   IconDisc(out, a, c);
   float s = Side(a);
-  Color wall = Mul(eng::Color::Hex(0x36D1DC), a.color);
+  Color wall = Base(a.color, eng::Color::Hex(0x36D1DC));
   out.AddLine(Sq(a, -0.3f, -0.26f), Sq(a, 0.3f, -0.26f), s * 0.07f, wall);
   Vec2 hit = Sq(a, 0, -0.2f);
   out.AddLine(Sq(a, -0.24f, 0.28f), hit, s * 0.09f, c);
@@ -298,7 +312,7 @@ void IconBounce(DrawList& out, const ShapeArgs& a) {
 }
 
 void IconTurret(DrawList& out, const ShapeArgs& a) {
-  Color c = Mul(look::TurretBullet, a.color);
+  Color c = Base(a.color, look::TurretBullet);
   IconDisc(out, a, c);
   float s = Side(a);
   out.AddLine(Sq(a, 0, -0.02f), Sq(a, 0, -0.34f), s * 0.12f, c);
@@ -349,7 +363,7 @@ void TitleCubes(DrawList& out, const ShapeArgs& a) {
         ShapeArgs cube;
         cube.centre = {x + cell * 0.5f, y + cell * 0.5f};
         cube.size = {cell, cell};
-        cube.color = Mul(colour, a.color);
+        cube.color = colour.WithAlpha(a.color.a);
         Cube(out, cube);
       }
   }

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "platform/sdl/offscreen.h"
@@ -181,4 +182,26 @@ TEST(DrawPng, AMissingFontFailsWithItsPath) {
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent/font.ttf"), std::string::npos);
   }
+}
+
+TEST(DrawPng, TranslucentShapesAreEvenInsideWithNoSeams) {
+  // Capsules and circles meet their arcs at repeated points; those must not show as lines.
+  DrawList list;
+  list.width = 160;
+  list.height = 60;
+  list.clear = Color::Hex(0x000000);
+  list.AddRect({5, 4, 110, 12}, Color(1, 1, 1, 0.5f), 6);
+  list.AddRect({5, 24, 60, 30}, Color(1, 1, 1, 0.5f), 15);
+  list.AddCircle({130, 30}, 20, Color(1, 1, 1, 0.5f));
+  OffscreenRenderer out(160, 60, CUBEFALL_FONT_PATH);
+  out.Draw(list);
+  auto inside = [](int x, int y) {
+    return (x >= 12 && x <= 108 && y >= 6 && y <= 13) || (x >= 20 && x <= 50 && y >= 26 && y <= 51) ||
+           ((x - 130) * (x - 130) + (y - 30) * (y - 30) < 17 * 17);
+  };
+  int uneven = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 160; ++x)
+      if (inside(x, y) && std::fabs(out.Pixel(x, y).r - 0.5f) > 0.02f) ++uneven;
+  EXPECT_EQ(uneven, 0);
 }

@@ -68,10 +68,32 @@ void DrawExecutor::Flush() {
   index_.clear();
 }
 
-void DrawExecutor::ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke,
+void DrawExecutor::ConvexShape(const std::vector<Vec2>& rawPath, const std::vector<SDL_Color>& rawFill, SDL_Color stroke,
                                float strokeWidth) {
+  // Repeated points (where the arcs of a capsule meet) would make zero-area triangles, which
+  // SDL's software rasterizer still draws as lines: seams in anything translucent.
+  std::vector<Vec2>& path = dedupPath_;
+  std::vector<SDL_Color>& fill = dedupFill_;
+  path.clear();
+  fill.clear();
+  const bool perVertex = rawFill.size() == rawPath.size();
+  for (size_t i = 0; i < rawPath.size(); ++i) {
+    if (!path.empty()) {
+      Vec2 d = rawPath[i] - path.back();
+      if (d.x * d.x + d.y * d.y < 1e-4f) continue;
+    }
+    path.push_back(rawPath[i]);
+    if (perVertex) fill.push_back(rawFill[i]);
+  }
+  while (path.size() > 1) {
+    Vec2 d = path.front() - path.back();
+    if (d.x * d.x + d.y * d.y >= 1e-4f) break;
+    path.pop_back();
+    if (perVertex) fill.pop_back();
+  }
+  if (!perVertex && !rawFill.empty()) fill.push_back(rawFill.front());
   const size_t n = path.size();
-  if (n < 3) return;
+  if (n < 3 || fill.empty()) return;
   // Orientation, so that normals point outward whichever way the path runs.
   float area = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -228,6 +250,8 @@ void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const Xform
     for (int e = 0; e < 3; ++e) ++edges[key(pts[i + e], pts[i + (e + 1) % 3])];
   for (uint32_t i = 0; i + 2 < c.count; i += 3) {
     Vec2 p[3] = {t(pts[i]), t(pts[i + 1]), t(pts[i + 2])};
+    // Zero-area triangles would be drawn as lines by the software rasterizer.
+    if (std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) < 1e-3f) continue;
     const int b = static_cast<int>(verts_.size());
     for (const Vec2& q : p) verts_.push_back({{q.x, q.y}, col, {0, 0}});
     index_.insert(index_.end(), {b, b + 1, b + 2});

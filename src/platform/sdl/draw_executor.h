@@ -50,6 +50,8 @@ class DrawExecutor {
   std::vector<int> index_;
   std::vector<Vec2> path_, normals_;
   std::vector<SDL_Color> colours_;
+  std::vector<Vec2> dedupPath_;
+  std::vector<SDL_Color> dedupFill_;
 };
 
 }  // namespace eng

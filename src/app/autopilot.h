@@ -1,0 +1,30 @@
+// A simple pilot for scripted runs (screenshots, tests): holds the left button down and steers
+// the ship into the column with the least danger above it, so a run survives long enough to
+// reach a bonus point or a boss. Picks the first card and continues at every upgrade choice.
+#pragma once
+
+#include "platform/headless/headless.h"
+
+namespace app {
+
+class Autopilot {
+ public:
+  explicit Autopilot(eng::Headless& h) : h_(h) {}
+  // Steers, then runs one frame.
+  void Step(float dt = 1.f / 60.f);
+  // Frames until cond() holds or maxSeconds of frames pass; returns whether it held.
+  bool RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt = 1.f / 60.f);
+  // Set false to leave upgrade choices open (to photograph them).
+  bool answerChoices = true;
+
+ private:
+  void Steer();
+  void AnswerChoice();
+  eng::Headless& h_;
+  bool holding_ = false;
+  eng::Vec2 grab_;
+  float shipAtGrab_ = 0;
+  float choiceWait_ = 0;
+};
+
+}  // namespace app
