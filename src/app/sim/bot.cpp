@@ -7,8 +7,10 @@
 #include "core/game_state_controller.h"
 #include "enemies/cube.h"
 #include "player/ship_movement.h"
+#include "scenes/game_scene.h"
 #include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
+#include "ui/progress_bar.h"
 #include "ui/menu_ui_controller.h"
 #include "weapons/bullet.h"
 
@@ -65,6 +67,7 @@ void Bot::LetGo() {
 }
 
 Bot::Screen Bot::Look() {
+  if (e_.activeSceneIndex() != game::kGameSceneIndex) return Screen::None;
   if (game::GameStateController::IsGame()) return Screen::Play;
   // The scene's controllers are looked up again after a reload (and now and then until found).
   bool search = frame_ % 15 == 0;
@@ -223,6 +226,7 @@ Field Bot::ReadField() {
       fc.half = {b.w / 2, b.h / 2};
     }
     fc.lifes = c->CurrentLifes;
+    fc.boss = c->IsBoss;
     uint64_t id = c->gameObject().order();
     fc.vy = -fallSpeed_;
     if (auto it = lastCubeY_.find(id); it != lastCubeY_.end() && it->second.second < playFrame_) {
@@ -233,6 +237,17 @@ Field Bot::ReadField() {
     f.cubes.push_back(fc);
   }
   if (measured > 0.1f) fallSpeed_ = measured;
+  // The progress bar tells when the stage's boss wave comes; cubes then fall three times as fast.
+  if (hud_ && hud_->_progressBar && hud_->_progressBar->_progressSlider) {
+    float v = hud_->_progressBar->_progressSlider->value;
+    float seconds = static_cast<float>(playFrame_ - sliderFrame_) * dt;
+    if (seconds > 0 && v > sliderValue_ && v < 1) sliderRate_ = (v - sliderValue_) / seconds;
+    if (v < sliderValue_ - 0.5f) sliderRate_ = 0;  // a new stage
+    sliderValue_ = v;
+    sliderFrame_ = playFrame_;
+    constexpr float kBossAt = 8.f / 9.f;  // the ninth of a stage's nine wave ticks
+    if (sliderRate_ > 0 && v < kBossAt) f.speedUpIn = (kBossAt - v) / sliderRate_;
+  }
   lastCubeY_ = std::move(seen);
   return f;
 }

@@ -81,6 +81,8 @@ class Bot {
   double firedDamage_ = 0, firedTime_ = 0;  // decaying sums over the last seconds of play
   std::map<uint64_t, std::pair<float, uint64_t>> lastCubeY_;  // cube -> (y, frame)
   float fallSpeed_ = 3;
+  float sliderValue_ = 0, sliderRate_ = 0;
+  uint64_t sliderFrame_ = 0;
 
   eng::Ref<game::MenuUIController> menu_;
   eng::Ref<game::GradePanel> panel_;

@@ -137,6 +137,7 @@ float Pilot::ChooseX(const Field& f) const {
     float time = kStep * static_cast<float>(t);
     for (const FieldCube& c : f.cubes) {
       float y = c.pos.y + c.vy * time;
+      if (f.speedUpIn >= 0 && !c.boss && time > f.speedUpIn) y += 2 * c.vy * (time - f.speedUpIn);
       if (std::fabs(y - f.ship.y) >= c.half.y + f.shipHalf.y + kClearance) continue;
       float w = c.half.x + f.shipHalf.x + kClearance;
       int a = std::max(0, static_cast<int>(std::ceil((c.pos.x - w - lo) / kCell)));

@@ -18,6 +18,7 @@ namespace app::sim {
 struct FieldCube {
   eng::Vec2 pos, half;  // centre and half size, world units
   int lifes = 0;
+  bool boss = false;
   float vy = 0;  // vertical speed, world units per second (negative: coming down)
 };
 
@@ -25,6 +26,8 @@ struct Field {
   eng::Vec2 ship, shipHalf;
   float left = 0, right = 0;  // where the ship may stand
   float dps = 2;              // damage per second the ship puts into the cube above it
+  // Seconds until the boss wave makes the falling cubes three times as fast (negative: not soon).
+  float speedUpIn = -1;
   std::vector<FieldCube> cubes;
 };
 

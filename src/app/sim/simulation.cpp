@@ -10,6 +10,7 @@
 #include "core/game_state_controller.h"
 #include "core/trace.h"
 #include "platform/headless/headless.h"
+#include "scenes/game_scene.h"
 #include "scenes/runtime.h"
 
 namespace app::sim {
@@ -60,10 +61,14 @@ int Simulation::Run() {
   auto nextProgress = std::chrono::steady_clock::now();
 
   while (true) {
-    bool before = game::GameStateController::IsGame();
+    // The play flag outlives scenes (and runs in one process): it counts in the game scene only.
+    auto playing = [&] {
+      return rt.engine().activeSceneIndex() == game::kGameSceneIndex && game::GameStateController::IsGame();
+    };
+    bool before = playing();
     h.Step(dt);
     ++frames_;
-    bool after = game::GameStateController::IsGame();
+    bool after = playing();
     bool play = before || after;
     writer.EndFrame(rt.engine().time().frameCount, play);
     if (play) {
