@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "core/game_state_controller.h"
 #include "player/ship_movement.h"
@@ -102,12 +103,15 @@ void BulletController::SpawnTurelBullet() {
 
 void BulletController::DestroyBullet() {
   if (_bulletForDestroy.empty()) return;
-  for (const eng::Ref<Bullet>& dead : _bulletForDestroy) {
-    auto it = std::find(_bullets.begin(), _bullets.end(), dead);
-    if (it != _bullets.end()) _bullets.erase(it);
-    std::erase_if(_bullets, [](const eng::Ref<Bullet>& b) { return !b.Alive(); });
-    if (Bullet* b = dead.get()) engine().Destroy(b->gameObject());
-  }
+  // One pass over the live list: a bullet stands in it once, so dropping every queued one (and
+  // every one destroyed elsewhere) is the same as removing each queued entry in turn, without
+  // a walk of the whole list per queued bullet.
+  std::unordered_set<const Bullet*> dead;
+  for (const eng::Ref<Bullet>& b : _bulletForDestroy)
+    if (b) dead.insert(b.get());
+  std::erase_if(_bullets, [&](const eng::Ref<Bullet>& b) { return !b.Alive() || dead.count(b.get()); });
+  for (const eng::Ref<Bullet>& b : _bulletForDestroy)
+    if (Bullet* bullet = b.get()) engine().Destroy(bullet->gameObject());
   _bulletForDestroy.clear();
 }
 
