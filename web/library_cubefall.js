@@ -74,12 +74,26 @@ mergeInto(LibraryManager.library, {
     CF.widths = new Map();
     CF.ctx = c.getContext('2d', {alpha: false});
     var opts = {passive: false};
+    // Fingers get small numbers, the lowest free one first (browsers' own identifiers can be
+    // large enough to lose precision on the way into the engine).
+    var fingers = new Map();
+    function finger(identifier, starting) {
+      if (fingers.has(identifier)) return fingers.get(identifier);
+      if (!starting) return -1;
+      var used = new Set(fingers.values()), n = 0;
+      while (used.has(n)) ++n;
+      fingers.set(identifier, n);
+      return n;
+    }
     function touches(kind) {
       return function(e) {
         e.preventDefault();  // no scrolling, zooming or emulated mouse events
         for (var i = 0; i < e.changedTouches.length; ++i) {
           var t = e.changedTouches[i];
-          CF.push(kind, t.identifier, t.clientX, t.clientY);
+          var id = finger(t.identifier, kind === 0);
+          if (id < 0) continue;
+          if (kind >= 2) fingers.delete(t.identifier);
+          CF.push(kind, id, t.clientX, t.clientY);
         }
       };
     }
