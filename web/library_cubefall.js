@@ -379,6 +379,17 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The value of ?name=value in the page's address ("" for a bare ?name), or null.
+  cf_query__deps: ['malloc'],
+  cf_query: function(name) {
+    var v = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  },
+
   // Shows a message over the page: the game could not start.
   cf_fail: function(msg) {
     var text = UTF8ToString(msg);

@@ -17,7 +17,7 @@ import zlib from 'node:zlib';
 
 // Names the game's scene gives its objects, and the menu's texts.
 const MENU_LEVEL_TEXT = 'LEVEL 1';
-const START_BUTTON = process.env.CUBEFALL_START_BUTTON || 'StartButton';
+const START_BUTTON = process.env.CUBEFALL_START_BUTTON || 'StartGameButton';
 const SHIP = process.env.CUBEFALL_SHIP || 'Ship';
 const SCORE_TEXT = process.env.CUBEFALL_SCORE_TEXT || 'ScoreText';
 const SAVE_FIELDS = ['DamageGrade', 'SpawnRateGrade', 'BestScore', 'Coins', 'Level'];
@@ -61,7 +61,7 @@ const server = http.createServer((req, res) => {
   fs.createReadStream(file).pipe(res);
 });
 await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -152,7 +152,6 @@ try {
   await touch('touchEnd');
   const moved = shipBefore && shipDragged ? shipDragged.x - shipBefore.x : 0;
   check(moved < -40, 'dragging a finger to the left moves the ship left', `moved ${moved.toFixed(1)} px`);
-  await page.screenshot({ path: path.join(out, 'web-play.png') });
 
   // The score changes while the ship fires.
   let scoreNow = scoreBefore;
@@ -161,6 +160,17 @@ try {
     scoreNow = await page.evaluate((n) => window.cubefall.objectText(n), SCORE_TEXT);
   }
   check(scoreNow !== scoreBefore, 'the score text changes in play', `${scoreBefore} -> ${scoreNow}`);
+  await sleep(1500);
+  await page.screenshot({ path: path.join(out, 'web-play.png') });
+
+  // A resize (an address bar, a turned phone) keeps the screen and fits it into the window.
+  await page.setViewportSize({ width: 390, height: 700 });
+  await sleep(200);
+  const resized = await page.evaluate(() => window.cubefall.screen());
+  const shipResized = await page.evaluate((n) => window.cubefall.objectPosition(n), SHIP);
+  check(resized.width === screen.width && resized.height === screen.height && shipResized &&
+    shipResized.y < 700, 'a resize letterboxes the same screen until the next load',
+  `${resized.width}x${resized.height}, ship at ${shipResized && shipResized.y.toFixed(0)}`);
 
   // A hidden tab runs no frames and comes back without a giant step. Headless chromium never
   // hides a page, so the page is told it is hidden the way a browser tells it.
@@ -195,6 +205,17 @@ try {
   check(reread && reread.Level === 1 && reread.DamageGrade === record.DamageGrade &&
     reread.SpawnRateGrade === record.SpawnRateGrade && reread.Coins >= record.Coins,
   'the stored record holds the start of play (level, upgrades, coins not lower)', saveAfterReload);
+  const reloaded = await page.evaluate(() => window.cubefall.screen());
+  check(reloaded.width === 390 * 3 && reloaded.height === 700 * 3, 'a new load takes the window as it is now',
+    `${reloaded.width}x${reloaded.height}`);
+
+  // A landscape window shows the game in a portrait column.
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.reload();
+  await waitForText(MENU_LEVEL_TEXT);
+  const wide = await page.evaluate(() => window.cubefall.screen());
+  check(wide.height === 390 * 3 && wide.width === Math.round(390 * 3 * 0.75), 'a wide window gets a portrait screen',
+    `${wide.width}x${wide.height}`);
 
   // In a desktop browser the mouse steers.
   const desk = await browser.newContext({ viewport: { width: 1000, height: 800 } });

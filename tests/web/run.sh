@@ -10,8 +10,13 @@ for tool in em++ chromium node; do
   command -v "$tool" >/dev/null || { echo "browser test: '$tool' is missing (scripts/deps installs it)"; exit 1; }
 done
 cd "$root"
-cmake --preset web >/dev/null
-cmake --build --preset web -j "$(nproc)" >/dev/null
+mkdir -p build/web-test
+log=build/web-test/build.log
+if ! { cmake --preset web && cmake --build --preset web -j "$(nproc)"; } >"$log" 2>&1; then
+  tail -n 60 "$log"
+  echo "browser test: the web build failed (whole log: $log)"
+  exit 1
+fi
 deps=$("$here/install.sh")
 exec node "$here/browser_test.mjs" --site "$root/build/web/site" --deps "$deps" \
   --out "${CUBEFALL_SCREENSHOTS:-$root/build/web-test}" --figures "$root/build/web-test/figures.json"
