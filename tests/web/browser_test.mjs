@@ -237,6 +237,40 @@ try {
     dship && dmoved ? `moved ${(dmoved.x - dship.x).toFixed(1)} px` : 'no ship');
   await desk.close();
 
+  // Storage: a damaged record is kept aside and play goes on; a browser that refuses storage
+  // still plays, for this visit.
+  const broken = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  await broken.addInitScript(() => {
+    if (!sessionStorage.getItem('seeded')) {
+      sessionStorage.setItem('seeded', '1');
+      localStorage.setItem('Save', '{"DamageGrade":3,"Coins":');
+    }
+  });
+  const bpage = await broken.newPage();
+  const blines = [];
+  bpage.on('console', (m) => blines.push(m.text()));
+  await bpage.goto(url);
+  const bshown = await bpage.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
+    window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 }).then(() => true, () => false);
+  const kept = await bpage.evaluate(() => Object.keys(localStorage).filter((k) => k !== 'Save')
+    .map((k) => localStorage.getItem(k)));
+  check(bshown && kept.includes('{"DamageGrade":3,"Coins":'), 'a damaged save record is kept aside and the menu shows',
+    JSON.stringify(kept));
+  await broken.close();
+  const refusing = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  await refusing.addInitScript(() => {
+    Storage.prototype.setItem = function() { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  const rpage = await refusing.newPage();
+  const rlines = [];
+  rpage.on('console', (m) => rlines.push(m.text()));
+  await rpage.goto(url);
+  const rshown = await rpage.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
+    window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 }).then(() => true, () => false);
+  check(rshown && rlines.some((l) => l.includes('refused to store')), 'a browser that refuses storage still plays, and says so',
+    rlines.filter((l) => l.includes('store')).join(' | '));
+  await refusing.close();
+
   // Size of everything the page loaded, gzip-compressed as a server would send it.
   let raw = 0, gz = 0;
   const files = {};
