@@ -18,7 +18,11 @@ std::string IntValueDataConverter::GetShortedValue(int startValue) {
   int64_t rest = value % unit;
   if (rest != 0) {
     int64_t tenth = rest / (unit / 10);  // truncated: never shows more than it is
-    if (tenth != 0) text += "." + std::to_string(tenth);
+    if (tenth != 0) {
+      // Appended in two steps: GCC 12 at -O2 warns falsely (restrict) on "." + to_string(...).
+      text += '.';
+      text += std::to_string(tenth);
+    }
   }
   return text + _literas[index];
 }

@@ -45,8 +45,9 @@ void InGameUIController::UpdateScoreText(int score, bool isNewBest) {
 
 void InGameUIController::FillEndTexts(const eng::Ref<eng::UIText>& score, const eng::Ref<eng::UIText>& coins) const {
   // The level's score is paid into the coins.
-  if (auto* t = score.get()) t->text = "SCORE " + IntValueDataConverter::GetShortedValue(_score);
-  if (auto* t = coins.get()) t->text = "+" + IntValueDataConverter::GetShortedValue(_score);
+  // Appended rather than "..." + text: GCC 12 at -O2 warns falsely (restrict) on the latter.
+  if (auto* t = score.get()) t->text = std::string("SCORE ").append(IntValueDataConverter::GetShortedValue(_score));
+  if (auto* t = coins.get()) t->text = std::string("+").append(IntValueDataConverter::GetShortedValue(_score));
 }
 
 void InGameUIController::ShowWinPanel() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace app::sim {
 
@@ -18,9 +19,12 @@ std::string Clock(double seconds) {
   if (!(seconds > 0)) seconds = 0;
   long tenths = std::lround(seconds * 10);
   long h = tenths / 36000, m = tenths / 600 % 60, s = tenths / 10 % 60, t = tenths % 10;
-  auto two = [](long x) { return (x < 10 ? "0" : "") + std::to_string(x); };
-  std::string tail = two(s) + "." + std::to_string(t);
-  return h > 0 ? std::to_string(h) + ":" + two(m) + ":" + tail : std::to_string(m) + ":" + tail;
+  char buf[48];
+  if (h > 0)
+    std::snprintf(buf, sizeof buf, "%ld:%02ld:%02ld.%ld", h, m, s, t);
+  else
+    std::snprintf(buf, sizeof buf, "%ld:%02ld.%ld", m, s, t);
+  return buf;
 }
 
 }  // namespace app::sim
