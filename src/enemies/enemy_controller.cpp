@@ -17,8 +17,11 @@ namespace game {
 void EnemyController::Awake() {
   _enemySpawn = GetComponent<EnemySpawn>();
   _bossSpawn = GetComponent<BossSpawn>();
-  LevelStateController::OnChangeWave.Subscribe([this](WaveType t) { SetWaveType(t); });
+  _waveToken = LevelStateController::OnChangeWave.Subscribe([this](WaveType t) { SetWaveType(t); });
 }
+
+// The level flow empties its event when it goes; this covers a controller that goes alone.
+void EnemyController::OnDestroy() { LevelStateController::OnChangeWave.Unsubscribe(_waveToken); }
 
 void EnemyController::Update() {
   DestroyCube();

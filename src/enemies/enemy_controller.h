@@ -2,6 +2,7 @@
 // the death particles, keeps the labels and destroys queued cubes with a particle in their colour.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/singleton.h"
@@ -18,6 +19,7 @@ class EnemyController : public Singleton<EnemyController> {
  public:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   void SpawnNewEnemyWave(WaveType waveType);
   void SpawnBoss();
@@ -56,6 +58,7 @@ class EnemyController : public Singleton<EnemyController> {
   EnemySpawn* _enemySpawn = nullptr;
   BossSpawn* _bossSpawn = nullptr;
   WaveType _currentWaveType = WaveType::Normal;
+  uint64_t _waveToken = 0;
 };
 
 }  // namespace game

@@ -15,9 +15,16 @@ void SaveManager::Awake() {
     Load();
   else
     InitDefaultPrefs();
-  GameStateController::OnGameStarted.Subscribe([this] { Save(); });
-  GameStateController::OnLevelComplete.Subscribe([this] { LevelComplete(); });
-  GameStateController::OnKillPlayer.Subscribe([this] { Kill(); });
+  _startedToken = GameStateController::OnGameStarted.Subscribe([this] { Save(); });
+  _completeToken = GameStateController::OnLevelComplete.Subscribe([this] { LevelComplete(); });
+  _killToken = GameStateController::OnKillPlayer.Subscribe([this] { Kill(); });
+}
+
+// The game state empties its events when it goes; this covers a manager that goes alone.
+void SaveManager::OnDestroy() {
+  GameStateController::OnGameStarted.Unsubscribe(_startedToken);
+  GameStateController::OnLevelComplete.Unsubscribe(_completeToken);
+  GameStateController::OnKillPlayer.Unsubscribe(_killToken);
 }
 
 void SaveManager::Load() {

@@ -2,6 +2,7 @@
 // under "Save" when play starts and when a level ends.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/singleton.h"
@@ -16,6 +17,7 @@ class SaveManager : public Singleton<SaveManager> {
   static inline const std::string DamagedKey = "Save.damaged";
 
   void Awake() override;
+  void OnDestroy() override;
 
   ::game::Save& GetSave() { return _save; }
   void SetDamageGrade(int value) { _save.DamageGrade = value; }
@@ -34,6 +36,7 @@ class SaveManager : public Singleton<SaveManager> {
   void CreditScore();
 
   ::game::Save _save;
+  uint64_t _startedToken = 0, _completeToken = 0, _killToken = 0;
 };
 
 }  // namespace game

@@ -23,9 +23,12 @@ void BorderPosition::Awake() {
   if (auto k = At(_killBorders, 0)) _killBorderSize = k->localScale.y;
   if (auto b = At(_bounceBorders, 0)) _bounceBorderSize = b->localScale.y;
   if (eng::Camera* cam = eng::Camera::main()) _cameraOffsetY = cam->transform().position().y;
-  GradesInGame::OnUseBounce.Subscribe([this](bool value) { Grades_OnUseBounce(value); });
+  _bounceToken = GradesInGame::OnUseBounce.Subscribe([this](bool value) { Grades_OnUseBounce(value); });
   ChangeBordersPosition();
 }
+
+// The upgrades empty their events when they go; this covers walls that go alone.
+void BorderPosition::OnDestroy() { GradesInGame::OnUseBounce.Unsubscribe(_bounceToken); }
 
 void BorderPosition::ChangeBordersPosition() {
   eng::Camera* cam = eng::Camera::main();

@@ -2,6 +2,7 @@
 // camera zoom. Shows the bounce walls only while the bounce upgrade is in use.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/singleton.h"
@@ -12,6 +13,7 @@ namespace game {
 class BorderPosition : public Singleton<BorderPosition> {
  public:
   void Awake() override;
+  void OnDestroy() override;
   void ChangeBordersPosition();
 
   // Scene-set: 0 right, 1 left, 2 top, 3 bottom (boss walls: 2 upper, 3 lower).
@@ -33,6 +35,7 @@ class BorderPosition : public Singleton<BorderPosition> {
   float _bounceBorderSize = 0;
   float _cameraOffsetY = 0;
   eng::Vec3 _screenSize{};
+  uint64_t _bounceToken = 0;
 };
 
 }  // namespace game

@@ -61,8 +61,13 @@ eng::Transform& MakeWall(eng::Engine& engine, eng::Transform& parent, const std:
   return obj.transform();
 }
 
+}  // namespace
+
 void BuildWalls(eng::Engine& engine, const GameData& data) {
   eng::GameObject& root = engine.CreateObject("Borders");
+  // Inactive while it is filled, so that BorderPosition wakes with its walls in place also
+  // outside a scene load.
+  root.SetActive(false);
   auto& borders = root.AddComponent<BorderPosition>();
   const float L = data.wallLength, K = data.killWallThickness, B = data.bounceWallThickness;
   const char* sides[4] = {"Right", "Left", "Top", "Bottom"};
@@ -94,7 +99,10 @@ void BuildWalls(eng::Engine& engine, const GameData& data) {
     t.gameObject().AddComponent<CollisionDetectionForBossBounceWall>();
     borders._bounceBossBorders.emplace_back(&t);
   }
+  root.SetActive(true);
 }
+
+namespace {
 
 void BuildEnemyController(eng::Engine& engine, const GameData& data) {
   eng::GameObject& obj = engine.CreateObject("EnemyController");

@@ -17,6 +17,9 @@ constexpr const char* kGameSceneName = "Game";
 void BuildStartupScene(eng::Engine& engine);
 void BuildGameScene(eng::Engine& engine, const GameData& data);
 
+// The four wall groups with their BorderPosition (also used by tests).
+void BuildWalls(eng::Engine& engine, const GameData& data);
+
 // Templates of the game scene, also used by tests.
 eng::Template MakeCubeTemplate(const GameData& data);
 eng::Template MakeDeathParticleTemplate(const GameData& data);

@@ -18,6 +18,9 @@
 #include "scenes/game_data.h"
 #include "scenes/game_scene.h"
 #include "scenes/layers.h"
+#include "core/camera_controller.h"
+#include "player/swipe_detection.h"
+#include "upgrades/grades_in_game.h"
 
 namespace testing_support {
 
@@ -68,6 +71,18 @@ struct MiniScene {
       }
     });
     engine.LoadScene(0);
+  }
+
+  // The scene lacks some owners of game-wide events (they empty them when they go), so the
+  // subscriptions its objects made must not reach the next test.
+  ~MiniScene() {
+    game::LevelStateController::OnChangeWave.Clear();
+    game::CameraController::OnChangeSize.Clear();
+    game::SwipeDetection::OnSwiped.Clear();
+    game::SwipeDetection::OnSwipeStarted.Clear();
+    game::SwipeDetection::OnSwipeFinished.Clear();
+    game::GradesInGame::OnUseBounce.Clear();
+    game::GradesInGame::OnUseTurel.Clear();
   }
 
   void Play() { game::GameStateController::Instance()->StartGameButtonPress(); }
