@@ -59,6 +59,7 @@ TEST(PacingPlot, BandsFollowTheWaveTypesAndMarksTheEvents) {
 
   const LevelPacing& l2 = p.levels()[1];
   ASSERT_EQ(l2.points.size(), 11u);
+  EXPECT_FALSE(l2.points[9].seen);  // no sample fell there: drawn as a gap, not as zero
   EXPECT_EQ(l2.points[10].cubes, 7);
   EXPECT_EQ(l2.points[10].bullets, 9);
   EXPECT_EQ(l2.points[10].lifes, 12);

@@ -58,6 +58,7 @@ void PacingPlot::Sample(int level, double time, int cubes, int bullets, int64_t 
   auto i = static_cast<size_t>(time / LevelPacing::kBucket);
   if (l->points.size() <= i) l->points.resize(i + 1);
   auto& p = l->points[i];
+  p.seen = true;
   p.cubes = std::max(p.cubes, cubes);
   p.bullets = std::max(p.bullets, bullets);
   p.lifes = std::max(p.lifes, lifes);
@@ -148,6 +149,7 @@ std::string Panel(const LevelPacing& l, int index, double top) {
     double maxV = 0;
     for (size_t i = 0; i < l.points.size(); ++i) {
       const auto& p = l.points[i];
+      if (!p.seen) continue;
       double v = s == 0 ? p.cubes : s == 1 ? p.bullets : static_cast<double>(p.lifes);
       auto c = static_cast<size_t>(std::clamp((X(static_cast<double>(i) * LevelPacing::kBucket) - kLeft), 0.0,
                                               static_cast<double>(columns - 1)));

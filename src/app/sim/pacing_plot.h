@@ -16,6 +16,7 @@ struct LevelPacing {
   struct Point {
     int cubes = 0, bullets = 0;
     int64_t lifes = 0;
+    bool seen = false;  // buckets between two samples hold nothing
   };
   struct Band {
     double from = 0, to = 0;
