@@ -1,0 +1,105 @@
+// The level data: the shipped files load and hold what a level needs; broken data stops with a
+// message naming the file and the field.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "scenes/data_reader.h"
+#include "scenes/game_data.h"
+#include "../support/game_fixture.h"
+
+using namespace game;
+using testing_support::PatchedDataDir;
+
+TEST(GameData, ShippedDataHoldsRealPatternSetsAndABossDisc) {
+  GameData d = LoadGameData(CUBEFALL_DATA_DIR);
+  EXPECT_GE(d.easyPatterns.Patterns.size(), 6u);
+  EXPECT_GE(d.normalPatterns.Patterns.size(), 8u);
+  EXPECT_GE(d.bossPatterns.Patterns.size(), 4u);
+  EXPECT_EQ(d.bonusPositions.size(), 3u);
+  // Every wave fits the view it falls in (about 8.8 cubes wide at the easy size, 9.7 at the
+  // normal one) and leaves room to dodge: no row is a full wall.
+  auto check = [&](const EnemyPatternData& set, float halfWidth, const char* name) {
+    for (size_t i = 0; i < set.Patterns.size(); ++i) {
+      const auto& slots = set.Patterns[i].Position;
+      EXPECT_FALSE(slots.empty()) << name << " " << i;
+      for (const auto& e : slots) EXPECT_LE(std::fabs(e.X) + 0.5f, halfWidth) << name << " " << i;
+    }
+  };
+  check(d.easyPatterns, 4.4f, "easy");
+  check(d.normalPatterns, 4.85f, "normal");
+  check(d.bossPatterns, 5.85f, "boss");
+  float minX = 0, maxX = 0;
+  for (const auto& e : d.boss.cubes) {
+    minX = std::min(minX, e.X);
+    maxX = std::max(maxX, e.X);
+  }
+  EXPECT_NEAR(maxX - minX + 1, 7, 0.5f);
+}
+
+TEST(GameData, RowsBecomeCubeSlotsCentredOnTheLine) {
+  auto dir = PatchedDataDir("rows", nullptr);
+  std::ofstream(dir / "patterns" / "easy.json") << R"({"patterns":[{"rows":["R..", ".YG"]}]})";
+  GameData d = LoadGameData(dir);
+  ASSERT_EQ(d.easyPatterns.Patterns.size(), 1u);
+  const auto& s = d.easyPatterns.Patterns[0].Position;
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].X, -1);
+  EXPECT_EQ(s[0].Y, 1);
+  EXPECT_EQ(s[0].BaseColor, EnemyBaseColor::Red);
+  EXPECT_EQ(s[1].X, 0);
+  EXPECT_EQ(s[1].Y, 0);
+  EXPECT_EQ(s[1].BaseColor, EnemyBaseColor::Yellow);
+  EXPECT_EQ(s[2].X, 1);
+  EXPECT_EQ(s[2].BaseColor, EnemyBaseColor::Green);
+}
+
+TEST(GameData, BrokenDataNamesTheFileAndTheField) {
+  struct Case {
+    const char* what;
+    std::function<void(eng::Json&)> patch;
+    const char* file;  // a pattern file to replace, or null
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing period", [](eng::Json& l) { l["level"].erase("wavePeriod"); }, nullptr, nullptr,
+       "level.json: field 'level.wavePeriod': missing"},
+      {"zero period", [](eng::Json& l) { l["level"]["wavePeriod"] = 0; }, nullptr, nullptr, "field 'level.wavePeriod': must be between"},
+      {"text for a number", [](eng::Json& l) { l["enemies"]["speed"] = "fast"; }, nullptr, nullptr,
+       "field 'enemies.speed': expected a number"},
+      {"two stages", [](eng::Json& l) { l["level"]["bonusPoints"] = eng::Json::parse("[[0.5],[0.5]]"); }, nullptr, nullptr,
+       "field 'level.bonusPoints': needs at least 3 entries"},
+      {"point above one", [](eng::Json& l) { l["level"]["bonusPoints"][1] = eng::Json::parse("[0.5, 1.5]"); }, nullptr, nullptr,
+       "field 'level.bonusPoints[1][1]': must be between 0 and 1"},
+      {"points not ascending", [](eng::Json& l) { l["level"]["bonusPoints"][0] = eng::Json::parse("[0.7, 0.35]"); }, nullptr,
+       nullptr, "field 'level.bonusPoints[0][1]': bonus points must be in ascending order"},
+      {"gradient order", [](eng::Json& l) { l["enemies"]["gradient"][1]["time"] = 0.9; }, nullptr, nullptr,
+       "field 'enemies.gradient[2].time': gradient keys must be in ascending order"},
+      {"bad colour", [](eng::Json& l) { l["enemies"]["gradient"][0]["color"] = "cyan"; }, nullptr, nullptr,
+       "field 'enemies.gradient[0].color': expected a colour"},
+      {"thin kill wall", [](eng::Json& l) { l["walls"]["killThickness"] = 1; }, nullptr, nullptr,
+       "field 'walls.killThickness': must be at least the bullet speed times the longest frame"},
+      {"missing pattern file", [](eng::Json& l) { l["enemies"]["patterns"]["easy"] = "patterns/none.json"; }, nullptr, nullptr,
+       "none.json: cannot open the file"},
+      {"empty set", nullptr, "normal.json", R"({"patterns":[]})", "normal.json: field 'patterns': needs at least 1 entries"},
+      {"unknown cell", nullptr, "easy.json", R"({"patterns":[{"rows":["G.X"]}]})",
+       "easy.json: field 'patterns[0].rows[0]': unknown cell 'X'"},
+      {"bad colour name", nullptr, "easy.json", R"({"patterns":[{"cubes":[{"X":0,"Y":0,"BaseColor":"Blue"}]}]})",
+       "easy.json: field 'patterns[0].cubes[0].BaseColor': expected \"Green\", \"Yellow\" or \"Red\""},
+      {"empty boss", nullptr, "boss_sphere.json", R"({"rows":["...."]})", "boss_sphere.json: field 'rows': the boss needs at least one cube"},
+      {"not json", nullptr, "boss_fight.json", "{oops", "boss_fight.json: not valid JSON"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto dir = PatchedDataDir("broken" + std::to_string(n++), c.patch);
+    if (c.file) std::ofstream(dir / "patterns" / c.file) << c.text;
+    try {
+      LoadGameData(dir);
+      ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}

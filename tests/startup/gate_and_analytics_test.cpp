@@ -1,0 +1,166 @@
+// Program start: the gate waits for the social platform (not for ever); level reports reach the
+// analytics services in order and the local services' file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/game_state_controller.h"
+#include "persistence/save_manager.h"
+#include "platform/headless/headless.h"
+#include "scenes/runtime.h"
+#include "startup/analytics.h"
+#include "startup/scene_loader.h"
+
+using namespace game;
+
+namespace {
+
+struct Boot {
+  eng::RecordingAnalytics analytics;
+  eng::MemoryStore store;
+  eng::AnalyticsServices services;
+  std::unique_ptr<GameRuntime> rt;
+  std::unique_ptr<eng::Headless> h;
+  explicit Boot(bool metrics = true) : services(analytics.Services(metrics)) {
+    RuntimeOptions o;
+    o.debug = true;
+    rt = std::make_unique<GameRuntime>(o, &store, &services);
+    rt->Boot();
+    h = std::make_unique<eng::Headless>(rt->engine());
+  }
+  std::string Scene() { return rt->engine().activeSceneName(); }
+  bool LogHas(const std::string& part) {
+    for (auto& l : rt->engine().log().lines())
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> Calls() {
+    std::vector<std::string> out;
+    for (auto& c : analytics.calls) {
+      std::string s = c.what;
+      if (!c.name.empty()) s += " " + c.name;
+      for (auto& [k, v] : c.params)
+        s += " " + k + "=" + (std::holds_alternative<int64_t>(v) ? "#" + std::to_string(std::get<int64_t>(v)) : std::get<std::string>(v));
+      out.push_back(s);
+    }
+    return out;
+  }
+};
+
+std::vector<eng::Json> ReadLines(const std::filesystem::path& file) {
+  std::vector<eng::Json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(eng::Json::parse(line));
+  return out;
+}
+
+}  // namespace
+
+TEST(Gate, OpensInTheFirstCheckAfterTheSocialPlatformReports) {
+  Boot b;
+  EXPECT_EQ(b.Scene(), "Startup");
+  EXPECT_EQ(b.Calls(), (std::vector<std::string>{"social.init", "ga.init"}));
+  b.h->Run(3.f);
+  EXPECT_EQ(b.Scene(), "Startup");
+  // Flags other than the social platform's never open it.
+  SceneLoader::Instance()->SetInitFlag(SceneLoader::InitSDKFlag::GameAnalytics);
+  SceneLoader::Instance()->SetInitFlag(SceneLoader::InitSDKFlag::IAP);
+  b.h->Step();
+  EXPECT_EQ(b.Scene(), "Startup");
+  b.analytics.CompleteSocialInit();
+  EXPECT_EQ(b.Scene(), "Startup");
+  b.h->Step();
+  EXPECT_EQ(b.Scene(), "Game");
+  // Analytics stays for the whole run; the gate is gone.
+  EXPECT_NE(Analytics::Instance(), nullptr);
+  EXPECT_EQ(SceneLoader::Instance(), nullptr);
+  EXPECT_FALSE(b.LogHas("did not report"));
+}
+
+TEST(Gate, DoesNotWaitLongerThanFiveSecondsAndALateReportChangesNothing) {
+  Boot b;
+  b.h->Run(4.9f, 0.1f);
+  EXPECT_EQ(b.Scene(), "Startup");
+  b.h->Run(0.2f, 0.1f);
+  EXPECT_EQ(b.Scene(), "Game");
+  EXPECT_TRUE(b.LogHas("did not report its initialisation within 5 s"));
+  SaveManager* saves = SaveManager::Instance();
+  b.analytics.CompleteSocialInit();
+  b.h->Run(1.f);
+  EXPECT_EQ(SaveManager::Instance(), saves);  // no second load
+}
+
+TEST(Gate, TimeOutRunsOnUnscaledTime) {
+  Boot b;
+  eng::Time::SetTimeScale(0);
+  b.h->Run(5.2f, 0.1f);
+  eng::Time::SetTimeScale(1);
+  EXPECT_EQ(b.Scene(), "Game");
+}
+
+TEST(Analytics, ReportsStartResumeAndWinInOrderWithTheLevelBeforeTheWin) {
+  Boot b;
+  b.store.SetString("Save", R"({"DamageGrade":1,"SpawnRateGrade":1,"BestScore":0,"Coins":0,"Level":3})");
+  b.analytics.CompleteSocialInit();
+  b.h->Step();
+  b.analytics.calls.clear();
+  auto* gs = GameStateController::Instance();
+  gs->StartGameButtonPress();
+  gs->ShowUpgradePanel();
+  gs->StartGameButtonPress();
+  gs->Win();
+  std::vector<std::string> want = {
+      "metrics.event level levelID=#3 state=start", "metrics.send", "ga.design level:3:start",
+      "metrics.event level levelID=#3 state=start", "metrics.send", "ga.design level:3:start",
+      "metrics.event level levelID=#3 state=completeRound", "metrics.send", "ga.design level:3:completeRound"};
+  EXPECT_EQ(b.Calls(), want);
+}
+
+TEST(Analytics, WithoutTheMetricsClientOnlyDesignEventsGoOut) {
+  Boot b(false);
+  b.analytics.CompleteSocialInit();
+  b.h->Step();
+  b.analytics.calls.clear();
+  GameStateController::Instance()->StartGameButtonPress();
+  GameStateController::Instance()->KillPlayer();
+  EXPECT_EQ(b.Calls(), (std::vector<std::string>{"ga.design level:1:start", "ga.design level:1:fail"}));
+}
+
+TEST(Analytics, LocalServicesWriteOneLinePerEventToTheSaveFolder) {
+  namespace fs = std::filesystem;
+  for (bool metrics : {true, false}) {
+    SCOPED_TRACE(metrics);
+    fs::path dir = fs::path(CUBEFALL_TEST_TMP) / (metrics ? "analytics-metrics" : "analytics-nometrics");
+    fs::remove_all(dir);
+    {
+      RuntimeOptions o;
+      o.saveDir = dir;
+      o.metrics = metrics;
+      GameRuntime rt(o);
+      ASSERT_NE(rt.analyticsSink(), nullptr);
+      rt.Boot();
+      eng::Headless h(rt.engine());
+      ASSERT_TRUE(h.RunUntil([&] { return rt.engine().activeSceneName() == "Game"; }, 1.f));
+      Analytics::Instance()->LevelEvent(7, LevelState::fail);
+    }
+    auto lines = ReadLines(dir / "analytics.jsonl");
+    if (metrics) {
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[0].dump(), R"({"service":"metrics","name":"level","params":{"levelID":7,"state":"fail"}})");
+      EXPECT_EQ(lines[1].dump(), R"({"service":"design","id":"level:7:fail"})");
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].dump(), R"({"service":"design","id":"level:7:fail"})");
+    }
+    // The record is in the save folder too.
+    EXPECT_TRUE(fs::exists(dir / "store.json"));
+  }
+}
+
+TEST(Analytics, NoSaveFolderMeansNoFileButTheGateStillOpens) {
+  GameRuntime rt({});
+  EXPECT_EQ(rt.analyticsSink(), nullptr);
+  rt.Boot();
+  eng::Headless h(rt.engine());
+  EXPECT_TRUE(h.RunUntil([&] { return rt.engine().activeSceneName() == "Game"; }, 1.f));
+}
