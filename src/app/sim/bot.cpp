@@ -179,13 +179,16 @@ void Bot::End() {
 }
 
 float Bot::WatchFire(float seconds) {
-  // New bullets going straight up carry the ship's (and turrets') fire into the cube above.
+  // New bullets going straight up carry the ship's (and turrets') fire into the cube above. The
+  // scene keeps its objects in creation order, so the new ones are at its end.
   double fired = 0;
+  const auto& objects = e_.objects();
   uint64_t newest = lastBulletOrder_;
-  for (game::Bullet* b : e_.FindObjectsOfType<game::Bullet>()) {
-    uint64_t o = b->gameObject().order();
-    newest = std::max(newest, o);
-    if (o > lastBulletOrder_ && std::fabs(b->Horizontal) < 0.2f && b->Vertical > 0) fired += b->Damage;
+  for (auto it = objects.rbegin(); it != objects.rend() && (*it)->order() > lastBulletOrder_; ++it) {
+    newest = std::max(newest, (*it)->order());
+    if (!(*it)->activeInHierarchy()) continue;
+    if (auto* b = (*it)->GetComponent<game::Bullet>(); b && std::fabs(b->Horizontal) < 0.2f && b->Vertical > 0)
+      fired += b->Damage;
   }
   lastBulletOrder_ = newest;
   double keep = std::exp(-seconds / 2.0);
@@ -286,12 +289,19 @@ void Bot::Steer() {
 }
 
 FieldCount Bot::Count() {
+  // One walk over the scene for both kinds.
   FieldCount n;
-  for (game::Cube* c : e_.FindObjectsOfType<game::Cube>()) {
-    ++n.cubes;
-    n.lifes += std::max(c->CurrentLifes, 0);
+  for (const auto& o : e_.objects()) {
+    if (o->IsDestroyRequested() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components()) {
+      if (auto* cube = dynamic_cast<const game::Cube*>(c.get())) {
+        ++n.cubes;
+        n.lifes += std::max(cube->CurrentLifes, 0);
+      } else if (dynamic_cast<const game::Bullet*>(c.get())) {
+        ++n.bullets;
+      }
+    }
   }
-  n.bullets = static_cast<int>(e_.FindObjectsOfType<game::Bullet>().size());
   return n;
 }
 
