@@ -175,8 +175,10 @@ void Engine::DestroyObjectNow(GameObject& obj) {
       if (c->destroyed_) continue;
       c->destroyed_ = true;
       if (c->awoken_ && c->receivesCallbacks_) c->OnDestroy();
+      detail::ReleaseSlot(c->slot());
     }
   }
+  for (GameObject* g : tree) detail::ReleaseSlot(g->slot());
   if (Transform* p = obj.transform().parent()) {
     auto& sib = p->children_;
     std::erase(sib, &obj.transform());
@@ -196,6 +198,7 @@ void Engine::ProcessDestroyQueue() {
       if (c->destroyed_) continue;
       c->destroyed_ = true;
       if (c->awoken_ && c->receivesCallbacks_) c->OnDestroy();
+      detail::ReleaseSlot(c->slot());
       listsDirty_ = true;
     }
     auto objs = std::move(destroyObjects_);
@@ -217,6 +220,15 @@ void Engine::CompactLists() {
   std::erase_if(pendingStart_, dead);
   std::erase_if(particles_, [](ParticleSystem* p) { return p == nullptr; });
   std::erase_if(animators_, [](Animator* a) { return a == nullptr; });
+  // Memory is freed only at the end of a frame or load: outside one (a test driving objects
+  // directly) the caller may still hold a reference to what was just destroyed, for instance
+  // the component AddComponent returns when its creation step removed it again. Handles
+  // already report it gone.
+  if (!inFrame_ && !loading_) {
+    freePending_ = true;
+    return;
+  }
+  freePending_ = false;
   // Free destroyed components of live objects, then destroyed objects.
   for (auto& o : objects_) {
     if (o->transform_->destroyed_) continue;
@@ -379,6 +391,10 @@ void Engine::Frame(float dt) {
   }
 
   ProcessDestroyQueue();
+  if (freePending_) {
+    listsDirty_ = true;
+    CompactLists();
+  }
   inFrame_ = false;
   if (pendingLoad_ >= 0) DoLoad();
 }

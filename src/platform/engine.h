@@ -226,6 +226,7 @@ class Engine {
   bool inFrame_ = false;
   bool loading_ = false;
   bool listsDirty_ = false;
+  bool freePending_ = false;  // destroyed outside a frame, memory not yet freed
   uint64_t orderCounter_ = 0;
   DrawList drawList_;
 };

@@ -203,10 +203,10 @@ void BuildDrawList(Engine& e, DrawList& out) {
 
     std::vector<WorldItem> items;
     for (auto& o : e.objects()) {
-      if (!o->activeInHierarchy() || o->GetComponent<RectTransform>()) continue;
+      if (o->IsDestroyRequested() || !o->activeInHierarchy() || o->GetComponent<RectTransform>()) continue;
       for (auto& c : o->components()) {
         const Component* comp = c.get();
-        if (!comp->enabled) continue;
+        if (!comp->enabled || comp->IsDestroyRequested()) continue;
         if (auto* s = dynamic_cast<const SpriteRenderer*>(comp))
           items.push_back({s->sortingOrder, comp->order(), comp});
         else if (auto* t = dynamic_cast<const TextMesh*>(comp))
