@@ -296,8 +296,9 @@ mergeInto(LibraryManager.library, {
   cf_text: function(str, x, y, size, maxWidth, align, bold, rot, r, g, b, a, shr, shg, shb, sha) {
     var ctx = CF.ctx;
     var text = UTF8ToString(str);
-    CF.texts.push([text, x, y]);
     if (size < 1 || text.length === 0 || a <= 0) return;
+    // What a person can read: drawn, and anchored on the screen.
+    if (x >= 0 && x <= CF.W && y >= 0 && y <= CF.H) CF.texts.push([text, x, y]);
     var px = Math.round(size);
     var face = (bold ? 'bold ' : '');
     var font = face + px + 'px "DejaVu Sans", sans-serif';

@@ -55,7 +55,13 @@ int main() {
     eng::AnalyticsServices services = analytics.Services();
     runtime = std::make_unique<game::GameRuntime>(o, &store, &services);
     eng::Engine& engine = runtime->engine();
-    engine.log().echo = [](const std::string& line) { std::puts(line.c_str()); };
+    // The console gets the log's first lines (storage and data troubles show early); all of it
+    // with ?debug, since some aids log every shot.
+    engine.log().echo = [debug = o.debug, shown = 0](const std::string& line) mutable {
+      constexpr int kQuietLimit = 100;
+      if (debug || shown < kQuietLimit) std::puts(line.c_str());
+      if (!debug && ++shown == kQuietLimit) std::puts("cubefall: further log lines are shown with ?debug");
+    };
     analytics.Attach(engine);
     front = std::make_unique<eng::WebFrontEnd>(engine);
     runtime->Boot();
