@@ -91,7 +91,9 @@ TEST_F(GameStateTest, ASecondControllerRemovesItself) {
   StartGame();
   GameStateController* first = GameStateController::Instance();
   eng::GameObject& obj = engine().CreateObject("Second");
+  obj.SetActive(false);  // so that it wakes (and removes itself) only once we hold a handle
   eng::Ref<GameStateController> second = &obj.AddComponent<GameStateController>();
+  obj.SetActive(true);
   Step();
   EXPECT_FALSE(second.Alive());
   EXPECT_FALSE(obj.IsDestroyRequested());
