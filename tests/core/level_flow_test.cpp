@@ -5,6 +5,7 @@
 #include "core/level_state_controller.h"
 #include "enemies/enemy_controller.h"
 #include "persistence/save_manager.h"
+#include "ui/in_game_ui_controller.h"
 #include "../support/game_fixture.h"
 
 using namespace game;
@@ -145,4 +146,20 @@ TEST_F(LevelFlowTest, TheDecisionThatReachesTheTotalWinsTheLevelAndStillSpawns) 
   // Nothing more happens once the level is over.
   StepFor(4.f);
   EXPECT_EQ(EventsNamed("wave").size(), 3u);
+}
+
+TEST_F(LevelFlowTest, TheBossesLastCubeOpensTheNextStageOnTheDisplay) {
+  Play(SlowData("bosscubes"));
+  auto* hud = InGameUIController::Instance();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->_levelText->text, "Level 1-1");
+  StepFor(20.f);
+  auto boss = EnemyController::Instance()->cubesInBoss();
+  ASSERT_FALSE(boss.empty());
+  for (auto& c : boss) EnemyController::Instance()->AddCubeForDestroy(*c);
+  Step();
+  EXPECT_EQ(level().levelState(), 1);
+  EXPECT_EQ(hud->_levelText->text, "Level 1-2");
+  EXPECT_TRUE(GameStateController::IsShowUpgradePanel());
+  EXPECT_EQ(EventsNamed("boss_kill").size(), 1u);
 }
