@@ -32,6 +32,7 @@ struct DrawCmd {
   float radius = 0;
   float rotation = 0;  // degrees, clockwise on screen
   bool gradient = false;
+  bool additive = false;  // adds its light to what is below (glows) instead of covering it
   // Text
   std::string text;
   float fontSize = 0;  // pixel height of the font

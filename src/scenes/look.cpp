@@ -28,6 +28,18 @@ Color Mix(Color a, Color b, float t) { return eng::mathf::Lerp(a, b, t); }
 Color Lighter(Color c, float t) { return Mix(c, Color(1, 1, 1, c.a), t); }
 Color Darker(Color c, float t) { return Mix(c, Color(0, 0, 0, c.a), t); }
 Color Alpha(Color c, float k) { return c.WithAlpha(c.a * k); }
+// The same hue, more saturated: pale colours glow in their hue rather than in grey.
+Color Saturated(Color c, float k = 2.5f) {
+  float m = std::max({c.r, c.g, c.b});
+  auto f = [&](float v) { return eng::mathf::Clamp01(m + (v - m) * k); };
+  return {f(c.r), f(c.g), f(c.b), c.a};
+}
+
+// Marks a command as light added to the picture (glows, halos).
+DrawCmd& Light(DrawCmd& d) {
+  d.additive = true;
+  return d;
+}
 
 float Side(const ShapeArgs& a) { return std::min(a.size.x, a.size.y); }
 
@@ -96,9 +108,9 @@ void Ship(DrawList& out, const ShapeArgs& a) {
   const Color glow = eng::Color::Hex(0x36D1DC);
   // Cyan glow behind, breathing slowly.
   float pulse = 0.85f + 0.15f * std::sin(a.time * 3.f);
-  for (int i = 0; i < 4; ++i) {
-    float k = 0.95f - 0.17f * static_cast<float>(i);
-    out.AddCircle(Local(a, 0, 0.08f), w * k * 0.62f, Alpha(glow, (0.05f + 0.035f * static_cast<float>(i)) * pulse * body.a));
+  for (int i = 0; i < 7; ++i) {
+    float k = 1.f - 0.11f * static_cast<float>(i);
+    Light(out.AddCircle(Local(a, 0, 0.08f), w * k * 0.7f, Alpha(glow, 0.045f * pulse * body.a)));
   }
   // Engine flame under the notch, flickering.
   float flick = 0.8f + 0.2f * std::sin(a.time * 37.f) * std::sin(a.time * 23.f);
@@ -124,16 +136,18 @@ void Capsule(DrawList& out, const ShapeArgs& a, float glowAlpha) {
   float half = std::max(0.f, len - thick) * 0.5f;
   Vec2 p0 = tall ? Local(a, 0, -half / a.size.y) : Local(a, -half / a.size.x, 0);
   Vec2 p1 = tall ? Local(a, 0, half / a.size.y) : Local(a, half / a.size.x, 0);
-  out.AddLine(p0, p1, thick * 2.2f, Alpha(a.color, glowAlpha));
+  Color halo = Saturated(a.color);
+  Light(out.AddLine(p0, p1, thick * 2.8f, Alpha(halo, glowAlpha * 0.5f)));
+  Light(out.AddLine(p0, p1, thick * 1.8f, Alpha(halo, glowAlpha * 0.6f)));
   out.AddLine(p0, p1, thick, a.color);
   out.AddLine(p0, p1, thick * 0.45f, Alpha(Color(1, 1, 1, 1), 0.85f * a.color.a));
 }
 
-void Bullet(DrawList& out, const ShapeArgs& a) { Capsule(out, a, 0.25f); }
+void Bullet(DrawList& out, const ShapeArgs& a) { Capsule(out, a, 0.35f); }
 
 void Turret(DrawList& out, const ShapeArgs& a) {
   Color c = a.color;
-  out.AddCircle(a.centre, Side(a) * 0.6f, Alpha(eng::Color::Hex(0x36D1DC), 0.12f * c.a));
+  Light(out.AddCircle(a.centre, Side(a) * 0.62f, Alpha(eng::Color::Hex(0x36D1DC), 0.16f * c.a)));
   // Barrel pointing forward, then the diamond body with a darker rim.
   out.AddLine(Local(a, 0, -0.05f), Local(a, 0, -0.62f), a.size.x * 0.16f, Darker(c, 0.25f));
   out.AddPolygon({Local(a, 0, -0.5f), Local(a, 0.5f, 0), Local(a, 0, 0.5f), Local(a, -0.5f, 0)}, Darker(c, 0.45f));
@@ -143,7 +157,7 @@ void Turret(DrawList& out, const ShapeArgs& a) {
 
 void Star(DrawList& out, const ShapeArgs& a) {
   float r = std::max(0.5f, Side(a) * 0.5f);
-  if (r > 1.6f) out.AddCircle(a.centre, r * 2.2f, Alpha(a.color, 0.12f));
+  if (r > 1.6f) Light(out.AddCircle(a.centre, r * 2.4f, Alpha(a.color, 0.14f)));
   out.AddCircle(a.centre, r, a.color);
 }
 
@@ -166,8 +180,8 @@ void GlowLine(DrawList& out, const ShapeArgs& a) {
     Vec2 p0 = tall ? Local(a, across, -0.5f) : Local(a, -0.5f, across);
     Vec2 p1 = tall ? Local(a, across, 0.5f) : Local(a, 0.5f, across);
     (void)len;
-    out.AddLine(p0, p1, core * 7.f, Alpha(c, 0.07f * pulse));
-    out.AddLine(p0, p1, core * 3.5f, Alpha(c, 0.16f * pulse));
+    Light(out.AddLine(p0, p1, core * 7.f, Alpha(c, 0.08f * pulse)));
+    Light(out.AddLine(p0, p1, core * 3.5f, Alpha(c, 0.16f * pulse)));
     out.AddLine(p0, p1, core, Alpha(c, 0.9f));
     out.AddLine(p0, p1, std::max(1.f, core * 0.4f), Alpha(Lighter(c, 0.7f), c.a));
   }
@@ -177,7 +191,7 @@ void GlowLine(DrawList& out, const ShapeArgs& a) {
 void BossCore(DrawList& out, const ShapeArgs& a) {
   const float side = Side(a);
   const float pulse = 0.5f + 0.5f * std::sin(a.time * 4.f);
-  out.AddRect(Box(a.centre, a.size * 1.12f), Alpha(a.color, 0.12f + 0.06f * pulse), side * 0.3f, a.rotation);
+  Light(out.AddRect(Box(a.centre, a.size * 1.14f), Alpha(a.color, 0.14f + 0.08f * pulse), side * 0.3f, a.rotation));
   Vec2 size = a.size * 0.93f;
   Rect r = Box(a.centre, size);
   Color c = a.color;

@@ -45,9 +45,17 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view) {
   SDL_RenderSetClipRect(renderer_, &view);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_Color bg = ToSdl(list.clear);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderFillRect(renderer_, &view);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  additive_ = false;
   for (const DrawCmd& c : list.cmds) {
+    if (c.additive != additive_) {
+      Flush();
+      additive_ = c.additive;
+      SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    }
     switch (c.kind) {
       case DrawCmd::Kind::Rect: Rect(c, t); break;
       case DrawCmd::Kind::Circle: Circle(c, t); break;
@@ -57,6 +65,8 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view) {
     }
   }
   Flush();
+  additive_ = false;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
@@ -167,10 +177,55 @@ void DrawExecutor::ConvexShape(const std::vector<Vec2>& rawPath, const std::vect
                                  innerBase + static_cast<int>(i + 1) * innerStride});
 }
 
+bool DrawExecutor::PixelRect(const DrawCmd& c, Vec2 tl, float w, float h) {
+  // Square, upright, unoutlined rectangles on whole pixels (backgrounds, the dim layer) need no
+  // antialiasing; filled as rectangles they cost a fraction of the triangles' price, which
+  // matters for full-screen layers on the software renderer.
+  if (c.radius > 0 || c.rotation != 0 || (c.strokeWidth > 0 && c.stroke.a > 0)) return false;
+  auto whole = [](float v) { return std::fabs(v - std::round(v)) < 0.01f; };
+  if (!whole(tl.x) || !whole(tl.y) || !whole(w) || !whole(h)) return false;
+  Flush();
+  const int x = static_cast<int>(std::lround(tl.x)), y = static_cast<int>(std::lround(tl.y));
+  const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
+  const SDL_Color top = ToSdl(c.color), bottom = ToSdl(c.gradient ? c.color2 : c.color);
+  auto fill = [&](SDL_Color col, int y0, int rows) {
+    if (col.a == 0 || rows <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD
+                                          : col.a == 255 ? SDL_BLENDMODE_NONE
+                                                         : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+    SDL_Rect r{x, y0, iw, rows};
+    SDL_RenderFillRect(renderer_, &r);
+  };
+  if (!c.gradient || (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a)) {
+    fill(top, y, ih);
+  } else {
+    // One band per distinct 8-bit colour down the gradient: exact, and few bands.
+    auto at = [&](int row) {
+      float k = ih > 1 ? (static_cast<float>(row) + 0.5f) / static_cast<float>(ih) : 0.f;
+      auto mix = [k](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * k)); };
+      return SDL_Color{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
+    };
+    int start = 0;
+    SDL_Color band = at(0);
+    for (int row = 1; row <= ih; ++row) {
+      SDL_Color next = row < ih ? at(row) : SDL_Color{0, 0, 0, 0};
+      if (row == ih || next.r != band.r || next.g != band.g || next.b != band.b || next.a != band.a) {
+        fill(band, y + start, row - start);
+        start = row;
+        band = next;
+      }
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  return true;
+}
+
 void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
   if (c.w <= 0 || c.h <= 0) return;
   const Vec2 tl = t({c.x, c.y});
   const float w = c.w * t.scale, h = c.h * t.scale;
+  if (PixelRect(c, tl, w, h)) return;
   const float r = std::clamp(c.radius * t.scale, 0.f, std::min(w, h) * 0.5f);
   path_.clear();
   if (r < 0.5f) {
@@ -304,11 +359,13 @@ void DrawExecutor::Text(const DrawCmd& c, const Xform& t) {
     const float off = std::max(1.f, static_cast<float>(px) * 0.05f);
     SDL_FRect d{x - pad + off * 0.4f, y - pad + off, w + 2 * pad, h + 2 * pad};
     SDL_Color s = ToSdl(c.shadow);
+    SDL_SetTextureBlendMode(e->shadow, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(e->shadow, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(e->shadow, s.a);
     SDL_RenderCopyExF(renderer_, e->shadow, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
   }
   SDL_Color col = ToSdl(c.color);
+  SDL_SetTextureBlendMode(e->texture, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(e->texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(e->texture, col.a);
   SDL_FRect d{x, y, w, h};

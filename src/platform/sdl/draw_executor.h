@@ -35,6 +35,7 @@ class DrawExecutor {
     Vec2 operator()(Vec2 p) const { return {p.x * scale + ox, p.y * scale + oy}; }
   };
   void Rect(const DrawCmd& c, const Xform& t);
+  bool PixelRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
@@ -52,6 +53,7 @@ class DrawExecutor {
   std::vector<SDL_Color> colours_;
   std::vector<Vec2> dedupPath_;
   std::vector<SDL_Color> dedupFill_;
+  bool additive_ = false;  // blend mode of the batch being built
 };
 
 }  // namespace eng
