@@ -43,6 +43,8 @@ class SdlWindow {
   // One pass: events, then a frame unless minimised. False once the window was closed.
   bool Step();
   void RequestQuit() { quit_ = true; }
+  SDL_Window* window() const { return window_; }
+  bool vsync() const { return vsync_; }
 
   // The letterboxed view in drawable pixels for the engine's current screen size.
   SDL_Rect View() const;
