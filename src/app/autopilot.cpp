@@ -15,7 +15,7 @@ namespace app {
 void Autopilot::Step(float dt) {
   if (game::GameStateController::IsGame()) {
     choiceWait_ = 0;
-    Steer();
+    if (steer) Steer();
   } else {
     if (holding_) h_.MouseUp();
     holding_ = false;

@@ -14,8 +14,15 @@ class Autopilot {
   void Step(float dt = 1.f / 60.f);
   // Frames until cond() holds or maxSeconds of frames pass; returns whether it held.
   bool RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt = 1.f / 60.f);
+  // Lets go of the mouse button (before clicking anything by hand).
+  void Release() {
+    if (holding_) h_.MouseUp();
+    holding_ = false;
+  }
   // Set false to leave upgrade choices open (to photograph them).
   bool answerChoices = true;
+  // Set false to leave the ship where it is (a run that ends in a loss).
+  bool steer = true;
 
  private:
   void Steer();

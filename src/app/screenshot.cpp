@@ -1,6 +1,8 @@
 #include "app/screenshot.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
 #include "scenes/runtime.h"
+#include "ui/grade_panel.h"
+#include "ui/in_game_ui_controller.h"
 #include "ui/menu_ui_controller.h"
 
 #ifdef CUBEFALL_HAVE_SDL
@@ -29,7 +33,9 @@ constexpr const char* kUsage =
     "Renders a moment of a scripted run to a PNG, with no display.\n"
     "  --out FILE.png   where to write the picture (required)\n"
     "  --size WxH       picture size in pixels (default 540x1110)\n"
-    "  --scene NAME     menu, play, choice, boss or shapes (default menu)\n"
+    "  --scene NAME     menu, upgrades (the menu's upgrade panel), play, choice (an upgrade\n"
+    "                   choice), boss (a boss in view), lose (the game-over panel) or shapes\n"
+    "                   (every shape of the look; default menu)\n"
     "  --at SECONDS     extra seconds of play before the picture (default 0; the scene's own\n"
     "                   script runs first)\n"
     "  --seed N         seed of the random source (default 1)\n"
@@ -62,8 +68,9 @@ ShotOptions Parse(int argc, char** argv) {
   }
   if (o.help) return o;
   if (o.out.empty()) throw UsageError("screenshot needs --out FILE.png");
-  if (o.scene != "menu" && o.scene != "play" && o.scene != "choice" && o.scene != "boss" && o.scene != "shapes")
-    throw UsageError("--scene must be menu, play, choice, boss or shapes; got '" + o.scene + "'");
+  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "boss", "lose", "shapes"};
+  if (std::find(std::begin(kScenes), std::end(kScenes), o.scene) == std::end(kScenes))
+    throw UsageError("--scene must be menu, upgrades, play, choice, boss, lose or shapes; got '" + o.scene + "'");
   return o;
 }
 // Drives the real game to the asked moment; returns why it could not, or "".
@@ -73,6 +80,13 @@ std::string Script(eng::Headless& h, const std::string& scene) {
     return "the game scene did not load";
   h.Run(1.2f);  // the menu settles
   if (scene == "menu") return "";
+  auto* menuUi = e.FindObjectOfType<game::MenuUIController>();
+  if (scene == "upgrades") {
+    if (!menuUi || !menuUi->_openUpgradesButton) return "no upgrades button in the menu";
+    h.Click(*menuUi->_openUpgradesButton);
+    h.Run(1.f);
+    return "";
+  }
   auto* menu = e.FindObjectOfType<game::MenuUIController>();
   if (!menu || !menu->_startGameButton) return "no start button in the menu";
   h.Click(*menu->_startGameButton);
@@ -81,11 +95,28 @@ std::string Script(eng::Headless& h, const std::string& scene) {
     pilot.RunUntil([] { return false; }, 9);
     return game::GameStateController::IsGame() ? "" : "the level ended before the picture";
   }
+  if (scene == "lose") {
+    // Hands off the controls: the first cube that reaches the ship ends the level.
+    pilot.steer = false;
+    auto lost = [&] {
+      auto* ui = e.FindObjectOfType<game::InGameUIController>();
+      return ui && ui->_losePanel && ui->_losePanel->activeSelf();
+    };
+    if (!pilot.RunUntil(lost, 240)) return "the ship was never hit";
+    h.Run(1.f);
+    return "";
+  }
   if (scene == "choice") {
     pilot.answerChoices = false;
     if (!pilot.RunUntil([] { return game::GameStateController::IsShowUpgradePanel(); }, 120))
       return "no upgrade choice came up";
+    pilot.Release();
     h.Run(0.6f);
+    // Pick the middle card: it grows, its description shows and the continue button appears.
+    auto* ui = e.FindObjectOfType<game::InGameUIController>();
+    game::GradePanel* panel = ui ? ui->_gradePanel.get() : nullptr;
+    if (panel && panel->_gradeButtons.size() > 1 && panel->_gradeButtons[1]) h.Click(*panel->_gradeButtons[1]);
+    h.Run(0.5f);
     return "";
   }
   // A boss fight: the boss well inside the view, bullets flying.
