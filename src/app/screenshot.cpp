@@ -17,6 +17,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
 #include "scenes/runtime.h"
+#include "ui/boss_fight_animation.h"
 #include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
 #include "ui/menu_ui_controller.h"
@@ -34,7 +35,8 @@ constexpr const char* kUsage =
     "  --out FILE.png   where to write the picture (required)\n"
     "  --size WxH       picture size in pixels (default 540x1110)\n"
     "  --scene NAME     menu, upgrades (the menu's upgrade panel), play, choice (an upgrade\n"
-    "                   choice), boss (a boss in view), lose (the game-over panel) or shapes\n"
+    "                   choice), fight (the boss banner), boss (a boss in view), lose (the\n"
+    "                   game-over panel) or shapes\n"
     "                   (every shape of the look; default menu)\n"
     "  --at SECONDS     extra seconds of play before the picture (default 0; the scene's own\n"
     "                   script runs first)\n"
@@ -68,9 +70,9 @@ ShotOptions Parse(int argc, char** argv) {
   }
   if (o.help) return o;
   if (o.out.empty()) throw UsageError("screenshot needs --out FILE.png");
-  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "boss", "lose", "shapes"};
+  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "fight", "boss", "lose", "shapes"};
   if (std::find(std::begin(kScenes), std::end(kScenes), o.scene) == std::end(kScenes))
-    throw UsageError("--scene must be menu, upgrades, play, choice, boss, lose or shapes; got '" + o.scene + "'");
+    throw UsageError("--scene must be menu, upgrades, play, choice, fight, boss, lose or shapes; got '" + o.scene + "'");
   return o;
 }
 // Drives the real game to the asked moment; returns why it could not, or "".
@@ -105,6 +107,14 @@ std::string Script(eng::Headless& h, const std::string& scene) {
     if (!pilot.RunUntil(lost, 240)) return "the ship was never hit";
     h.Run(1.f);
     return "";
+  }
+  if (scene == "fight") {
+    auto shown = [&] {
+      auto* ui = e.FindObjectOfType<game::InGameUIController>();
+      auto* banner = ui && ui->_bossFightAnimation ? ui->_bossFightAnimation->GetComponent<eng::Animator>() : nullptr;
+      return banner && banner->GetBool(game::BossFightAnimation::FIGHT) && banner->stateTime() > 0.6f;
+    };
+    return pilot.RunUntil(shown, 240) ? "" : "no boss fight began";
   }
   if (scene == "choice") {
     pilot.answerChoices = false;

@@ -34,10 +34,19 @@ expect 2 "unknown option '--bogus'" --bogus
 expect 2 "--save-dir needs a value" --save-dir
 expect 0 'usage: cubefall screenshot' screenshot --help
 expect 2 'screenshot needs --out' screenshot
-expect 2 "--scene must be menu, upgrades, play, choice, boss, lose or shapes" screenshot --out "$tmp/x.png" --scene lobby
+expect 2 "--scene must be menu, upgrades, play, choice, fight, boss, lose or shapes" screenshot --out "$tmp/x.png" --scene lobby
 expect 2 "--at needs a number of seconds" screenshot --out "$tmp/x.png" --at -1
 expect 2 "--size needs WIDTHxHEIGHT" screenshot --out "$tmp/x.png" --size 12
 expect 1 "cannot write" screenshot --out "$tmp/no/such/dir/x.png" --scene shapes
 expect 1 "cannot open font /nope.ttf" screenshot --out "$tmp/x.png" --font /nope.ttf --scene shapes
+
+# Bad level data: the reader's message names the file and the field; nothing starts.
+mkdir -p "$tmp/data"
+echo '{"x": 1}' >"$tmp/data/level.json"
+expect 2 "level.json: field '[a-zA-Z]+': missing" --data "$tmp/data" --save-dir "$tmp/save"
+expect 2 "level.json: field '[a-zA-Z]+': missing" screenshot --data "$tmp/data" --out "$tmp/x.png"
+expect 2 "/nonexistent/level.json: cannot open the file" --data /nonexistent --save-dir "$tmp/save"
+expect 2 "cannot create the save folder" --save-dir /proc/no/such/folder
+[ ! -e "$tmp/save" ] || { echo "FAIL: a run with bad data made the save folder"; fail=1; }
 
 exit $fail
