@@ -37,6 +37,16 @@ constexpr const char* kUsage =
     "Drag with the left mouse button (or a finger) to steer; the ship fires on its own.\n"
     "F11 toggles full screen.\n";
 
+// The window's icon: a red cube with a count on it, as in the game.
+eng::DrawList Icon() {
+  eng::DrawList icon;
+  icon.width = icon.height = 64;
+  eng::ShapeRegistry::Draw(icon, "cube", eng::ShapeArgs{{32, 32}, {64, 64}, 0, eng::Color::Hex(0xFF2D55), 0});
+  eng::DrawCmd& t = icon.AddText({32, 32}, "9", 30, eng::Color(1, 1, 1));
+  t.shadow = eng::Color(0, 0, 0, 0.4f);
+  return icon;
+}
+
 struct PlayOptions {
   std::string saveDir, dataDir, fontPath;
   std::optional<uint64_t> seed;
@@ -98,7 +108,8 @@ int PlayMain(int argc, char** argv) {
     wo.fontPath = o.fontPath;
     wo.vsync = o.vsync;
     eng::SdlWindow window(rt->engine(), wo);
-    rt->Boot();
+    rt->Boot();  // registers the shapes too
+    window.SetIcon(Icon());
     window.Run();
   } catch (const game::DataError& e) {
     std::fprintf(stderr, "cubefall: %s\n", e.what());

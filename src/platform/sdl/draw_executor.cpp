@@ -36,7 +36,7 @@ void Rotate(std::vector<Vec2>& pts, Vec2 centre, float degrees) {
 DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
     : renderer_(renderer), text_(renderer, fontPath) {}
 
-void DrawExecutor::Execute(const DrawList& list, SDL_Rect view) {
+void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackground) {
   if (list.width <= 0 || list.height <= 0 || view.w <= 0 || view.h <= 0) return;
   Xform t;
   t.scale = static_cast<float>(view.w) / static_cast<float>(list.width);
@@ -44,10 +44,12 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view) {
   t.oy = static_cast<float>(view.y);
   SDL_RenderSetClipRect(renderer_, &view);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_Color bg = ToSdl(list.clear);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(renderer_, &view);
+  if (fillBackground) {
+    SDL_Color bg = ToSdl(list.clear);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer_, &view);
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   additive_ = false;
   for (const DrawCmd& c : list.cmds) {

@@ -24,7 +24,7 @@ class DrawExecutor {
 
   // Fills the view (x, y, w, h in target pixels) with the list, scaled by view.w / list.width.
   // Outside the view the target keeps what it had (the caller clears it for letterbox bars).
-  void Execute(const DrawList& list, SDL_Rect view);
+  void Execute(const DrawList& list, SDL_Rect view, bool fillBackground = true);
   // Ages the text cache; call once per presented frame.
   void EndFrame() { text_.EndFrame(); }
   TextCache& text() { return text_; }

@@ -66,6 +66,28 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlWindow::SetIcon(const DrawList& list) {
+  if (list.width <= 0 || list.height <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, list.width, list.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  if (SDL_Renderer* r = SDL_CreateSoftwareRenderer(s)) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    try {
+      DrawExecutor icon(r, options_.fontPath);
+      DrawList copy = list;
+      copy.clear = Color(0, 0, 0, 0);
+      icon.Execute(copy, SDL_Rect{0, 0, list.width, list.height}, /*fillBackground=*/false);
+      SDL_RenderPresent(r);
+      SDL_SetWindowIcon(window_, s);
+    } catch (const std::exception&) {
+      // No icon is no harm.
+    }
+    SDL_DestroyRenderer(r);
+  }
+  SDL_FreeSurface(s);
+}
+
 void SdlWindow::FixScreenSize() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);

@@ -44,6 +44,8 @@ class SdlWindow {
   bool Step();
   void RequestQuit() { quit_ = true; }
   SDL_Window* window() const { return window_; }
+  // Draws the list (its own size, transparent where nothing is drawn) as the window's icon.
+  void SetIcon(const DrawList& list);
   bool vsync() const { return vsync_; }
 
   // The letterboxed view in drawable pixels for the engine's current screen size.
