@@ -246,14 +246,7 @@ void BuildDrawList(Engine& e, DrawList& out) {
     }
   }
 
-  // Canvases by sorting order, then creation order.
-  std::vector<const Canvas*> canvases;
-  for (auto& o : e.objects())
-    if (o->activeInHierarchy())
-      if (auto* c = o->GetComponent<Canvas>(); c && c->enabled) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (const Canvas* c : canvases) {
+  for (const Canvas* c : EnabledCanvases(e)) {
     const float scale = c->ScaleFactor();
     for (const Transform* child : c->transform().children())
       DrawWidgetTree(out, child->gameObject(), scale, H, time);

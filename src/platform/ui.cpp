@@ -133,15 +133,19 @@ void CollectHits(const GameObject& g, Vec2 p, Component*& top) {
 }
 }  // namespace
 
-Component* UISystem::HitTest(Engine& e, Vec2 screen) const {
+std::vector<const Canvas*> EnabledCanvases(const Engine& e) {
   std::vector<const Canvas*> canvases;
   for (auto& o : e.objects())
-    if (o->activeInHierarchy())
+    if (!o->IsDestroyRequested() && o->activeInHierarchy())
       if (auto* c = o->GetComponent<Canvas>(); c && c->enabled) canvases.push_back(c);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+Component* UISystem::HitTest(Engine& e, Vec2 screen) const {
   Component* top = nullptr;
-  for (const Canvas* c : canvases)
+  for (const Canvas* c : EnabledCanvases(e))
     for (const Transform* child : c->transform().children()) CollectHits(child->gameObject(), screen, top);
   return top;
 }

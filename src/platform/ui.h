@@ -106,6 +106,10 @@ class Slider : public Component {
 class Engine;
 struct InputState;
 
+// The enabled canvases of active objects, by sorting order then creation order: the order in
+// which they draw (and so the reverse of the order in which they catch clicks).
+std::vector<const Canvas*> EnabledCanvases(const Engine& e);
+
 // Click dispatch and hit tests.
 class UISystem {
  public:
