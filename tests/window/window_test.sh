@@ -52,6 +52,11 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 
 read -r sx sy < <("$probe" 486 1000) || fail "could not find the start button's place"
 
+# Under the sanitizers, the display's own libraries (D-Bus, GL drivers loaded and unloaded at run
+# time) keep allocations that the leak checker reports without names; our code's leaks are the
+# unit tests' business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 save="$tmp/save"
 "$bin" --save-dir "$save" --seed 11 --window 486x1000 >"$tmp/game.log" 2>&1 &
 game_pid=$!
