@@ -126,7 +126,8 @@ void BuildEnemyController(eng::Engine& engine, const GameData& data) {
 
 eng::Template MakeCubeTemplate(const GameData& data) {
   const float side = data.cubeSize * data.cubeFill;
-  const float label = data.cubeSize * 0.45f;
+  // The label's em size: digits are about 0.73 em tall, so they stand about 45% of the side.
+  const float label = data.cubeSize * 0.58f;
   return [side, label](eng::GameObject& obj) { FillCube(obj, side, label); };
 }
 
@@ -148,7 +149,7 @@ eng::Template MakeBossTemplate(const GameData& data) {
   const BossData boss = data.boss;
   const float size = data.cubeSize;
   const float side = data.cubeSize * data.cubeFill;
-  const float label = data.cubeSize * 0.45f;
+  const float label = data.cubeSize * 0.58f;
   return [boss, size, side, label](eng::GameObject& root) {
     root.name = "Boss";
     root.AddComponent<Boss>()._speed = boss.speed;

@@ -87,8 +87,9 @@ std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner, int points, float
 // ---- world ----
 
 void Cube(DrawList& out, const ShapeArgs& a) {
-  // A little smaller than the cell, so that neighbours in a wave read as separate cubes.
-  Vec2 size = a.size * 0.93f;
+  // The sprite is already a little smaller than its cell (the level data's fill), so neighbours
+  // in a wave read as separate cubes.
+  Vec2 size = a.size;
   float side = std::min(size.x, size.y);
   Rect r = Box(a.centre, size);
   Color c = a.color;
@@ -192,8 +193,7 @@ void BossCore(DrawList& out, const ShapeArgs& a) {
   const float side = Side(a);
   const float pulse = 0.5f + 0.5f * std::sin(a.time * 4.f);
   Light(out.AddRect(Box(a.centre, a.size * 1.14f), Alpha(a.color, 0.14f + 0.08f * pulse), side * 0.3f, a.rotation));
-  Vec2 size = a.size * 0.93f;
-  Rect r = Box(a.centre, size);
+  Rect r = Box(a.centre, a.size);
   Color c = a.color;
   DrawCmd& d = Gradient(out, r, Lighter(c, 0.16f), Darker(c, 0.1f), side * 0.22f, a.rotation);
   d.stroke = Darker(c, 0.5f);
@@ -376,7 +376,7 @@ void TitleCubes(DrawList& out, const ShapeArgs& a) {
         float y = y0 + (static_cast<float>(line * 6 + r)) * cell + bob;
         ShapeArgs cube;
         cube.centre = {x + cell * 0.5f, y + cell * 0.5f};
-        cube.size = {cell, cell};
+        cube.size = {cell * 0.9f, cell * 0.9f};
         cube.color = colour.WithAlpha(a.color.a);
         Cube(out, cube);
       }
