@@ -103,10 +103,18 @@ TEST_F(WindowFrontEnd, ScreenSizeIsFixedAtLoadsAndTheViewLetterboxedAfterAResize
   EXPECT_TRUE(window->ToScreen(200, 100, &p));
   EXPECT_NEAR(p.x, 100, 0.01f);
   EXPECT_NEAR(p.y, 200, 0.01f);
-  // The next load takes the window's size.
+  // The next load takes the window's height, and its width up to portrait proportions: a
+  // wide window shows the game between bars.
   engine.LoadScene("ui");
-  EXPECT_EQ(engine.screenWidth(), 400);
+  EXPECT_EQ(engine.screenWidth(), 113);
   EXPECT_EQ(engine.screenHeight(), 200);
+  v = window->View();
+  EXPECT_EQ(v.x, (400 - 113) / 2);
+  EXPECT_EQ(v.w, 113);
+  Resize(150, 400);  // narrower than 9:16 is kept as it is
+  engine.LoadScene("ui");
+  EXPECT_EQ(engine.screenWidth(), 150);
+  EXPECT_EQ(engine.screenHeight(), 400);
 }
 
 TEST_F(WindowFrontEnd, MouseClicksReachButtonsThroughTheLetterboxAndBarsDoNothing) {

@@ -93,7 +93,10 @@ void SdlWindow::SetIcon(const DrawList& list) {
 void SdlWindow::FixScreenSize() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (w > 0 && h > 0) engine_.SetScreenSize(w, h);
+  if (w <= 0 || h <= 0) return;
+  if (options_.maxAspect > 0 && static_cast<float>(w) > static_cast<float>(h) * options_.maxAspect)
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * options_.maxAspect)));
+  engine_.SetScreenSize(w, h);
 }
 
 SDL_Rect SdlWindow::View() const {

@@ -1,7 +1,8 @@
 // The desktop front end: an SDL2 window that drives the engine's frame.
 //
 // The engine's screen size is the window's drawable size (high-density pixels) taken as each
-// scene load begins; the game sizes its camera and canvases then. A later resize letterboxes
+// scene load begins, narrowed to at most 9:16 (the game is portrait); the game sizes its camera
+// and canvases then. A later resize letterboxes
 // that fixed picture into the window until the next load. Mouse and finger events become the
 // engine's input in its screen pixels (from the bottom-left, y up) inside the letterboxed view.
 //
@@ -28,6 +29,9 @@ struct WindowOptions {
   std::string title = "cubefall";
   std::string fontPath;
   bool vsync = true;
+  // Widest proportions (width / height) the game is given at a load; a wider window shows the
+  // portrait game between bars rather than a thin strip of the field.
+  float maxAspect = 9.f / 16.f;
 };
 
 class SdlWindow {
