@@ -240,7 +240,8 @@ void BuildDrawList(Engine& e, DrawList& out) {
         float sz = p->size * ppu * (1 - 0.5f * life);
         for (auto& q : p->particles()) {
           Vec2 at = toPx({pos.x + q.offset.x, pos.y + q.offset.y});
-          out.AddRect({at.x - sz * 0.5f, at.y - sz * 0.5f, sz, sz}, c, 0, q.rotation);
+          // Through the "particle" shape, so the scene's look decides (a plain square otherwise).
+          ShapeRegistry::Draw(out, "particle", ShapeArgs{at, {sz, sz}, q.rotation, c, time});
         }
       }
     }

@@ -162,8 +162,11 @@ void Star(DrawList& out, const ShapeArgs& a) {
   out.AddCircle(a.centre, r, a.color);
 }
 
+// A spark of a dying cube: a small rounded square with a faint glow of its colour.
 void Particle(DrawList& out, const ShapeArgs& a) {
-  RoundRect(out, Box(a.centre, a.size), a.color, Side(a) * 0.2f, a.rotation);
+  Light(out.AddCircle(a.centre, Side(a) * 0.95f, Alpha(a.color, 0.08f)));
+  Light(out.AddCircle(a.centre, Side(a) * 0.7f, Alpha(a.color, 0.12f)));
+  RoundRect(out, Box(a.centre, a.size), Lighter(a.color, 0.15f), Side(a) * 0.2f, a.rotation);
 }
 
 // A bounce wall: its body lies just outside the view, so the glow runs along both of its long
