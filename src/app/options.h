@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,23 @@ double ParseSeconds(const std::string& option, const std::string& text);
 std::string DefaultSaveDir();
 // The default font: CUBEFALL_FONT_PATH, unless the environment variable of that name says otherwise.
 std::string DefaultFontPath();
+
+// Fills `o` by `parse()`. Returns the exit code when the program should stop here: 2 after a
+// bad value (message on stderr), 0 after --help (usage on stdout, when o.help is set).
+template <class Options, class Parse>
+std::optional<int> ReadOptions(Options& o, Parse parse, const char* usage) {
+  try {
+    o = parse();
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "cubefall: %s\n", e.what());
+    return 2;
+  }
+  if (o.help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  return std::nullopt;
+}
 
 // Walks argv with "--name VALUE" and "--name=VALUE" forms.
 class Args {

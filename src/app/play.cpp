@@ -78,16 +78,7 @@ PlayOptions Parse(int argc, char** argv) {
 
 int PlayMain(int argc, char** argv) {
   PlayOptions o;
-  try {
-    o = Parse(argc, argv);
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "cubefall: %s\n", e.what());
-    return 2;
-  }
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (auto stop = ReadOptions(o, [&] { return Parse(argc, argv); }, kUsage)) return *stop;
 #ifdef CUBEFALL_HAVE_SDL
   game::RuntimeOptions ro;
   if (!o.dataDir.empty()) ro.dataDir = o.dataDir;

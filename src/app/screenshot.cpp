@@ -146,16 +146,7 @@ std::string Script(eng::Headless& h, const std::string& scene) {
 
 int ScreenshotMain(int argc, char** argv) {
   ShotOptions o;
-  try {
-    o = Parse(argc, argv);
-  } catch (const UsageError& e) {
-    std::fprintf(stderr, "cubefall: %s\n", e.what());
-    return 2;
-  }
-  if (o.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
+  if (auto stop = ReadOptions(o, [&] { return Parse(argc, argv); }, kUsage)) return *stop;
 #ifdef CUBEFALL_HAVE_SDL
   try {
     eng::Engine* engine = nullptr;
