@@ -170,6 +170,9 @@ TEST(DrawPng, TextCacheReusesTexturesAndDropsUnusedOnes) {
       cache.EndFrame();
     }
     EXPECT_EQ(cache.size(), 1u);  // "13" went unused and was dropped
+    // A text growing through a hundred sizes (a banner popping in) still renders at each.
+    for (int px = 20; px < 120; ++px) ASSERT_NE(cache.Get("FIGHT", px, true), nullptr) << px;
+    EXPECT_GT(cache.Measure("FIGHT", 100), cache.Measure("FIGHT", 50));
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(s);

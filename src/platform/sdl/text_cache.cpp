@@ -60,12 +60,23 @@ TextCache::TextCache(SDL_Renderer* renderer, const std::string& fontPath) : rend
 
 TextCache::~TextCache() {
   Evict(UINT64_MAX);
-  for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+  for (auto& [size, f] : fonts_) TTF_CloseFont(f.font);
 }
 
 TTF_Font* TextCache::Font(int pixelSize) {
   auto it = fonts_.find(pixelSize);
-  if (it != fonts_.end()) return it->second;
+  if (it != fonts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.font;
+  }
+  // Animated texts (a banner popping in) pass through many sizes; keep only the recent ones open.
+  if (fonts_.size() >= kMaxFonts) {
+    auto oldest = fonts_.begin();
+    for (auto f = fonts_.begin(); f != fonts_.end(); ++f)
+      if (f->second.lastUsed < oldest->second.lastUsed) oldest = f;
+    TTF_CloseFont(oldest->second.font);
+    fonts_.erase(oldest);
+  }
   TTF_Font* f = TTF_OpenFont(path_.c_str(), pixelSize);
   if (!f) return nullptr;
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
@@ -73,7 +84,7 @@ TTF_Font* TextCache::Font(int pixelSize) {
   float cap = 0.73f * static_cast<float>(pixelSize);
   if (TTF_GlyphMetrics32(f, 'H', &minx, &maxx, &miny, &maxy, &adv) == 0) cap = static_cast<float>(maxy);
   capCentre_[pixelSize] = static_cast<float>(TTF_FontAscent(f)) - cap * 0.5f;
-  fonts_[pixelSize] = f;
+  fonts_[pixelSize] = {f, frame_};
   return f;
 }
 

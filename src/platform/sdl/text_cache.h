@@ -49,7 +49,12 @@ class TextCache {
 
   SDL_Renderer* renderer_;
   std::string path_;
-  std::map<int, TTF_Font*> fonts_;
+  struct OpenFont {
+    TTF_Font* font;
+    uint64_t lastUsed;
+  };
+  std::map<int, OpenFont> fonts_;  // by pixel size; the least used closed beyond kMaxFonts
+  static constexpr size_t kMaxFonts = 24;
   std::map<int, float> capCentre_;
   std::unordered_map<std::string, Entry> entries_;
   uint64_t frame_ = 0;
