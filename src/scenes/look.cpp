@@ -109,9 +109,9 @@ void Ship(DrawList& out, const ShapeArgs& a) {
   const Color glow = eng::Color::Hex(0x36D1DC);
   // Cyan glow behind, breathing slowly.
   float pulse = 0.85f + 0.15f * std::sin(a.time * 3.f);
-  for (int i = 0; i < 7; ++i) {
-    float k = 1.f - 0.11f * static_cast<float>(i);
-    Light(out.AddCircle(Local(a, 0, 0.08f), w * k * 0.7f, Alpha(glow, 0.045f * pulse * body.a)));
+  for (int i = 0; i < 5; ++i) {
+    float k = 1.f - 0.15f * static_cast<float>(i);
+    Light(out.AddCircle(Local(a, 0, 0.08f), w * k * 0.7f, Alpha(glow, 0.06f * pulse * body.a)));
   }
   // Engine flame under the notch, flickering.
   float flick = 0.8f + 0.2f * std::sin(a.time * 37.f) * std::sin(a.time * 23.f);
