@@ -194,3 +194,44 @@ TEST_F(WindowFrontEnd, KeysArriveByNameForOneFrameAndQuitEndsTheLoop) {
   SDL_PushEvent(&ev);
   EXPECT_FALSE(window->Step());
 }
+
+TEST_F(WindowFrontEnd, FingersBecomeTouchesWithPhasesInTheView) {
+  Resize(400, 400);  // view at x 100..300
+  SDL_Event ev{};
+  ev.type = SDL_FINGERDOWN;
+  ev.tfinger.fingerId = 77;
+  ev.tfinger.x = 0.5f;   // window x 200 -> screen x 100
+  ev.tfinger.y = 0.75f;  // window y 300 -> screen y 100
+  SDL_PushEvent(&ev);
+  ASSERT_TRUE(window->Step());
+  ASSERT_EQ(engine.input().touches.size(), 1u);
+  EXPECT_EQ(engine.input().touches[0].phase, TouchPhase::Began);
+  EXPECT_NEAR(engine.input().touches[0].position.x, 100, 0.5f);
+  EXPECT_NEAR(engine.input().touches[0].position.y, 100, 0.5f);
+  ASSERT_TRUE(window->Step());
+  EXPECT_EQ(engine.input().touches[0].phase, TouchPhase::Stationary);
+  ev.type = SDL_FINGERMOTION;
+  ev.tfinger.x = 0.6f;
+  SDL_PushEvent(&ev);
+  ASSERT_TRUE(window->Step());
+  EXPECT_EQ(engine.input().touches[0].phase, TouchPhase::Moved);
+  EXPECT_NEAR(engine.input().touches[0].position.x, 140, 0.5f);
+  ev.type = SDL_FINGERUP;
+  SDL_PushEvent(&ev);
+  ASSERT_TRUE(window->Step());
+  ASSERT_EQ(engine.input().touches.size(), 1u);
+  EXPECT_EQ(engine.input().touches[0].phase, TouchPhase::Ended);
+  ASSERT_TRUE(window->Step());
+  EXPECT_TRUE(engine.input().touches.empty());
+  // A tap on the button inside one frame: the game still sees it begin, then end.
+  ev.type = SDL_FINGERDOWN;
+  ev.tfinger.x = 0.5f;
+  SDL_PushEvent(&ev);
+  ev.type = SDL_FINGERUP;
+  SDL_PushEvent(&ev);
+  ASSERT_TRUE(window->Step());
+  EXPECT_EQ(engine.input().touches[0].phase, TouchPhase::Began);
+  ASSERT_TRUE(window->Step());
+  EXPECT_EQ(engine.input().touches[0].phase, TouchPhase::Ended);
+  EXPECT_EQ(clicks, 2);  // both touches began and ended over the button
+}

@@ -144,7 +144,8 @@ void SdlWindow::HandleEvent(const SDL_Event& ev) {
       }
       break;
     case SDL_MOUSEMOTION:
-      if (ev.motion.which == SDL_TOUCH_MOUSEID && !fingers_.empty()) break;
+      // SDL also turns a finger into mouse events: a touch screen steers like the mouse, and
+      // the same finger shows in the touches for the widgets.
       ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), &mouse_);
       break;
     case SDL_MOUSEBUTTONDOWN: {
