@@ -38,8 +38,12 @@ void Cube::OnTriggerEnter(eng::BoxCollider& other) {
       s->AddEnemy(&transform());
     }
   }
-  if (IsBoss && obj.GetComponent<CollisionDetectionForBossBounceWall>())
-    if (_boss) _boss->Bounce(obj.transform().position().xy());
+  if (IsBoss && _boss && obj.GetComponent<CollisionDetectionForBossBounceWall>()) {
+    // The wall as this cube meets it, moved to the boss's centre: the boss turns away from the
+    // side this cube is on, wherever in the boss the cube sits and whatever is left of the boss.
+    eng::Vec2 across = PointAcross(other, pos.xy()) - pos.xy();
+    _boss->Bounce(_boss->transform().position().xy() + across);
+  }
 }
 
 void Cube::OnTriggerExit(eng::BoxCollider& other) {

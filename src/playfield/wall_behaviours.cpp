@@ -6,12 +6,20 @@
 
 namespace game {
 
+eng::Vec2 PointAcross(const eng::BoxCollider& wall, eng::Vec2 p) {
+  eng::Rect r = wall.WorldBounds();
+  eng::Vec2 c = r.Center();
+  return r.h >= r.w ? eng::Vec2{c.x, p.y} : eng::Vec2{p.x, c.y};
+}
+
 void CollisionDetectionForBulletWall::OnTriggerEnter(eng::BoxCollider& other) {
   if (Bullet* b = other.gameObject().GetComponent<Bullet>()) b->Kill();
 }
 
 void CollisionDetectionForBounceWall::OnTriggerEnter(eng::BoxCollider& other) {
-  if (Bullet* b = other.gameObject().GetComponent<Bullet>()) b->Bounce(transform().position().xy());
+  Bullet* b = other.gameObject().GetComponent<Bullet>();
+  const auto* wall = GetComponent<eng::BoxCollider>();  // the contact came through it
+  if (b && wall) b->Bounce(PointAcross(*wall, b->transform().position().xy()));
 }
 
 void CollisionDetectionForCubeWall::Start() { _enemyController = EnemyController::Instance(); }

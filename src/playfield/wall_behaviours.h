@@ -32,4 +32,9 @@ class CollisionDetectionForCubeWall : public eng::Component {
 // Marks the boss walls; boss cubes look for it.
 class CollisionDetectionForBossBounceWall : public eng::Component {};
 
+// The point of a wall's centre line straight across from p. Bounces are decided against this
+// point rather than the wall's centre: a long wall is the same wall along its whole length, so a
+// contact far from its middle (near a corner of the view) still turns the right direction.
+eng::Vec2 PointAcross(const eng::BoxCollider& wall, eng::Vec2 p);
+
 }  // namespace game

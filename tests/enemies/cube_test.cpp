@@ -152,7 +152,7 @@ TEST(Cube, OnlyBossCubesTurnAtBossWalls) {
   boss->transform().SetPosition({-5, -5, 0});
   s.Step();
   ASSERT_TRUE(boss->isBounce());
-  boss->transform().SetPosition({0.1f, 0, 0});
+  boss->transform().SetPosition({-0.5f, 0, 0});  // the right cube's edge reaches into the wall
   s.Step();
   EXPECT_LT(boss->horizontal(), 0);
   EXPECT_EQ(waveCube.CurrentLifes, 5);

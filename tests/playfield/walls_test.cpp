@@ -112,3 +112,39 @@ TEST(Walls, CheckPositionTellsPointsFarOutsideTheView) {
   EXPECT_EQ(s.engine.log().lines().back(), "screenPosition -> (1.1, -0.1)");
   EXPECT_TRUE(CheckPositionOnScreen::CheckPosition(cam.ViewportToWorldPoint({-0.2f, 0.5f, 0}), cam));
 }
+
+TEST(Walls, BounceWallsTurnABulletBackAlongTheirWholeLength) {
+  // A bullet meets a wall far from the wall's middle (near a corner of the view): it still turns
+  // the direction across that wall, not along it.
+  struct Case {
+    const char* what;
+    eng::Vec3 at;
+    eng::Vec2 dir, after;
+  };
+  const Case cases[] = {
+      {"top wall, right of the middle", {3.5f, 10, 0}, {0.6f, 0.8f}, {0.6f, -0.8f}},
+      {"top wall, left of the middle", {-4, 10, 0}, {0, 1}, {0, -1}},
+      {"right wall, high up", {5, 8, 0}, {0.8f, 0.6f}, {-0.8f, 0.6f}},
+      {"left wall, low down", {-5, -7, 0}, {-0.8f, -0.6f}, {0.8f, -0.6f}},
+      {"bottom wall, off the middle", {2, -10, 0}, {0, -1}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WallScene s;
+    GradesInGame::OnUseBounce.Raise(true);
+    s.Step();
+    auto& g = s.engine.CreateObject("bullet");
+    g.layer = layers::Bullet;
+    g.transform().SetPosition(c.at);
+    g.AddComponent<eng::BoxCollider>().size = {0.2f, 0.2f};
+    auto& bullet = g.AddComponent<Bullet>();
+    bullet.Transform = &g.transform();
+    bullet.Lifes = 3;
+    bullet.Horizontal = c.dir.x;
+    bullet.Vertical = c.dir.y;
+    s.Step();
+    EXPECT_EQ(bullet.Lifes, 2);
+    EXPECT_EQ(bullet.Horizontal, c.after.x);
+    EXPECT_EQ(bullet.Vertical, c.after.y);
+  }
+}
