@@ -1,6 +1,7 @@
 #include "app/sim/bot.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -25,10 +26,6 @@ int TextNumber(const eng::Ref<eng::UIText>& t) {
   if (t) std::from_chars(t->text.data(), t->text.data() + t->text.size(), v);
   return v;
 }
-
-// The order in which the steady bot takes the in-level upgrades, by kind (damage, fire rate,
-// front bullet, side bullet, bounce, turret): raw fire power first.
-constexpr int kCardRank[6] = {0, 1, 2, 4, 5, 3};
 
 }  // namespace
 
@@ -124,8 +121,12 @@ void Bot::AfterFrame() {
 }
 
 void Bot::Menu() {
-  if (!Ready()) return;
   game::MenuUIController& m = *menu_;
+  // A level starts from the menu with no upgrades of its own, and with what the menu shows bought.
+  grades_ = Grades{};
+  grades_.damageLevel = std::max(1, TextNumber(m._damageUpdaterLevelInUpgradeText));
+  grades_.speedLevel = std::max(1, TextNumber(m._speedUpdaterLevelInUpgradeText));
+  if (!Ready()) return;
   eng::Button* damage = m._upgradeDamageButton.get();
   eng::Button* speed = m._upgradeSpeedButton.get();
   bool canDamage = damage && damage->interactable, canSpeed = speed && speed->interactable;
@@ -151,25 +152,27 @@ void Bot::Choice() {
   if (!Ready()) return;
   game::GradePanel& p = *panel_;
   if (p._continueButton && p._continueButton->gameObject().activeInHierarchy()) {
-    if (OnTop(p._continueButton.get())) PressAt(p._continueButton.get());
+    if (OnTop(p._continueButton.get())) {
+      PressAt(p._continueButton.get());
+      // The card pressed last is the one taken.
+      if (chosenKind_ >= 0 && chosenKind_ < 6) ++grades_.taken[static_cast<size_t>(chosenKind_)];
+      chosenKind_ = -1;
+    }
     return;
   }
   size_t pick = 0;
-  if (steady_) {
-    int best = 99;
-    for (size_t i = 0; i < p._gradeButtons.size() && i < p._gradeImages.size(); ++i) {
-      if (!p._gradeImages[i]) continue;
-      // Read the card's picture as a player would: which kind's icon is it?
-      auto k = std::find(p._gradeSprites.begin(), p._gradeSprites.end(), p._gradeImages[i]->sprite);
-      auto kind = static_cast<size_t>(k - p._gradeSprites.begin());
-      int rank = kind < 6 ? kCardRank[kind] : 50;
-      if (rank < best) {
-        best = rank;
-        pick = i;
-      }
-    }
+  std::array<int, 3> kinds{-1, -1, -1};
+  for (size_t i = 0; i < kinds.size() && i < p._gradeImages.size(); ++i) {
+    if (!p._gradeImages[i]) continue;
+    // Read the card's picture as a player would: which kind's icon is it?
+    auto k = std::find(p._gradeSprites.begin(), p._gradeSprites.end(), p._gradeImages[i]->sprite);
+    if (k != p._gradeSprites.end()) kinds[i] = static_cast<int>(k - p._gradeSprites.begin());
   }
-  if (pick < p._gradeButtons.size() && OnTop(p._gradeButtons[pick].get())) PressAt(p._gradeButtons[pick].get());
+  if (steady_) pick = static_cast<size_t>(BestCard(kinds, grades_));
+  if (pick < p._gradeButtons.size() && OnTop(p._gradeButtons[pick].get())) {
+    PressAt(p._gradeButtons[pick].get());
+    chosenKind_ = kinds[pick];
+  }
 }
 
 void Bot::End() {

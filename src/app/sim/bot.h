@@ -4,8 +4,8 @@
 // their place on the screen. It never calls into the game to act.
 //
 //   steady  plays to win: dodges cubes from above, stands under the cube it can shoot down
-//           soonest, picks damage and fire-rate cards first, buys permanent upgrades whenever
-//           the coins cover a price;
+//           soonest, picks the card that adds the most fire power, buys permanent upgrades
+//           whenever the coins cover a price;
 //   idle    presses Start, the first card and Continue and the main-menu button; never drags,
 //           never buys.
 #pragma once
@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "app/sim/cards.h"
 #include "app/sim/pilot.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -89,6 +90,8 @@ class Bot {
   eng::Ref<game::InGameUIController> hud_;
   eng::Ref<game::ShipMovement> ship_;
   Pilot pilot_;
+  Grades grades_;        // the upgrades this level has given, as the bot remembers them
+  int chosenKind_ = -1;  // the card pressed, taken once continue is pressed
 };
 
 }  // namespace app::sim
