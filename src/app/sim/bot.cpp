@@ -181,16 +181,19 @@ void Bot::End() {
   if (OnTop(b)) PressAt(b);
 }
 
-float Bot::WatchFire(float seconds) {
-  // New bullets going straight up carry the ship's (and turrets') fire into the cube above. The
-  // scene keeps its objects in creation order, so the new ones are at its end.
+float Bot::WatchFire(float seconds, float shipX) {
+  // New bullets going straight up from the ship's line carry its fire into the cube above (the
+  // turrets' bullets fly up other lines). The scene keeps its objects in creation order, so the
+  // new ones are at its end.
   double fired = 0;
   const auto& objects = e_.objects();
   uint64_t newest = lastBulletOrder_;
   for (auto it = objects.rbegin(); it != objects.rend() && (*it)->order() > lastBulletOrder_; ++it) {
     newest = std::max(newest, (*it)->order());
     if (!(*it)->activeInHierarchy()) continue;
-    if (auto* b = (*it)->GetComponent<game::Bullet>(); b && std::fabs(b->Horizontal) < 0.2f && b->Vertical > 0)
+    auto* b = (*it)->GetComponent<game::Bullet>();
+    if (b && std::fabs(b->Horizontal) < 0.2f && b->Vertical > 0 &&
+        std::fabs(b->transform().position().x - shipX) < 0.5f)
       fired += b->Damage;
   }
   lastBulletOrder_ = newest;
@@ -216,7 +219,7 @@ Field Bot::ReadField() {
   float margin = r * 0.1f;
   f.left = l + margin;
   f.right = r - margin;
-  f.dps = WatchFire(static_cast<float>(playFrame_ - lastLook_) * dt);
+  f.dps = WatchFire(static_cast<float>(playFrame_ - lastLook_) * dt, f.ship.x);
   lastLook_ = playFrame_;
 
   std::map<uint64_t, std::pair<float, uint64_t>> seen;

@@ -56,7 +56,7 @@ class Bot {
   void End();
   void Steer();
   Field ReadField();
-  float WatchFire(float seconds);
+  float WatchFire(float seconds, float shipX);
 
   eng::Headless& h_;
   eng::Engine& e_;
