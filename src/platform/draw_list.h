@@ -21,7 +21,7 @@ struct DrawCmd {
     Circle,     // x, y: centre; w: radius
     Triangles,  // points[first .. first+count), three per filled triangle
     Line,       // from (x, y) to (w, h); radius: thickness; round caps
-    Text,       // x, y: anchor (align decides which side; y is the vertical centre)
+    Text,       // x, y: anchor (align decides which side; y is the middle of the capitals)
   };
   Kind kind = Kind::Rect;
   Color color;                // fill
@@ -35,7 +35,7 @@ struct DrawCmd {
   bool additive = false;  // adds its light to what is below (glows) instead of covering it
   // Text
   std::string text;
-  float fontSize = 0;  // pixel height of the font
+  float fontSize = 0;  // em size in pixels (capitals and digits stand about 0.73 of it)
   float maxWidth = 0;  // shrink the text to fit when set
   TextAlign align = TextAlign::Center;
   bool bold = true;
