@@ -42,14 +42,15 @@ constexpr const char* kUsage =
     "                   script runs first)\n"
     "  --seed N         seed of the random source (default 1)\n"
     "  --data DIR       level data folder\n"
-    "  --font FILE      font for all text\n";
+    "  --font FILE      font for all text\n"
+    "  --debug          with the developer aids (debug panel, frame rate)\n";
 
 struct ShotOptions {
   std::string out, scene = "menu", dataDir, fontPath;
   Size size{540, 1110};
   double at = 0;
   uint64_t seed = 1;
-  bool help = false;
+  bool help = false, debug = false;
 };
 
 ShotOptions Parse(int argc, char** argv) {
@@ -66,6 +67,7 @@ ShotOptions Parse(int argc, char** argv) {
     else if (w == "--seed") o.seed = ParseSeed(w, args.Value(w));
     else if (w == "--data") o.dataDir = args.Value(w);
     else if (w == "--font") o.fontPath = args.Value(w);
+    else if (w == "--debug") o.debug = true;
     else throw UsageError("screenshot: unknown option '" + w + "' (cubefall screenshot --help lists them)");
   }
   if (o.help) return o;
@@ -165,6 +167,7 @@ int ScreenshotMain(int argc, char** argv) {
       game::RuntimeOptions ro;
       if (!o.dataDir.empty()) ro.dataDir = o.dataDir;
       ro.seed = o.seed;
+      ro.debug = o.debug;
       ro.width = o.size.w;
       ro.height = o.size.h;
       try {
