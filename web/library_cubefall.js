@@ -191,8 +191,15 @@ mergeInto(LibraryManager.library, {
     CF.texts = [];
   },
 
+  // Glows add their light to what is below, as on the desktop.
+  cf_blend__deps: ['$CF'],
+  cf_blend: function(additive) {
+    CF.ctx.globalCompositeOperation = additive ? 'lighter' : 'source-over';
+  },
+
   cf_end__deps: ['$CF'],
   cf_end: function() {
+    CF.ctx.globalCompositeOperation = 'source-over';
     CF.ctx.restore();
     CF.shown = CF.texts;
     var now = performance.now();

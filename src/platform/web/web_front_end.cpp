@@ -17,6 +17,7 @@ int cf_hidden();
 int cf_take_events(float* out, int max);
 void cf_begin(int w, int h, float r, float g, float b);
 void cf_end();
+void cf_blend(int additive);
 void cf_rect(float x, float y, float w, float h, float radius, float rot, float r, float g, float b, float a,
              int grad, float r2, float g2, float b2, float a2, float sr, float sg, float sb, float sa, float sw);
 void cf_circle(float x, float y, float radius, float r, float g, float b, float a, float sr, float sg, float sb,
@@ -107,8 +108,13 @@ bool WebFrontEnd::Tick(double nowMs) {
 
 void WebFrontEnd::Present(const DrawList& list) {
   cf_begin(list.width, list.height, list.clear.r, list.clear.g, list.clear.b);
+  bool additive = false;
   for (const DrawCmd& d : list.cmds) {
     const Color& c = d.color;
+    if (d.additive != additive) {
+      additive = d.additive;
+      cf_blend(additive ? 1 : 0);
+    }
     switch (d.kind) {
       case DrawCmd::Kind::Rect:
         cf_rect(d.x, d.y, d.w, d.h, d.radius, d.rotation, c.r, c.g, c.b, c.a, d.gradient ? 1 : 0, d.color2.r,
