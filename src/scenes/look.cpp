@@ -216,6 +216,16 @@ void Panel(DrawList& out, const ShapeArgs& a) {
   d.strokeWidth = std::max(1.f, Side(a) * 0.008f);
 }
 
+// A panel marked as chosen: the accent outline around it.
+void PanelSelected(DrawList& out, const ShapeArgs& a) {
+  Panel(out, a);
+  float rad = std::min(Side(a) * 0.08f, 48.f * a.size.x / 1080.f + Side(a) * 0.04f);
+  float w = std::max(2.f, Side(a) * 0.02f);
+  DrawCmd& d = RoundRect(out, Box(a.centre, a.size), Color(0, 0, 0, 0), rad);
+  d.stroke = Alpha(look::Accent, a.color.a);
+  d.strokeWidth = w;
+}
+
 void ButtonShape(DrawList& out, const ShapeArgs& a, Color palette, Color rim) {
   Color base = Base(a.color, palette);
   Rect r = Box(a.centre, a.size);
@@ -400,6 +410,7 @@ void RegisterLook() {
   ShapeRegistry::Register("glow_line", GlowLine);
   ShapeRegistry::Register("boss_core", BossCore);
   ShapeRegistry::Register("panel", Panel);
+  ShapeRegistry::Register("panel_selected", PanelSelected);
   ShapeRegistry::Register("button", Button);
   ShapeRegistry::Register("button_accent", ButtonAccent);
   ShapeRegistry::Register("bar", Bar);

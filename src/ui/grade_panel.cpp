@@ -65,8 +65,12 @@ void GradePanel::GradeButtonPressed(int buttonIndex, int upgradeIndex, const std
 
 void GradePanel::ButtonsScale(int index) {
   for (size_t i = 0; i < _gradeButtons.size(); ++i)
-    if (auto* b = _gradeButtons[i].get())
-      b->transform().localScale = static_cast<int>(i) == index ? eng::Vec3{1.2f, 1.2f, 1.2f} : eng::Vec3{1, 1, 1};
+    if (auto* b = _gradeButtons[i].get()) {
+      bool chosen = static_cast<int>(i) == index;
+      b->transform().localScale = chosen ? eng::Vec3{1.2f, 1.2f, 1.2f} : eng::Vec3{1, 1, 1};
+      // The chosen card also carries the accent outline.
+      if (auto* card = b->GetComponent<eng::Image>()) card->sprite = chosen ? "panel_selected" : "panel";
+    }
 }
 
 void GradePanel::SelectUpgrade(int upgradeIndex) {
