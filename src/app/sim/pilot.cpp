@@ -117,7 +117,9 @@ float Pilot::ShotValue(const Field& f, const std::vector<const FieldCube*>& byBo
     if (c->pos.y <= f.ship.y || std::fabs(c->pos.x - x) >= c->half.x * 0.9f) continue;
     shooting += static_cast<float>(std::max(c->lifes, 0)) / dps;
     float a = std::min(Arrival(f, *c), 100.f);
-    return (shooting < a ? 2.f : 1.f) + 10.f / (1.f + a);
+    // One that lands before it is shot down is not worth standing under: better to leave early
+    // than to dodge at the last moment.
+    return shooting < a ? 2.f + 10.f / (1.f + a) : 0.f;
   }
   return 0;
 }
@@ -183,21 +185,39 @@ float Pilot::ChooseX(const Field& f) const {
   for (const FieldCube& c : f.cubes) order.push_back(&c);
   SortByBottom(order);
   // Among the places the ship can reach soon and stay clear from, the best one to shoot from.
-  float bestX = 0, bestScore = -std::numeric_limits<float>::infinity();
-  bool any = false;
+  float bestScore = -std::numeric_limits<float>::infinity();
+  int bestI = -1, bestT = 0;
   for (int i = 0; i < n; ++i) {
     // The ship must be able to get there and still be clear a little later, not merely now.
     int t = std::min(last, std::max(kAim, (std::abs(i - shipCell) + reach - 1) / reach));
     if (!can[static_cast<size_t>(t)][static_cast<size_t>(i)]) continue;
-    any = true;
     float x = X(i);
     float score = ShotValue(f, order, x) - 0.05f * std::fabs(x - f.ship.x) - 0.02f * std::fabs(x);
     if (score > bestScore) {
       bestScore = score;
-      bestX = x;
+      bestI = i;
+      bestT = t;
     }
   }
-  return any ? bestX : ChooseByShooting(f);  // boxed in: shoot a way out
+  if (bestI < 0) return ChooseByShooting(f);  // boxed in: shoot a way out
+  // The ship follows a drag far faster than the look-ahead's pace: where the straight way there
+  // is clear for the next moments, the finger goes there at once; otherwise it leads the ship one
+  // step at a time along a way that stays clear, so the ship does not cut under a cube between.
+  bool straight = true;
+  for (int i = std::min(shipCell, bestI); i <= std::max(shipCell, bestI) && straight; ++i)
+    for (int t = 0; t <= std::min(2, kSteps); ++t) straight = straight && Free(t, i);
+  if (straight) return X(bestI);
+  std::vector<uint8_t> way(static_cast<size_t>(n), 0);
+  way[static_cast<size_t>(bestI)] = 1;
+  for (int t = bestT - 1; t >= 1; --t) {
+    Spread(way, t + 1, back);
+    for (int i = 0; i < n; ++i)
+      way[static_cast<size_t>(i)] = back[static_cast<size_t>(i)] & can[static_cast<size_t>(t)][static_cast<size_t>(i)];
+  }
+  int next = -1;
+  for (int i = 0; i < n; ++i)
+    if (way[static_cast<size_t>(i)] && (next < 0 || std::abs(i - bestI) < std::abs(next - bestI))) next = i;
+  return X(bestT <= 1 || next < 0 ? bestI : next);
 }
 
 }  // namespace app::sim
