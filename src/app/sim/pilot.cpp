@@ -10,6 +10,8 @@ namespace {
 constexpr float kNever = 1e6f;
 // Room kept between the ship and a cube beside it: the ship never stands exactly where it aims.
 constexpr float kClearance = 0.02f;
+// Seconds to spare below which a place counts as one the ship would have to dodge out of.
+constexpr float kHoldSlack = 0.5f, kHoldPenalty = 3.f;
 
 float Arrival(const Field& f, const FieldCube& c) {
   float gap = (c.pos.y - c.half.y) - (f.ship.y + f.shipHalf.y);
@@ -193,6 +195,9 @@ float Pilot::ChooseX(const Field& f) const {
     if (!can[static_cast<size_t>(t)][static_cast<size_t>(i)]) continue;
     float x = X(i);
     float score = ShotValue(f, order, x) - 0.05f * std::fabs(x - f.ship.x) - 0.02f * std::fabs(x);
+    // Standing where a cube comes down that will not be shot away in time leaves only a dodge
+    // at the last moment, which a pause or a slow finger turns into a loss.
+    if (Slack(f, order, x) < kHoldSlack) score -= kHoldPenalty;
     if (score > bestScore) {
       bestScore = score;
       bestI = i;
