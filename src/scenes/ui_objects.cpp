@@ -243,25 +243,27 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
   auto& menu = canvasObj.AddComponent<MenuUIController>();
 
   Picture(engine, "Title", canvas, kTop, {0, -300}, {900, 300}, "title_cubes");
-  menu._levelText = &Label(engine, "LevelText", canvas, kCentre, {0, 260}, {900, 160}, "LEVEL 1", 132);
-  Picture(engine, "CoinIcon", canvas, kCentre, {-120, 90}, {80, 80}, "coin");
+  menu._levelText = &Label(engine, "LevelText", canvas, kCentre, {0, 360}, {900, 160}, "LEVEL 1", 132);
+  Picture(engine, "CoinIcon", canvas, kCentre, {-120, 190}, {80, 80}, "coin");
   menu._currentCoinsValueInMenuText =
-      &Label(engine, "CoinsText", canvas, kCentre, {90, 90}, {320, 90}, "0", 72, eng::TextAlign::Left);
-  Label(engine, "BestLabel", canvas, kCentre, {-170, -10}, {300, 70}, "BEST", 50, eng::TextAlign::Right);
-  menu._bestScoreText = &Label(engine, "BestScoreText", canvas, kCentre, {170, -10}, {300, 70}, "0", 56,
+      &Label(engine, "CoinsText", canvas, kCentre, {90, 190}, {320, 90}, "0", 72, eng::TextAlign::Left);
+  Label(engine, "BestLabel", canvas, kCentre, {-170, 90}, {300, 70}, "BEST", 50, eng::TextAlign::Right);
+  menu._bestScoreText = &Label(engine, "BestScoreText", canvas, kCentre, {170, 90}, {300, 70}, "0", 56,
                                eng::TextAlign::Left);
   // The two permanent levels at a glance.
-  Picture(engine, "DamageIcon", canvas, kCentre, {-230, -130}, {80, 80}, "icon_damage");
+  Picture(engine, "DamageIcon", canvas, kCentre, {-230, -30}, {80, 80}, "icon_damage");
   menu._damageUpdaterLevelInMainText =
-      &Label(engine, "DamageLevelText", canvas, kCentre, {-110, -130}, {140, 80}, "1", 60, eng::TextAlign::Left);
-  Picture(engine, "SpeedIcon", canvas, kCentre, {110, -130}, {80, 80}, "icon_spawnrate");
+      &Label(engine, "DamageLevelText", canvas, kCentre, {-110, -30}, {140, 80}, "1", 60, eng::TextAlign::Left);
+  Picture(engine, "SpeedIcon", canvas, kCentre, {110, -30}, {80, 80}, "icon_spawnrate");
   menu._speedUpdaterLevelInMainText =
-      &Label(engine, "SpeedLevelText", canvas, kCentre, {230, -130}, {140, 80}, "1", 60, eng::TextAlign::Left);
+      &Label(engine, "SpeedLevelText", canvas, kCentre, {230, -30}, {140, 80}, "1", 60, eng::TextAlign::Left);
 
+  // Anchored to the middle, the buttons stay clear of the ship, which waits at a fifth of the
+  // view's height, on tall screens as well.
   menu._openUpgradesButton =
-      &MakeButton(engine, "OpenUpgradesButton", canvas, kBottom, {0, 560}, {520, 130}, "button", "UPGRADES", 58, kPanel);
+      &MakeButton(engine, "OpenUpgradesButton", canvas, kCentre, {0, -160}, {520, 130}, "button", "UPGRADES", 58, kPanel);
   menu._startGameButton =
-      &MakeButton(engine, "StartGameButton", canvas, kBottom, {0, 340}, {640, 190}, "button_accent", "START", 96);
+      &MakeButton(engine, "StartGameButton", canvas, kCentre, {0, -340}, {640, 190}, "button_accent", "START", 96);
 
   // The sliding upgrade panel: dim layer and card, closed (scale 0) at first.
   eng::GameObject& upgradePanel = Widget(engine, "UpgradePanel", canvas, kCentre, {0, 0}, {960, 820});
