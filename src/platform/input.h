@@ -17,6 +17,13 @@ struct Touch {
   Vec2 position;
 };
 
+// A finger's phase in this frame, from what the front end saw of it since the last one.
+inline TouchPhase FramePhase(bool wentDown, bool lifted, Vec2 pos, Vec2 lastPos) {
+  if (lifted) return TouchPhase::Ended;
+  if (wentDown) return TouchPhase::Began;
+  return pos == lastPos ? TouchPhase::Stationary : TouchPhase::Moved;
+}
+
 struct InputState {
   std::vector<Touch> touches;  // in the order the fingers went down
   Vec2 mousePosition;

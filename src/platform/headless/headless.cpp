@@ -18,12 +18,7 @@ void Headless::Step(float dt) {
     Touch t;
     t.fingerId = id;
     t.position = f.pos;
-    if (f.up)
-      t.phase = TouchPhase::Ended;
-    else if (f.fresh)
-      t.phase = TouchPhase::Began;
-    else
-      t.phase = (f.pos == f.lastPos) ? TouchPhase::Stationary : TouchPhase::Moved;
+    t.phase = FramePhase(f.fresh, f.up, f.pos, f.lastPos);
     in.touches.push_back(t);
     f.fresh = false;
     f.lastPos = f.pos;
