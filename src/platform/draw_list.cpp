@@ -37,7 +37,7 @@ DrawCmd& DrawList::AddLine(Vec2 a, Vec2 b, float thickness, Color c) {
   return d;
 }
 
-DrawCmd& DrawList::AddTriangles(const std::vector<Vec2>& pts, Color c) {
+DrawCmd& DrawList::AddTriangles(std::span<const Vec2> pts, Color c) {
   DrawCmd& d = cmds.emplace_back();
   d.kind = DrawCmd::Kind::Triangles;
   d.first = static_cast<uint32_t>(points.size());
@@ -47,27 +47,34 @@ DrawCmd& DrawList::AddTriangles(const std::vector<Vec2>& pts, Color c) {
   return d;
 }
 
-DrawCmd& DrawList::AddPolygon(const std::vector<Vec2>& pts, Color c) {
-  std::vector<Vec2> tri;
+DrawCmd& DrawList::AddPolygon(std::span<const Vec2> pts, Color c) {
+  // The fan goes straight into the shared point buffer: no temporary per polygon.
+  DrawCmd& d = cmds.emplace_back();
+  d.kind = DrawCmd::Kind::Triangles;
+  d.first = static_cast<uint32_t>(points.size());
+  d.color = c;
   if (pts.size() >= 3) {
     Vec2 centre;
     for (auto p : pts) centre = centre + p;
     centre = centre / static_cast<float>(pts.size());
     for (size_t i = 0; i < pts.size(); ++i) {
-      tri.push_back(centre);
-      tri.push_back(pts[i]);
-      tri.push_back(pts[(i + 1) % pts.size()]);
+      points.push_back(centre);
+      points.push_back(pts[i]);
+      points.push_back(pts[(i + 1) % pts.size()]);
     }
   }
-  return AddTriangles(tri, c);
+  d.count = static_cast<uint32_t>(points.size() - d.first);
+  return d;
 }
 
-DrawCmd& DrawList::AddText(Vec2 anchor, const std::string& text, float size, Color c, TextAlign align) {
+DrawCmd& DrawList::AddText(Vec2 anchor, std::string_view text, float size, Color c, TextAlign align) {
   DrawCmd& d = cmds.emplace_back();
   d.kind = DrawCmd::Kind::Text;
   d.x = anchor.x;
   d.y = anchor.y;
-  d.text = text;
+  d.first = static_cast<uint32_t>(chars.size());
+  d.count = static_cast<uint32_t>(text.size());
+  chars.insert(chars.end(), text.begin(), text.end());
   d.fontSize = size;
   d.color = c;
   d.align = align;

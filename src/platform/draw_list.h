@@ -3,10 +3,16 @@
 // Coordinates are pixels of the engine's screen with the origin at the TOP-left and y down, as
 // SDL and the browser canvas both use. Commands are in painting order. A front end needs only
 // these few primitives; every picture of the game is made of them.
+//
+// A command is plain data (no strings, nothing to free): the characters of texts live in the
+// list's own buffer, and a command names the registered shape that made it by a small id, so a
+// front end can keep baked pictures per shape without comparing names.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <initializer_list>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -15,30 +21,38 @@ namespace eng {
 
 enum class TextAlign : uint8_t { Left, Center, Right };
 
+// Index of a shape name (see ShapeRegistry); resolved once, when a sprite or image names it.
+using ShapeId = uint16_t;
+constexpr ShapeId kNoShape = 0xFFFF;
+
 struct DrawCmd {
   enum class Kind : uint8_t {
     Rect,       // x, y, w, h: top-left and size; radius: corner radius; rotation about the centre
     Circle,     // x, y: centre; w: radius
     Triangles,  // points[first .. first+count), three per filled triangle
     Line,       // from (x, y) to (w, h); radius: thickness; round caps
-    Text,       // x, y: anchor (align decides which side; y is the middle of the capitals)
+    Text,       // x, y: anchor (align decides which side; y is the middle of the capitals);
+                // chars[first .. first+count) of the list
   };
   Kind kind = Kind::Rect;
-  Color color;                // fill
-  Color color2;               // Rect: bottom colour of a vertical gradient when gradient is set
-  Color stroke{0, 0, 0, 0};   // outline of Rect and Circle (none when alpha is 0)
+  TextAlign align = TextAlign::Center;  // Text
+  bool gradient = false;  // Rect: vertical gradient from color (top) to color2 (bottom)
+  bool additive = false;  // adds its light to what is below (glows) instead of covering it
+  bool bold = true;       // Text
+  ShapeId shape = kNoShape;  // the registered shape this command is part of, if any
+  Color color;               // fill
+  // Rect: bottom colour of the gradient. Line and Circle: colour of a second line or disc
+  // drawn over the first, `inner` times its thickness or radius (when inner > 0).
+  Color color2;
+  Color stroke{0, 0, 0, 0};  // outline of Rect and Circle (none when alpha is 0)
   float strokeWidth = 0;
   float x = 0, y = 0, w = 0, h = 0;
   float radius = 0;
   float rotation = 0;  // degrees, clockwise on screen
-  bool gradient = false;
-  bool additive = false;  // adds its light to what is below (glows) instead of covering it
+  float inner = 0;     // Line, Circle: see color2
   // Text
-  std::string text;
   float fontSize = 0;  // em size in pixels (capitals and digits stand about 0.73 of it)
   float maxWidth = 0;  // shrink the text to fit when set
-  TextAlign align = TextAlign::Center;
-  bool bold = true;
   Color shadow{0, 0, 0, 0};  // soft drop shadow when alpha > 0
   uint32_t first = 0, count = 0;
 };
@@ -48,18 +62,27 @@ struct DrawList {
   Color clear = Color::Hex(0x0B1026);
   std::vector<DrawCmd> cmds;
   std::vector<Vec2> points;
+  std::vector<char> chars;  // the characters of every Text command, back to back
 
   void Clear() {
     cmds.clear();
     points.clear();
+    chars.clear();
+  }
+  // The characters of a Text command (empty for any other command or a range out of bounds).
+  std::string_view text(const DrawCmd& c) const {
+    if (c.kind != DrawCmd::Kind::Text || c.first > chars.size() || c.count > chars.size() - c.first) return {};
+    return {chars.data() + c.first, c.count};
   }
   DrawCmd& AddRect(Rect r, Color c, float radius = 0, float rotation = 0);
   DrawCmd& AddCircle(Vec2 centre, float r, Color c);
   DrawCmd& AddLine(Vec2 a, Vec2 b, float thickness, Color c);
-  DrawCmd& AddTriangles(const std::vector<Vec2>& pts, Color c);
-  // A convex or star-shaped polygon around its first point's centroid, as a triangle fan.
-  DrawCmd& AddPolygon(const std::vector<Vec2>& pts, Color c);
-  DrawCmd& AddText(Vec2 anchor, const std::string& text, float size, Color c, TextAlign align = TextAlign::Center);
+  DrawCmd& AddTriangles(std::span<const Vec2> pts, Color c);
+  DrawCmd& AddTriangles(std::initializer_list<Vec2> pts, Color c) { return AddTriangles(std::span(pts.begin(), pts.size()), c); }
+  // A convex or star-shaped polygon around its points' centroid, as a triangle fan.
+  DrawCmd& AddPolygon(std::span<const Vec2> pts, Color c);
+  DrawCmd& AddPolygon(std::initializer_list<Vec2> pts, Color c) { return AddPolygon(std::span(pts.begin(), pts.size()), c); }
+  DrawCmd& AddText(Vec2 anchor, std::string_view text, float size, Color c, TextAlign align = TextAlign::Center);
 };
 
 }  // namespace eng

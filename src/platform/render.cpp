@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <map>
+#include <ostream>
 
 #include "platform/camera.h"
 #include "platform/engine.h"
@@ -87,36 +88,86 @@ void Animator::Advance(float dt) {
 // ---- shapes ----
 
 namespace {
-std::unordered_map<std::string, ShapeFn>& Shapes() {
-  static std::unordered_map<std::string, ShapeFn> s;
-  return s;
+enum class Builtin : uint8_t { Rect, Round, Circle, Diamond, None };
+
+struct ShapeEntry {
+  std::string name;
+  Builtin builtin = Builtin::Rect;  // drawn when nothing is registered under the name
+  ShapeFn fn;
+};
+
+struct ShapeTable {
+  std::vector<ShapeEntry> entries;
+  std::map<std::string, ShapeId, std::less<>> ids;
+};
+
+ShapeTable& Shapes() {
+  static ShapeTable t;
+  return t;
 }
 
-void BuiltinShape(DrawList& out, const std::string& name, const ShapeArgs& a) {
+Builtin BuiltinFor(std::string_view name) {
+  if (name == "circle") return Builtin::Circle;
+  if (name == "round") return Builtin::Round;
+  if (name == "diamond") return Builtin::Diamond;
+  if (name == "none") return Builtin::None;
+  return Builtin::Rect;
+}
+
+void DrawBuiltin(DrawList& out, Builtin b, const ShapeArgs& a) {
   Rect r{a.centre.x - a.size.x * 0.5f, a.centre.y - a.size.y * 0.5f, a.size.x, a.size.y};
-  if (name == "circle") {
-    out.AddCircle(a.centre, std::min(a.size.x, a.size.y) * 0.5f, a.color);
-  } else if (name == "round") {
-    out.AddRect(r, a.color, std::min(a.size.x, a.size.y) * 0.12f, a.rotation);
-  } else if (name == "diamond") {
-    float hx = a.size.x * 0.5f, hy = a.size.y * 0.5f;
-    Vec2 c = a.centre;
-    out.AddPolygon({{c.x, c.y - hy}, {c.x + hx, c.y}, {c.x, c.y + hy}, {c.x - hx, c.y}}, a.color);
-  } else if (name == "none") {
-  } else {
-    out.AddRect(r, a.color, 0, a.rotation);
+  switch (b) {
+    case Builtin::Circle: out.AddCircle(a.centre, std::min(a.size.x, a.size.y) * 0.5f, a.color); break;
+    case Builtin::Round: out.AddRect(r, a.color, std::min(a.size.x, a.size.y) * 0.12f, a.rotation); break;
+    case Builtin::Diamond: {
+      float hx = a.size.x * 0.5f, hy = a.size.y * 0.5f;
+      Vec2 c = a.centre;
+      out.AddPolygon({{c.x, c.y - hy}, {c.x + hx, c.y}, {c.x, c.y + hy}, {c.x - hx, c.y}}, a.color);
+      break;
+    }
+    case Builtin::None: break;
+    case Builtin::Rect: out.AddRect(r, a.color, 0, a.rotation); break;
   }
 }
 }  // namespace
 
-void ShapeRegistry::Register(const std::string& name, ShapeFn fn) { Shapes()[name] = std::move(fn); }
-bool ShapeRegistry::Has(const std::string& name) { return Shapes().count(name) > 0; }
-void ShapeRegistry::Draw(DrawList& out, const std::string& name, const ShapeArgs& args) {
-  auto it = Shapes().find(name);
-  if (it != Shapes().end())
-    it->second(out, args);
+ShapeId InternShape(std::string_view name) {
+  ShapeTable& t = Shapes();
+  if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
+  // Ids stay below kNoShape; past that many names (never in this game) they share the last one.
+  const ShapeId id = static_cast<ShapeId>(std::min<size_t>(t.entries.size(), kNoShape - 1));
+  if (id == t.entries.size()) t.entries.push_back({std::string(name), BuiltinFor(name), nullptr});
+  t.ids.emplace(std::string(name), id);
+  return id;
+}
+
+std::ostream& operator<<(std::ostream& os, const ShapeName& s) { return os << s.str(); }
+
+void ShapeRegistry::Register(const std::string& name, ShapeFn fn) {
+  const ShapeId id = InternShape(name);
+  Shapes().entries[id].fn = std::move(fn);
+}
+bool ShapeRegistry::Has(std::string_view name) {
+  const ShapeTable& t = Shapes();
+  auto it = t.ids.find(name);
+  return it != t.ids.end() && t.entries[it->second].fn != nullptr;
+}
+const std::string& ShapeRegistry::Name(ShapeId id) {
+  static const std::string none;
+  const ShapeTable& t = Shapes();
+  return id < t.entries.size() ? t.entries[id].name : none;
+}
+void ShapeRegistry::Draw(DrawList& out, ShapeId id, const ShapeArgs& args) {
+  const ShapeTable& t = Shapes();
+  if (id >= t.entries.size()) return;
+  const ShapeEntry& e = t.entries[id];
+  const size_t first = out.cmds.size();
+  if (e.fn)
+    e.fn(out, args);
   else
-    BuiltinShape(out, name, args);
+    DrawBuiltin(out, e.builtin, args);
+  for (size_t i = first; i < out.cmds.size(); ++i)
+    if (out.cmds[i].shape == kNoShape) out.cmds[i].shape = id;
 }
 
 // ---- the draw list ----
@@ -152,7 +203,7 @@ void DrawWidgetTree(DrawList& out, const GameObject& g, float scale, float scree
       if (img->fillAmount < 1) px.w *= std::max(0.f, img->fillAmount);
       if (px.w > 0 && c.a > 0) {
         ShapeArgs args{px.Center(), {px.w, px.h}, -g.transform().rotation(), c, time};
-        ShapeRegistry::Draw(out, img->sprite, args);
+        ShapeRegistry::Draw(out, img->sprite.id(), args);
       }
     }
     if (auto* s = g.GetComponent<Slider>(); s && s->enabled) {
@@ -226,7 +277,7 @@ void BuildDrawList(Engine& e, DrawList& out) {
         Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
         if (!visible(pos, std::max(size.x, size.y))) continue;
         ShapeArgs args{toPx(pos.xy()), size * ppu, -tr.rotation(), s->color, time};
-        ShapeRegistry::Draw(out, s->shape, args);
+        ShapeRegistry::Draw(out, s->shape.id(), args);
       } else if (auto* t = dynamic_cast<const TextMesh*>(it.c)) {
         if (t->text.empty() || !visible(pos, 1)) continue;
         DrawCmd& d = out.AddText(toPx(pos.xy()), t->text, t->fontSize * ppu * std::fabs(sc.y), t->color);
@@ -238,10 +289,11 @@ void BuildDrawList(Engine& e, DrawList& out) {
         Color c = p->startColor;
         c.a *= 1 - life;
         float sz = p->size * ppu * (1 - 0.5f * life);
+        static const ShapeId particleShape = ShapeRegistry::Id("particle");
         for (auto& q : p->particles()) {
           Vec2 at = toPx({pos.x + q.offset.x, pos.y + q.offset.y});
           // Through the "particle" shape, so the scene's look decides (a plain square otherwise).
-          ShapeRegistry::Draw(out, "particle", ShapeArgs{at, {sz, sz}, q.rotation, c, time});
+          ShapeRegistry::Draw(out, particleShape, ShapeArgs{at, {sz, sz}, q.rotation, c, time});
         }
       }
     }

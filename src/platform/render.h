@@ -1,8 +1,9 @@
 // Drawing data: sprites, world text, particle bursts, gradients, animators; and the builder
 // that turns the scene into a DrawList.
 //
-// A sprite names a shape ("rect", "round", "circle", "diamond" are built in); the scene can
-// register more shapes, drawn from primitives, so that front ends stay small.
+// A sprite names a shape ("rect", "round", "circle", "diamond", "none" are built in); the scene
+// can register more shapes, drawn from primitives, so that front ends stay small. Names become
+// ids when they are set; drawing goes by id.
 #pragma once
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/object.h"
+#include "platform/shape.h"
 
 namespace eng {
 
@@ -28,7 +30,7 @@ struct Gradient {
 class SpriteRenderer : public Component {
  public:
   SpriteRenderer() { receivesCallbacks_ = false; }
-  std::string shape = "rect";
+  ShapeName shape = "rect";
   Color color;
   Vec2 size{1, 1};  // world units before the object's scale
   int sortingOrder = 0;
@@ -103,12 +105,15 @@ struct ShapeArgs {
 };
 using ShapeFn = std::function<void(DrawList&, const ShapeArgs&)>;
 
-// Named shapes for sprites and images.
+// Named shapes for sprites and images. Every command a shape adds carries its id.
 class ShapeRegistry {
  public:
   static void Register(const std::string& name, ShapeFn fn);
-  static void Draw(DrawList& out, const std::string& name, const ShapeArgs& args);
-  static bool Has(const std::string& name);
+  static ShapeId Id(std::string_view name) { return InternShape(name); }
+  static const std::string& Name(ShapeId id);
+  static void Draw(DrawList& out, ShapeId id, const ShapeArgs& args);
+  static void Draw(DrawList& out, std::string_view name, const ShapeArgs& args) { Draw(out, Id(name), args); }
+  static bool Has(std::string_view name);
 };
 
 class Engine;

@@ -23,6 +23,7 @@
 
 #include "platform/draw_list.h"
 #include "platform/object.h"
+#include "platform/shape.h"
 
 namespace eng {
 
@@ -75,7 +76,7 @@ class UIText : public Graphic {
 
 class Image : public Graphic {
  public:
-  std::string sprite = "rect";  // shape name (see ShapeRegistry)
+  ShapeName sprite = "rect";    // see ShapeRegistry
   float fillAmount = 1;         // horizontal fill from the left, 0..1
 };
 

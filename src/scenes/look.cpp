@@ -41,6 +41,13 @@ DrawCmd& Light(DrawCmd& d) {
   return d;
 }
 
+// Gives a line or disc a second one of another colour over it, `k` times as thick.
+DrawCmd& Inner(DrawCmd& d, float k, Color c) {
+  d.inner = k;
+  d.color2 = c;
+  return d;
+}
+
 float Side(const ShapeArgs& a) { return std::min(a.size.x, a.size.y); }
 
 Rect Box(Vec2 centre, Vec2 size) { return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y}; }
@@ -138,10 +145,10 @@ void Capsule(DrawList& out, const ShapeArgs& a, float glowAlpha) {
   Vec2 p0 = tall ? Local(a, 0, -half / a.size.y) : Local(a, -half / a.size.x, 0);
   Vec2 p1 = tall ? Local(a, 0, half / a.size.y) : Local(a, half / a.size.x, 0);
   Color halo = Saturated(a.color);
-  Light(out.AddLine(p0, p1, thick * 2.8f, Alpha(halo, glowAlpha * 0.5f)));
-  Light(out.AddLine(p0, p1, thick * 1.8f, Alpha(halo, glowAlpha * 0.6f)));
-  out.AddLine(p0, p1, thick, a.color);
-  out.AddLine(p0, p1, thick * 0.45f, Alpha(Color(1, 1, 1, 1), 0.85f * a.color.a));
+  // Two commands: the halo (a wide glow with a brighter middle), then the body with its white core.
+  Inner(Light(out.AddLine(p0, p1, thick * 2.8f, Alpha(halo, glowAlpha * 0.5f))), 1.8f / 2.8f,
+        Alpha(halo, glowAlpha * 0.6f));
+  Inner(out.AddLine(p0, p1, thick, a.color), 0.45f, Alpha(Color(1, 1, 1, 1), 0.85f * a.color.a));
 }
 
 void Bullet(DrawList& out, const ShapeArgs& a) { Capsule(out, a, 0.35f); }
@@ -164,8 +171,7 @@ void Star(DrawList& out, const ShapeArgs& a) {
 
 // A spark of a dying cube: a small rounded square with a faint glow of its colour.
 void Particle(DrawList& out, const ShapeArgs& a) {
-  Light(out.AddCircle(a.centre, Side(a) * 0.95f, Alpha(a.color, 0.08f)));
-  Light(out.AddCircle(a.centre, Side(a) * 0.7f, Alpha(a.color, 0.12f)));
+  Inner(Light(out.AddCircle(a.centre, Side(a) * 0.95f, Alpha(a.color, 0.08f))), 0.7f / 0.95f, Alpha(a.color, 0.12f));
   RoundRect(out, Box(a.centre, a.size), Lighter(a.color, 0.15f), Side(a) * 0.2f, a.rotation);
 }
 
@@ -184,10 +190,8 @@ void GlowLine(DrawList& out, const ShapeArgs& a) {
     Vec2 p0 = tall ? Local(a, across, -0.5f) : Local(a, -0.5f, across);
     Vec2 p1 = tall ? Local(a, across, 0.5f) : Local(a, 0.5f, across);
     (void)len;
-    Light(out.AddLine(p0, p1, core * 7.f, Alpha(c, 0.08f * pulse)));
-    Light(out.AddLine(p0, p1, core * 3.5f, Alpha(c, 0.16f * pulse)));
-    out.AddLine(p0, p1, core, Alpha(c, 0.9f));
-    out.AddLine(p0, p1, std::max(1.f, core * 0.4f), Alpha(Lighter(c, 0.7f), c.a));
+    Inner(Light(out.AddLine(p0, p1, core * 7.f, Alpha(c, 0.08f * pulse))), 0.5f, Alpha(c, 0.16f * pulse));
+    Inner(out.AddLine(p0, p1, core, Alpha(c, 0.9f)), std::max(1.f, core * 0.4f) / core, Alpha(Lighter(c, 0.7f), c.a));
   }
 }
 

@@ -60,16 +60,33 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
     }
     switch (c.kind) {
       case DrawCmd::Kind::Rect: Rect(c, t); break;
-      case DrawCmd::Kind::Circle: Circle(c, t); break;
-      case DrawCmd::Kind::Line: Line(c, t); break;
+      case DrawCmd::Kind::Circle:
+        Circle(c, t);
+        if (c.inner > 0) Circle(Inner(c), t);
+        break;
+      case DrawCmd::Kind::Line:
+        Line(c, t);
+        if (c.inner > 0) Line(Inner(c), t);
+        break;
       case DrawCmd::Kind::Triangles: Triangles(list, c, t); break;
-      case DrawCmd::Kind::Text: Text(c, t); break;
+      case DrawCmd::Kind::Text: Text(c, list.text(c), t); break;
     }
   }
   Flush();
   additive_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+// The second line or disc of a command, drawn over the first.
+DrawCmd DrawExecutor::Inner(const DrawCmd& c) {
+  DrawCmd d = c;
+  d.color = c.color2;
+  d.radius = c.radius * c.inner;
+  d.w = c.kind == DrawCmd::Kind::Circle ? c.w * c.inner : c.w;
+  d.stroke = Color(0, 0, 0, 0);
+  d.inner = 0;
+  return d;
 }
 
 void DrawExecutor::Flush() {
@@ -332,19 +349,20 @@ void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const Xform
   }
 }
 
-void DrawExecutor::Text(const DrawCmd& c, const Xform& t) {
-  if (c.text.empty() || c.color.a <= 0) return;
+void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const Xform& t) {
+  if (chars.empty() || c.color.a <= 0) return;
+  textKey_.assign(chars);
   float size = c.fontSize * t.scale;
   if (size < 1) return;
   int px = static_cast<int>(std::lround(size));
   if (c.maxWidth > 0) {
     const float maxW = c.maxWidth * t.scale;
-    const int w = text_.Measure(c.text, px);
+    const int w = text_.Measure(textKey_, px);
     if (w > maxW && w > 0) px = static_cast<int>(std::floor(static_cast<float>(px) * maxW / static_cast<float>(w)));
   }
   if (px < 2) return;
   const bool shadow = c.shadow.a > 0;
-  TextCache::Entry* e = text_.Get(c.text, px, shadow);
+  TextCache::Entry* e = text_.Get(textKey_, px, shadow);
   if (!e || !e->texture) return;
   Flush();
   // Below the cache's smallest size the texture is scaled down to the asked size.

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/draw_list.h"
@@ -39,7 +40,8 @@ class DrawExecutor {
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
-  void Text(const DrawCmd& c, const Xform& t);
+  void Text(const DrawCmd& c, std::string_view chars, const Xform& t);
+  static DrawCmd Inner(const DrawCmd& c);
   // A convex closed path in target pixels, with optional per-vertex fill colours (gradient)
   // and an outline drawn inside the path.
   void ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke, float strokeWidth);
@@ -53,6 +55,7 @@ class DrawExecutor {
   std::vector<SDL_Color> colours_;
   std::vector<Vec2> dedupPath_;
   std::vector<SDL_Color> dedupFill_;
+  std::string textKey_;  // the text being drawn, kept to reuse its buffer
   bool additive_ = false;  // blend mode of the batch being built
 };
 

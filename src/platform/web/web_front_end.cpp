@@ -122,16 +122,25 @@ void WebFrontEnd::Present(const DrawList& list) {
         break;
       case DrawCmd::Kind::Circle:
         cf_circle(d.x, d.y, d.w, c.r, c.g, c.b, c.a, d.stroke.r, d.stroke.g, d.stroke.b, d.stroke.a, d.strokeWidth);
+        if (d.inner > 0) {
+          const Color& i = d.color2;
+          cf_circle(d.x, d.y, d.w * d.inner, i.r, i.g, i.b, i.a, 0, 0, 0, 0, 0);
+        }
         break;
       case DrawCmd::Kind::Line:
         cf_line(d.x, d.y, d.w, d.h, d.radius, c.r, c.g, c.b, c.a);
+        if (d.inner > 0) {
+          const Color& i = d.color2;
+          cf_line(d.x, d.y, d.w, d.h, d.radius * d.inner, i.r, i.g, i.b, i.a);
+        }
         break;
       case DrawCmd::Kind::Triangles:
         if (d.count >= 3 && d.first + d.count <= list.points.size())
           cf_triangles(&list.points[d.first].x, static_cast<int>(d.count), c.r, c.g, c.b, c.a);
         break;
       case DrawCmd::Kind::Text:
-        cf_text(d.text.c_str(), d.x, d.y, d.fontSize, d.maxWidth, static_cast<int>(d.align), d.bold ? 1 : 0,
+        text_.assign(list.text(d));
+        cf_text(text_.c_str(), d.x, d.y, d.fontSize, d.maxWidth, static_cast<int>(d.align), d.bold ? 1 : 0,
                 d.rotation, c.r, c.g, c.b, c.a, d.shadow.r, d.shadow.g, d.shadow.b, d.shadow.a);
         break;
     }

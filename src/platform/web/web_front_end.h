@@ -48,6 +48,7 @@ class WebFrontEnd {
   PointerInput pointer_;
   double lastMs_ = -1;
   bool mobile_ = false;
+  std::string text_;  // the text being handed to the page, kept to reuse its buffer
 };
 
 }  // namespace eng
