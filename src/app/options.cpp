@@ -50,15 +50,6 @@ std::string DefaultSaveDir() {
   return "";
 }
 
-std::string DefaultFontPath() {
-  if (const char* f = std::getenv("CUBEFALL_FONT_PATH"); f && *f) return f;
-#ifdef CUBEFALL_FONT_PATH
-  return CUBEFALL_FONT_PATH;
-#else
-  return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-#endif
-}
-
 std::string Args::Next() {
   inlineValue_.reset();
   std::string w = argv_[i_++];

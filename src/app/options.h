@@ -28,8 +28,6 @@ double ParseSeconds(const std::string& option, const std::string& text);
 
 // $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall; empty when neither is known.
 std::string DefaultSaveDir();
-// The default font: CUBEFALL_FONT_PATH, unless the environment variable of that name says otherwise.
-std::string DefaultFontPath();
 
 // Fills `o` by `parse()`. Returns the exit code when the program should stop here: 2 after a
 // bad value (message on stderr), 0 after --help (usage on stdout, when o.help is set).

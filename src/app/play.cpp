@@ -2,11 +2,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <chrono>
 
+#include "app/icon.h"
 #include "app/options.h"
+#include "app/paths.h"
 #include "platform/platform.h"
 #include "scenes/data_reader.h"
 #include "scenes/runtime.h"
@@ -26,26 +29,17 @@ constexpr const char* kUsage =
     "options:\n"
     "  --save-dir DIR   where progress and analytics.jsonl are kept\n"
     "                   (default $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall)\n"
-    "  --data DIR       level data folder (default: the game's data/)\n"
+    "  --data DIR       level data folder (default: the one installed with the game)\n"
     "  --seed N         seed of the random source, for a repeatable run (default: from the clock)\n"
     "  --window WxH     window size in points (default 486x1000); resizable later\n"
     "  --debug          developer aids: keys 1-6 and R (upgrades), B (boss kill), the debug panel\n"
-    "  --font FILE      font for all text (default DejaVu Sans Bold)\n"
+    "  --font FILE      font for all text (default $CUBEFALL_FONT_PATH, else DejaVu Sans Bold\n"
+    "                   as fontconfig finds it)\n"
     "  --no-vsync       pace frames by the target frame rate instead of vertical sync\n"
     "  --version, --help\n"
     "\n"
     "Drag with the left mouse button (or a finger) to steer; the ship fires on its own.\n"
     "F11 toggles full screen.\n";
-
-// The window's icon: a red cube with a count on it, as in the game.
-eng::DrawList Icon() {
-  eng::DrawList icon;
-  icon.width = icon.height = 64;
-  eng::ShapeRegistry::Draw(icon, "cube", eng::ShapeArgs{{32, 32}, {64, 64}, 0, eng::Color::Hex(0xFF2D55), 0});
-  eng::DrawCmd& t = icon.AddText({32, 32}, "9", 30, eng::Color(1, 1, 1));
-  t.shadow = eng::Color(0, 0, 0, 0.4f);
-  return icon;
-}
 
 struct PlayOptions {
   std::string saveDir, dataDir, fontPath;
@@ -56,7 +50,6 @@ struct PlayOptions {
 
 PlayOptions Parse(int argc, char** argv) {
   PlayOptions o;
-  o.fontPath = DefaultFontPath();
   Args args(argc, argv, 1);
   while (!args.Done()) {
     std::string w = args.Next();
@@ -96,11 +89,12 @@ int PlayMain(int argc, char** argv) {
     eng::WindowOptions wo;
     wo.width = o.window.w;
     wo.height = o.window.h;
-    wo.fontPath = o.fontPath;
+    wo.fontPath = FindFont(o.fontPath);
+    if (wo.fontPath.empty()) throw std::runtime_error("no font found: install fonts-dejavu-core, or pass --font FILE");
     wo.vsync = o.vsync;
     eng::SdlWindow window(rt->engine(), wo);
     rt->Boot();  // registers the shapes too
-    window.SetIcon(Icon());
+    window.SetIcon(GameIcon(64));
     window.Run();
   } catch (const game::DataError& e) {
     std::fprintf(stderr, "cubefall: %s\n", e.what());

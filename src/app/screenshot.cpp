@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/autopilot.h"
 #include "app/look_sheet.h"
 #include "app/options.h"
+#include "app/paths.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "core/game_state_controller.h"
@@ -55,7 +57,6 @@ struct ShotOptions {
 
 ShotOptions Parse(int argc, char** argv) {
   ShotOptions o;
-  o.fontPath = DefaultFontPath();
   Args args(argc, argv, 1);
   while (!args.Done()) {
     std::string w = args.Next();
@@ -189,7 +190,9 @@ int ScreenshotMain(int argc, char** argv) {
       pilot.RunUntil([] { return false; }, static_cast<float>(o.at));
     }
     engine->BuildDrawListNow();
-    eng::OffscreenRenderer r(o.size.w, o.size.h, o.fontPath);
+    const std::string font = FindFont(o.fontPath);
+    if (font.empty()) throw std::runtime_error("no font found: install fonts-dejavu-core, or pass --font FILE");
+    eng::OffscreenRenderer r(o.size.w, o.size.h, font);
     r.Draw(engine->drawList());
     std::string err;
     if (!r.SavePng(o.out, &err)) {

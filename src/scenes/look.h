@@ -29,6 +29,8 @@ constexpr eng::Color Danger = eng::Color::Hex(0xFF3D5A);
 constexpr eng::Color ShipBullet = eng::Color::Hex(0xFFF6A8);
 constexpr eng::Color TurretBullet = eng::Color::Hex(0xA8F0FF);
 constexpr eng::Color Glow = eng::Color::Hex(0x36D1DC);
+// The one typeface of every text, as a fontconfig pattern (the browser asks for the same family).
+constexpr const char* FontPattern = "DejaVu Sans:bold";
 }  // namespace look
 
 }  // namespace game

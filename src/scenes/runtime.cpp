@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "scenes/data_dir.h"
 #include "scenes/data_reader.h"
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
@@ -9,8 +10,11 @@
 namespace game {
 
 GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng::AnalyticsServices* services)
-    : options_(std::move(options)), data_(LoadGameData(options_.dataDir)), engine_(std::make_unique<eng::Engine>()) {
+    : options_(std::move(options)),
+      data_(LoadGameData(options_.dataDir = FindDataDir(options_.dataDir))),
+      engine_(std::make_unique<eng::Engine>()) {
   eng::Engine& e = *engine_;
+  e.log().Write("level data: " + options_.dataDir.string());
   e.random().Seed(options_.seed);
   e.debug = options_.debug;
   e.SetScreenSize(options_.width, options_.height);

@@ -18,7 +18,7 @@
 namespace game {
 
 struct RuntimeOptions {
-  std::filesystem::path dataDir = CUBEFALL_DATA_DIR;
+  std::filesystem::path dataDir;  // empty: the data shipped beside the executable (FindDataDir)
   std::filesystem::path saveDir;  // empty: a memory store and no analytics file
   uint64_t seed = 1;
   bool debug = false;    // debug keys and aids

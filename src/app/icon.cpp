@@ -1,0 +1,18 @@
+#include "app/icon.h"
+
+#include "platform/render.h"
+#include "scenes/look.h"
+
+namespace app {
+
+eng::DrawList GameIcon(int size) {
+  eng::DrawList icon;
+  icon.width = icon.height = size;
+  const float s = static_cast<float>(size), c = s / 2;
+  eng::ShapeRegistry::Draw(icon, "cube", eng::ShapeArgs{{c, c}, {s * 0.94f, s * 0.94f}, 0, eng::Color::Hex(0xFF2D55), 0});
+  eng::DrawCmd& t = icon.AddText({c, c}, "9", s * 0.47f, game::look::Text);
+  t.shadow = eng::Color(0, 0, 0, 0.4f);
+  return icon;
+}
+
+}  // namespace app

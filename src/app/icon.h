@@ -1,0 +1,12 @@
+// The game's icon, drawn with the look: a red cube with a count on it, as cubes come down in play.
+// The window, the installed icons and the web app's icons are all this one picture.
+#pragma once
+
+#include "platform/draw_list.h"
+
+namespace app {
+
+// A size x size picture on a clear background; the look's shapes must be registered.
+eng::DrawList GameIcon(int size);
+
+}  // namespace app

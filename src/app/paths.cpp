@@ -1,0 +1,42 @@
+#include "app/paths.h"
+
+#include <cstdlib>
+
+#include "scenes/look.h"
+
+#ifdef CUBEFALL_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace app {
+
+namespace {
+std::string FontconfigMatch(const char* pattern) {
+  std::string file;
+#ifdef CUBEFALL_HAVE_FONTCONFIG
+  if (!FcInit()) return file;
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!want) return file;
+  FcConfigSubstitute(nullptr, want, FcMatchPattern);
+  FcDefaultSubstitute(want);
+  FcResult result = FcResultNoMatch;
+  if (FcPattern* got = FcFontMatch(nullptr, want, &result)) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(got, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
+    FcPatternDestroy(got);
+  }
+  FcPatternDestroy(want);
+#else
+  (void)pattern;
+#endif
+  return file;
+}
+}  // namespace
+
+std::string FindFont(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* f = std::getenv("CUBEFALL_FONT_PATH"); f && *f) return f;
+  return FontconfigMatch(game::look::FontPattern);
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs into a prefix, moves the prefix and deletes the original: the moved copy must still
+# find its data and font, draw a screenshot, and carry a valid desktop entry and its icons.
+# Usage: install_test.sh BUILD_DIR
+set -u
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/check_tree.sh"
+mkdir -p "$build/test-tmp"
+tmp=$(mktemp -d "$build/test-tmp/install.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+cmake --install "$build" --prefix "$tmp/first" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
+cp -a "$tmp/first" "$tmp/moved" && rm -rf "$tmp/first"
+p=$tmp/moved
+
+[ -x "$p/bin/cubefall" ] || bad "no bin/cubefall"
+check_tree "$p" "$p/bin/cubefall"
+out=$(cd / && env -u CUBEFALL_FONT_PATH "$p/bin/cubefall" screenshot --out "$tmp/menu.png" 2>&1) ||
+  bad "screenshot failed: $out"
+file "$tmp/menu.png" | grep -q 'PNG image data' || bad "the screenshot is no PNG"
+
+entry=$p/share/applications/cubefall.desktop
+if [ -f "$entry" ]; then
+  out=$(desktop-file-validate "$entry" 2>&1) || bad "desktop-file-validate: $out"
+  grep -q '^Icon=cubefall$' "$entry" || bad "the desktop entry names another icon"
+else
+  bad "no share/applications/cubefall.desktop"
+fi
+icons=0
+for png in "$p"/share/icons/hicolor/*/apps/cubefall.png; do
+  [ -f "$png" ] || continue
+  icons=$((icons + 1))
+  n=$(basename "$(dirname "$(dirname "$png")")")  # NxN
+  file "$png" | grep -q "PNG image data, ${n/x/ x }, 8-bit/color RGBA" || bad "$png is not a ${n} RGBA PNG: $(file -b "$png")"
+done
+for n in 48 256; do
+  [ -f "$p/share/icons/hicolor/${n}x${n}/apps/cubefall.png" ] || bad "no ${n}x${n} icon"
+done
+echo "installed tree: $(du -sk "$p" | cut -f1) KiB, $icons icons"
+exit $fail

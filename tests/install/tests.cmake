@@ -1,0 +1,9 @@
+# What a player installs: the install tree and the Debian package, each run from a copy that
+# knows nothing of this build. Label "package".
+if(CUBEFALL_SDL)
+  add_test(NAME package.install_tree_moved
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh "${CMAKE_BINARY_DIR}")
+  add_test(NAME package.debian_package
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}")
+  set_tests_properties(package.install_tree_moved package.debian_package PROPERTIES LABELS package TIMEOUT 600)
+endif()
