@@ -1,4 +1,4 @@
-// Input state of one frame. Front ends fill it; the game only reads it.
+// Input state of one frame. Front ends fill it (through InputAccumulator); the game only reads it.
 // Screen positions are pixels from the bottom-left corner, y up.
 #pragma once
 
@@ -16,13 +16,6 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
   Vec2 position;
 };
-
-// A finger's phase in this frame, from what the front end saw of it since the last one.
-inline TouchPhase FramePhase(bool wentDown, bool lifted, Vec2 pos, Vec2 lastPos) {
-  if (lifted) return TouchPhase::Ended;
-  if (wentDown) return TouchPhase::Began;
-  return pos == lastPos ? TouchPhase::Stationary : TouchPhase::Moved;
-}
 
 struct InputState {
   std::vector<Touch> touches;  // in the order the fingers went down

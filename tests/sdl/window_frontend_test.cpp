@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_window.h"
+#include "../support/input_table.h"
 
 using namespace eng;
 
@@ -35,13 +37,17 @@ class WindowFrontEnd : public ::testing::Test {
       b.AddComponent<Image>();
       b.AddComponent<Button>().AddListener([this] { ++clicks; });
     });
+    OpenWindow();
+    engine.LoadScene(0);
+  }
+  void OpenWindow() {
+    window.reset();
     WindowOptions o;
     o.width = 200;
     o.height = 400;
     o.fontPath = CUBEFALL_FONT_PATH;
     o.vsync = false;
     window = std::make_unique<SdlWindow>(engine, o);
-    engine.LoadScene(0);
   }
   void TearDown() override { window.reset(); }
 
@@ -234,4 +240,40 @@ TEST_F(WindowFrontEnd, FingersBecomeTouchesWithPhasesInTheView) {
   ASSERT_TRUE(window->Step());
   EXPECT_EQ(engine.input().touches[0].phase, TouchPhase::Ended);
   EXPECT_EQ(clicks, 2);  // both touches began and ended over the button
+}
+
+// The shared table of input sequences, as SDL events (window 200 x 400 = the screen, y down).
+TEST_F(WindowFrontEnd, InputTableGivesItsFramesThroughSdlEvents) {
+  using input_table::Raw;
+  std::map<int, SDL_FingerID> sdlId = {{0, 501}, {1, 502}};
+  input_table::RunAll(
+      [&] {
+        OpenWindow();  // nothing held over from the last case
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      },
+      [&](const input_table::Event& e) {
+        const int wx = static_cast<int>(e.at.x), wy = 400 - static_cast<int>(e.at.y);
+        SDL_Event ev{};
+        switch (e.kind) {
+          case Raw::Down:
+          case Raw::Move:
+          case Raw::Up:
+            ev.type = e.kind == Raw::Down ? SDL_FINGERDOWN : e.kind == Raw::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+            ev.tfinger.fingerId = sdlId[e.id];
+            ev.tfinger.x = e.at.x / 200.f;
+            ev.tfinger.y = static_cast<float>(wy) / 400.f;
+            SDL_PushEvent(&ev);
+            return true;
+          case Raw::Cancel: return false;  // SDL has no cancelled finger
+          case Raw::Press: Push(SDL_MOUSEBUTTONDOWN, wx, wy); return true;
+          case Raw::Drag: Push(SDL_MOUSEMOTION, wx, wy); return true;
+          case Raw::Release: Push(SDL_MOUSEBUTTONUP, wx, wy); return true;
+          case Raw::Frame: return true;
+        }
+        return true;
+      },
+      [&]() -> const InputState& {
+        EXPECT_TRUE(window->Step());
+        return engine.input();
+      });
 }

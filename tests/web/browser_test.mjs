@@ -214,7 +214,7 @@ try {
   await page.reload();
   await waitForText(MENU_LEVEL_TEXT);
   const wide = await page.evaluate(() => window.cubefall.screen());
-  check(wide.height === 390 * 3 && wide.width === Math.round(390 * 3 * 0.75), 'a wide window gets a portrait screen',
+  check(wide.height === 390 * 3 && wide.width === Math.round(390 * 3 * 9 / 16), 'a wide window gets a portrait screen',
     `${wide.width}x${wide.height}`);
 
   // In a desktop browser the mouse steers.

@@ -2,11 +2,11 @@
 // input. Pointer positions are screen pixels from the bottom-left, y up.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input_accumulator.h"
 
 namespace eng {
 
@@ -21,17 +21,19 @@ class Headless {
   // Frames until cond() holds or maxSeconds pass; returns whether it held.
   bool RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt = 1.f / 60.f);
 
-  // Mouse: the button state for the next frames (down/up edges are derived).
-  void MouseMove(Vec2 screen);
-  void MouseDown(Vec2 screen);
-  void MouseUp();
-  // Touches: a finger goes down, moves, lifts (phases are derived per frame).
-  void TouchDown(int finger, Vec2 screen);
-  void TouchMove(int finger, Vec2 screen);
-  void TouchUp(int finger);
+  // Raw input before the next frame, with the same rules as every front end's (see
+  // input_accumulator.h): a press and a release before one frame still show both.
+  void MouseMove(Vec2 screen) { input_.MouseMove(screen); }
+  void MouseDown(Vec2 screen) { input_.MouseDown(0, screen); }
+  void MouseUp() { input_.MouseUp(0); }
+  void TouchDown(int finger, Vec2 screen) { input_.PointerDown(finger, screen); }
+  void TouchMove(int finger, Vec2 screen) { input_.PointerMove(finger, screen); }
+  void TouchUp(int finger) { input_.PointerUp(finger); }
+  void TouchCancel(int finger) { input_.PointerCancel(finger); }
   void SetMobile(bool mobile) { engine_.input().isMobile = mobile; }
   // A key pressed in the next frame only.
-  void PressKey(const std::string& key);
+  void PressKey(const std::string& key) { input_.Key(key); }
+  InputAccumulator& input() { return input_; }
 
   // A full click on a button: press in one frame, release in the next.
   void Click(const Button& b, float dt = 1.f / 60.f);
@@ -41,15 +43,8 @@ class Headless {
   Engine& engine() { return engine_; }
 
  private:
-  struct Finger {
-    Vec2 pos, lastPos;
-    bool down = true, up = false, fresh = true;
-  };
   Engine& engine_;
-  bool mouseHeld_ = false, mouseWasHeld_ = false;
-  Vec2 mousePos_;
-  std::vector<std::pair<int, Finger>> fingers_;  // in the order they went down
-  std::vector<std::string> keys_;
+  InputAccumulator input_;
 };
 
 }  // namespace eng

@@ -1,19 +1,28 @@
 #include "platform/sdl/sdl_window.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <stdexcept>
+
+#include "platform/letterbox.h"
 
 namespace eng {
 
 namespace {
-std::string KeyName(SDL_Keycode k) {
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (k - SDLK_KP_1)));
-  if (k == SDLK_KP_0) return "0";
-  std::string n = SDL_GetKeyName(k);
-  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return n;
+// SDL's key codes are characters for the printable keys; the keypad's digits count as digits.
+int KeyCode(SDL_Keycode k) {
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return '1' + (k - SDLK_KP_1);
+  if (k == SDLK_KP_0) return '0';
+  return k < 128 ? static_cast<int>(k) : -1;
+}
+
+int ButtonIndex(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
 }
 }  // namespace
 
@@ -91,22 +100,18 @@ void SdlWindow::SetIcon(const DrawList& list) {
 }
 
 void SdlWindow::FixScreenSize() {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (w <= 0 || h <= 0) return;
-  if (options_.maxAspect > 0 && static_cast<float>(w) > static_cast<float>(h) * options_.maxAspect)
-    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * options_.maxAspect)));
+  int ow = 0, oh = 0, w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (ow <= 0 || oh <= 0) return;
+  FitScreen(ow, oh, w, h);
   engine_.SetScreenSize(w, h);
 }
 
 SDL_Rect SdlWindow::View() const {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const float ew = static_cast<float>(engine_.screenWidth()), eh = static_cast<float>(engine_.screenHeight());
-  if (ow <= 0 || oh <= 0 || ew <= 0 || eh <= 0) return {0, 0, 0, 0};
-  const float s = std::min(static_cast<float>(ow) / ew, static_cast<float>(oh) / eh);
-  const int w = std::max(1, static_cast<int>(std::lround(ew * s))), h = std::max(1, static_cast<int>(std::lround(eh * s)));
-  return {(ow - w) / 2, (oh - h) / 2, w, h};
+  const PixelRect r = Letterbox(ow, oh, engine_.screenWidth(), engine_.screenHeight());
+  return {r.x, r.y, r.w, r.h};
 }
 
 bool SdlWindow::ToScreen(float wx, float wy, Vec2* out) const {
@@ -146,53 +151,32 @@ void SdlWindow::HandleEvent(const SDL_Event& ev) {
     case SDL_MOUSEMOTION:
       // SDL also turns a finger into mouse events: a touch screen steers like the mouse, and
       // the same finger shows in the touches for the widgets.
-      ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), &mouse_);
+      ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), &at);
+      input_.MouseMove(at);
       break;
-    case SDL_MOUSEBUTTONDOWN: {
-      bool inside = ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &at);
-      if (!inside) break;  // a press on the letterbox bars is not a press in the game
-      mouse_ = at;
-      if (ev.button.button == SDL_BUTTON_LEFT) {
-        mouseHeld_ = true;
-        mouseUpPending_ = false;
-      } else if (ev.button.button == SDL_BUTTON_RIGHT) {
-        otherHeld_[1] = true;
-      } else if (ev.button.button == SDL_BUTTON_MIDDLE) {
-        otherHeld_[2] = true;
-      }
+    case SDL_MOUSEBUTTONDOWN:
+      // A press on the letterbox bars is not a press in the game.
+      if (ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &at))
+        input_.MouseDown(ButtonIndex(ev.button.button), at);
       break;
-    }
     case SDL_MOUSEBUTTONUP:
-      ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &mouse_);
-      if (ev.button.button == SDL_BUTTON_LEFT && mouseHeld_) {
-        // A press and release inside one frame still show the game one frame of holding.
-        if (!mouseWasHeld_)
-          mouseUpPending_ = true;
-        else
-          mouseHeld_ = false;
-      } else if (ev.button.button == SDL_BUTTON_RIGHT) {
-        otherHeld_[1] = false;
-      } else if (ev.button.button == SDL_BUTTON_MIDDLE) {
-        otherHeld_[2] = false;
-      }
+      ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &at);
+      input_.MouseUp(ButtonIndex(ev.button.button), at);
       break;
-    case SDL_FINGERDOWN: {
-      int winW = 0, winH = 0;
-      SDL_GetWindowSize(window_, &winW, &winH);
-      if (!ToScreen(ev.tfinger.x * static_cast<float>(winW), ev.tfinger.y * static_cast<float>(winH), &at)) break;
-      fingers_.push_back({ev.tfinger.fingerId, nextFinger_++, at, at});
-      break;
-    }
+    case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       int winW = 0, winH = 0;
       SDL_GetWindowSize(window_, &winW, &winH);
-      ToScreen(ev.tfinger.x * static_cast<float>(winW), ev.tfinger.y * static_cast<float>(winH), &at);
-      for (Finger& f : fingers_) {
-        if (f.id != ev.tfinger.fingerId || f.up) continue;
-        f.pos = at;
-        if (ev.type == SDL_FINGERUP) (f.fresh ? f.upPending : f.up) = true;
-      }
+      const bool inside =
+          ToScreen(ev.tfinger.x * static_cast<float>(winW), ev.tfinger.y * static_cast<float>(winH), &at);
+      if (ev.type == SDL_FINGERDOWN && !inside) break;  // on the bars
+      const int n = FingerNumber(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+      if (n < 0) break;
+      if (ev.type == SDL_FINGERDOWN) input_.PointerDown(n, at);
+      else if (ev.type == SDL_FINGERMOTION) input_.PointerMove(n, at);
+      else input_.PointerUp(n, at);
+      if (ev.type == SDL_FINGERUP) std::erase_if(fingers_, [&](const auto& f) { return f.first == ev.tfinger.fingerId; });
       break;
     }
     case SDL_KEYDOWN:
@@ -202,46 +186,20 @@ void SdlWindow::HandleEvent(const SDL_Event& ev) {
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         break;
       }
-      keys_.push_back(KeyName(ev.key.keysym.sym));
+      input_.Key(KeyName(KeyCode(ev.key.keysym.sym)));
       break;
     default: break;
   }
 }
 
-void SdlWindow::BeginFrameInput() {
-  InputState& in = engine_.input();
-  in.isMobile = false;
-  in.mousePosition = mouse_;
-  in.mouseDown[0] = mouseHeld_ && !mouseWasHeld_;
-  in.mouseUp[0] = !mouseHeld_ && mouseWasHeld_;
-  in.mouseHeld[0] = mouseHeld_;
-  mouseWasHeld_ = mouseHeld_;
-  if (mouseUpPending_) {
-    mouseHeld_ = false;
-    mouseUpPending_ = false;
-  }
-  for (int b = 1; b < 3; ++b) {
-    in.mouseDown[b] = otherHeld_[b] && !otherWas_[b];
-    in.mouseUp[b] = !otherHeld_[b] && otherWas_[b];
-    in.mouseHeld[b] = otherHeld_[b];
-    otherWas_[b] = otherHeld_[b];
-  }
-  in.touches.clear();
-  for (Finger& f : fingers_) {
-    Touch t;
-    t.fingerId = f.index;
-    t.position = f.pos;
-    t.phase = FramePhase(f.fresh, f.up, f.pos, f.lastPos);
-    in.touches.push_back(t);
-    f.fresh = false;
-    f.lastPos = f.pos;
-  }
-  std::erase_if(fingers_, [](const Finger& f) { return f.up; });
-  for (Finger& f : fingers_)
-    if (f.upPending) f.up = true, f.upPending = false;
-  if (fingers_.empty()) nextFinger_ = 0;
-  in.keysDown = std::move(keys_);
-  keys_.clear();
+int SdlWindow::FingerNumber(SDL_FingerID id, bool starting) {
+  for (const auto& [sdl, n] : fingers_)
+    if (sdl == id) return n;
+  if (!starting) return -1;
+  int n = 0;
+  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == n; })) ++n;
+  fingers_.emplace_back(id, n);
+  return n;
 }
 
 void SdlWindow::Present(const DrawList& list) {
@@ -287,9 +245,9 @@ bool SdlWindow::Step() {
   if (lastFrame_ != 0)
     dt = static_cast<float>(static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency()));
   lastFrame_ = now;
-  dt = std::min(dt, kMaxFrameTime);
-  BeginFrameInput();
-  engine_.Frame(dt);
+  input_.Fill(engine_.input());
+  engine_.input().isMobile = false;
+  engine_.Frame(dt);  // the engine caps a stall's frame time
   engine_.input().keysDown.clear();
   Pace();
   return !quit_;

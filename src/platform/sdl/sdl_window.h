@@ -1,14 +1,16 @@
 // The desktop front end: an SDL2 window that drives the engine's frame.
 //
 // The engine's screen size is the window's drawable size (high-density pixels) taken as each
-// scene load begins, narrowed to at most 9:16 (the game is portrait); the game sizes its camera
+// scene load begins, shaped by the one letterbox rule (letterbox.h); the game sizes its camera
 // and canvases then. A later resize letterboxes
-// that fixed picture into the window until the next load. Mouse and finger events become the
-// engine's input in its screen pixels (from the bottom-left, y up) inside the letterboxed view.
+// that fixed picture into the window until the next load. Mouse and finger events, in the
+// engine's screen pixels (from the bottom-left, y up) inside the letterboxed view, become the
+//
+// engine's input through the shared InputAccumulator.
 //
 // Pacing: vertical sync when the driver gives it (with a limiter a little above the refresh rate
-// for drivers that do not block), otherwise the engine's target frame rate. A stall is handed to
-// the game as at most 1/3 s; a minimised or hidden window runs no frames at all.
+// for drivers that do not block), otherwise the engine's target frame rate. The engine caps a
+// stall's frame time; a minimised or hidden window runs no frames at all.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/input_accumulator.h"
 #include "platform/sdl/draw_executor.h"
 
 namespace eng {
@@ -29,9 +32,6 @@ struct WindowOptions {
   std::string title = "cubefall";
   std::string fontPath;
   bool vsync = true;
-  // Widest proportions (width / height) the game is given at a load; a wider window shows the
-  // portrait game between bars rather than a thin strip of the field.
-  float maxAspect = 9.f / 16.f;
 };
 
 class SdlWindow {
@@ -61,7 +61,6 @@ class SdlWindow {
   void FixScreenSize();
   void HandleEvent(const SDL_Event& ev);
   void Present(const DrawList& list);
-  void BeginFrameInput();
   void Pace();
 
   Engine& engine_;
@@ -77,19 +76,11 @@ class SdlWindow {
   uint64_t lastFrame_ = 0;  // performance counter at the previous frame
   uint64_t lastPresent_ = 0;
 
-  // Input between frames.
-  bool mouseHeld_ = false, mouseWasHeld_ = false, mouseUpPending_ = false;
-  bool otherHeld_[3] = {false, false, false}, otherWas_[3] = {false, false, false};
-  Vec2 mouse_;
-  struct Finger {
-    SDL_FingerID id;
-    int index;  // small number handed to the game, in order of going down
-    Vec2 pos, lastPos;
-    bool fresh = true, up = false, upPending = false;
-  };
-  std::vector<Finger> fingers_;
-  int nextFinger_ = 0;
-  std::vector<std::string> keys_;
+  // SDL's finger id as the small number the game gets (the lowest free one); -1 when unknown.
+  int FingerNumber(SDL_FingerID id, bool starting);
+
+  InputAccumulator input_;
+  std::vector<std::pair<SDL_FingerID, int>> fingers_;  // fingers down now
 };
 
 }  // namespace eng

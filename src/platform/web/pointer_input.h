@@ -1,45 +1,17 @@
-// Turns the browser's pointer events, which arrive at any moment, into the engine's per-frame
-// input state: touches with their phases, the mouse button's edges, keys pressed.
-//
-// Nothing is lost between frames: a tap that goes down and up before the next frame still shows
-// as Began in one frame and Ended in the next, and a quick mouse click as a press then a release.
-// Positions are screen pixels from the bottom-left, y up. No browser code here, so it is tested
-// natively.
+// The page's input events, as the page hands them over (a kind, an id, a position in screen
+// pixels from the bottom-left, y up), fed into the shared input accumulator. No browser code
+// here, so it is built and tested natively.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "platform/input.h"
+#include "platform/input_accumulator.h"
 
 namespace eng {
 
-enum class PointerEvent { TouchStart, TouchMove, TouchEnd, TouchCancel, MouseDown, MouseMove, MouseUp };
+// The kinds in the page's numbering (web/library_cubefall.js).
+enum class PageEvent { TouchStart, TouchMove, TouchEnd, TouchCancel, MouseDown, MouseMove, MouseUp, Key };
 
-class PointerInput {
- public:
-  void Push(PointerEvent kind, int id, Vec2 screen);
-  void PushKey(std::string name) { keys_.push_back(std::move(name)); }
-  // Writes one frame's input into `in` (touches, mouse, keys; isMobile is left alone).
-  void Fill(InputState& in);
-  bool anyFingerDown() const;
-
- private:
-  struct Finger {
-    int id;
-    Vec2 pos, lastPos;
-    bool fresh = true;   // its Began is not delivered yet
-    bool lifted = false;
-    bool canceled = false;
-    bool done = false;   // its end is delivered
-  };
-  Finger* Live(int id);
-  std::vector<Finger> fingers_;  // in the order they went down
-  Vec2 mousePos_;
-  bool mouseHeld_ = false;       // the button as it is now
-  bool mouseShownHeld_ = false;  // as the last frame showed it
-  bool pressed_ = false, released_ = false;
-  std::vector<std::string> keys_;
-};
+// A key event's id is its character code; the mouse is the left button. Unknown kinds are
+// ignored.
+void FeedPageEvent(InputAccumulator& in, int kind, int id, Vec2 screen);
 
 }  // namespace eng

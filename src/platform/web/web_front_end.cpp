@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/camera.h"
+#include "platform/letterbox.h"
 #include "platform/ui.h"
 
 extern "C" {
@@ -32,14 +33,6 @@ namespace eng {
 
 namespace {
 WebFrontEnd* g_front = nullptr;
-constexpr int kKeyEvent = 7;
-
-std::string KeyName(int code) {
-  if (code == 27) return "escape";
-  if (code == 32) return "space";
-  if (code > 32 && code < 127) return std::string(1, static_cast<char>(code));
-  return "";
-}
 }  // namespace
 
 WebFrontEnd::WebFrontEnd(Engine& e) : engine_(e) {
@@ -49,13 +42,6 @@ WebFrontEnd::WebFrontEnd(Engine& e) : engine_(e) {
   FixScreen();
   engine_.sceneLoading.Subscribe([this] { FixScreen(); });
   engine_.presenter = [this](const DrawList& list) { Present(list); };
-}
-
-void WebFrontEnd::FitScreen(int viewW, int viewH, int& w, int& h) {
-  h = std::max(1, viewH);
-  w = std::max(1, viewW);
-  int widest = static_cast<int>(std::lround(static_cast<double>(h) * kMaxAspect));
-  if (w > widest) w = std::max(1, widest);
 }
 
 void WebFrontEnd::FixScreen() {
@@ -76,17 +62,11 @@ void WebFrontEnd::TakeInput() {
   while ((n = cf_take_events(buf, 64)) > 0) {
     for (int i = 0; i < n; ++i) {
       const float* ev = buf + 4 * i;
-      int kind = static_cast<int>(ev[0]), id = static_cast<int>(ev[1]);
-      if (kind == kKeyEvent) {
-        std::string name = KeyName(id);
-        if (!name.empty()) pointer_.PushKey(std::move(name));
-      } else if (kind >= 0 && kind < kKeyEvent) {
-        pointer_.Push(static_cast<PointerEvent>(kind), id, {ev[2], ev[3]});
-      }
+      FeedPageEvent(input_, static_cast<int>(ev[0]), static_cast<int>(ev[1]), {ev[2], ev[3]});
     }
     if (n < 64) break;
   }
-  pointer_.Fill(engine_.input());
+  input_.Fill(engine_.input());
   engine_.input().isMobile = mobile_;
 }
 

@@ -1,8 +1,8 @@
 // Browser front end: drives the engine from the page's animation frames, draws its draw list
 // on the page's 2D canvas and feeds it touch, mouse and key input.
 //
-// The screen: at each scene load its size is fixed to the canvas in device pixels (capped to a
-// portrait shape on wide windows); after a resize or an address bar's change the same screen is
+// The screen: at each scene load its size is fixed to the canvas in device pixels (shaped by
+// the one letterbox rule, letterbox.h); after a resize or an address bar's change the same screen is
 // scaled to fit and centred, until the next load. A hidden tab gets no frames, and the first
 // frame after it comes back is an ordinary one, not all the time it was away.
 #pragma once
@@ -16,9 +16,6 @@ namespace eng {
 
 class WebFrontEnd {
  public:
-  // Widest screen shape, width over height; a wider window shows the game in a centred column.
-  static constexpr float kMaxAspect = 0.75f;
-
   // Sets up the canvas and input and fixes the first screen size; call before the first load.
   explicit WebFrontEnd(Engine& e);
   WebFrontEnd(const WebFrontEnd&) = delete;
@@ -26,9 +23,6 @@ class WebFrontEnd {
 
   // Starts the animation-frame loop and returns; the browser calls back from then on.
   void Start();
-
-  // The screen a window of `viewW` x `viewH` device pixels gets.
-  static void FitScreen(int viewW, int viewH, int& w, int& h);
 
   // Screen position (pixels, y up) of the first active object with this name: the centre of a
   // widget, or the projection of a world object through the main camera. False when none.
@@ -45,7 +39,7 @@ class WebFrontEnd {
   void Present(const DrawList& list);
 
   Engine& engine_;
-  PointerInput pointer_;
+  InputAccumulator input_;
   double lastMs_ = -1;
   bool mobile_ = false;
   std::string text_;  // the text being handed to the page, kept to reuse its buffer
