@@ -11,7 +11,7 @@
 #include "app/options.h"
 #include "app/paths.h"
 #include "platform/platform.h"
-#include "scenes/data_reader.h"
+#include "scenes/data_error.h"
 #include "scenes/runtime.h"
 
 #ifdef CUBEFALL_HAVE_SDL

@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "core/game_state_controller.h"
 #include "enemies/boss.h"
-#include "scenes/data_reader.h"
+#include "scenes/data_error.h"
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
 #include "scenes/runtime.h"

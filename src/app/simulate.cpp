@@ -10,7 +10,7 @@
 
 #include "app/sim/sim_options.h"
 #include "app/sim/simulation.h"
-#include "scenes/data_reader.h"
+#include "scenes/data_error.h"
 
 namespace app {
 

@@ -1,5 +1,7 @@
 #include "core/trace.h"
 
+#include "core/trace_json.h"
+
 namespace game::trace {
 
 namespace {
@@ -11,8 +13,15 @@ Sink& TheSink() {
 
 void SetSink(Sink sink) { TheSink() = std::move(sink); }
 bool Enabled() { return static_cast<bool>(TheSink()); }
-void Emit(const std::string& event, const eng::Json& fields) {
+void Emit(const std::string& event, const Fields& fields) {
   if (auto& s = TheSink()) s(event, fields);
+}
+
+eng::Json ToJson(const Fields& fields) {
+  eng::Json j = eng::Json::object();
+  for (const auto& [name, value] : fields)
+    std::visit([&, &key = name](const auto& v) { j[key] = v; }, value);
+  return j;
 }
 
 }  // namespace game::trace

@@ -1,19 +1,27 @@
 // A hook through which the game reports what happens (wave decisions, spawns, the boss, bonus
 // points, offers and picks, level ends, writes of the save record, ...), for the simulation's
 // event trace. Nothing listens unless a sink is set; the game never depends on it.
+//
+// Fields are a small value type, so that reporting costs the game no JSON; a listener turns them
+// into JSON with ToJson (core/trace_json.h).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
-
-#include "platform/json.h"
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace game::trace {
 
-using Sink = std::function<void(const std::string& event, const eng::Json& fields)>;
+// A whole number (signed or not), a number, a text or a list of texts.
+using Value = std::variant<int64_t, uint64_t, double, std::string, std::vector<std::string>>;
+using Fields = std::vector<std::pair<std::string, Value>>;  // in the order given
+using Sink = std::function<void(const std::string& event, const Fields& fields)>;
 
 void SetSink(Sink sink);  // an empty sink turns the trace off
 bool Enabled();
-void Emit(const std::string& event, const eng::Json& fields = eng::Json::object());
+void Emit(const std::string& event, const Fields& fields = {});
 
 }  // namespace game::trace

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/json.h"
+
 namespace game {
 
 std::string Save::ToJsonText() const {

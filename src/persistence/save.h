@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/json.h"
 
 namespace game {
 

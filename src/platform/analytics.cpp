@@ -1,4 +1,4 @@
-#include "platform/analytics.h"
+#include "platform/local_analytics.h"
 
 namespace eng {
 

@@ -21,7 +21,6 @@
 #include "platform/engine.h"
 #include "platform/event.h"
 #include "platform/input.h"
-#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/math.h"
 #include "platform/object.h"

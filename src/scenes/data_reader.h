@@ -16,13 +16,9 @@
 
 #include "platform/json.h"
 #include "platform/math.h"
+#include "scenes/data_error.h"
 
 namespace game {
-
-class DataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class DataReader {
  public:

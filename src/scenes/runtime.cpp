@@ -2,8 +2,9 @@
 
 #include <system_error>
 
+#include "platform/local_analytics.h"
 #include "scenes/data_dir.h"
-#include "scenes/data_reader.h"
+#include "scenes/data_error.h"
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
 

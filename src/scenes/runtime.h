@@ -15,6 +15,13 @@
 #include "platform/store.h"
 #include "scenes/game_data.h"
 
+namespace eng {
+class JsonLinesSink;
+class LocalSocialPlatform;
+class LocalGameAnalytics;
+class LocalAppMetrics;
+}  // namespace eng
+
 namespace game {
 
 struct RuntimeOptions {

@@ -110,7 +110,7 @@ bool GradesInGame::CheckNewRandomUpgrade(int rand) const {
 void GradesInGame::OnShowUpgradePanel() {
   InGameUIController* ui = InGameUIController::Instance();
   std::vector<int>& offer = GetRandomGrade();
-  eng::Json kinds = eng::Json::array();
+  std::vector<std::string> kinds;
   for (int k : offer) kinds.push_back(GradeTypeName(k));
   trace::Emit("offer", {{"kinds", kinds}});
   if (ui) ui->OpenUpgradePanel(offer);

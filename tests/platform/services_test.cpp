@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/headless/headless.h"
+#include "platform/local_analytics.h"
 #include "platform/platform.h"
 
 using namespace eng;

@@ -7,6 +7,7 @@
 #include "core/game_state_controller.h"
 #include "persistence/save_manager.h"
 #include "platform/headless/headless.h"
+#include "platform/json.h"
 #include "scenes/runtime.h"
 #include "startup/analytics.h"
 #include "startup/scene_loader.h"

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/game_state_controller.h"
-#include "core/trace.h"
+#include "core/trace_json.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "scenes/runtime.h"
@@ -63,7 +64,9 @@ class GameFixture : public ::testing::Test {
     options.height = height;
     auto services = analytics.Services(options.metrics);
     rt = std::make_unique<game::GameRuntime>(options, &store, &services);
-    game::trace::SetSink([this](const std::string& e, const eng::Json& f) { events.push_back({e, f, playClock}); });
+    game::trace::SetSink([this](const std::string& e, const game::trace::Fields& f) {
+      events.push_back({e, game::trace::ToJson(f), playClock});
+    });
     rt->Boot();
     h = std::make_unique<eng::Headless>(rt->engine(), width, height);
     analytics.CompleteSocialInit();

@@ -8,8 +8,9 @@
 #include "app/sim/trace_writer.h"
 #include "app/sim/text_format.h"
 #include "core/game_state_controller.h"
-#include "core/trace.h"
+#include "core/trace_json.h"
 #include "platform/headless/headless.h"
+#include "platform/local_analytics.h"
 #include "scenes/game_scene.h"
 #include "scenes/runtime.h"
 
@@ -46,7 +47,8 @@ int Simulation::Run() {
     if (r.event == "end" && r.level >= 1 && r.level <= options_.levels) ++ended;
   };
   SinkGuard guard;
-  game::trace::SetSink([&](const std::string& event, const eng::Json& fields) { writer.Add(event, fields); });
+  game::trace::SetSink(
+      [&](const std::string& event, const game::trace::Fields& fields) { writer.Add(event, game::trace::ToJson(fields)); });
   if (eng::JsonLinesSink* s = rt.analyticsSink()) s->observer = [&](const eng::Json& line) { writer.AddAnalytics(line); };
 
   rt.Boot();

@@ -2,7 +2,7 @@
 // and to window.cubefall.analytics, where the page (and its tests) can read it.
 #pragma once
 
-#include "platform/analytics.h"
+#include "platform/local_analytics.h"
 #include "platform/engine.h"
 
 namespace eng {

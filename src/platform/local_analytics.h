@@ -1,0 +1,67 @@
+// The analytics services' local implementation: each event becomes one JSON line in a file of
+// the save folder (or nowhere), and the social platform answers on a later frame.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/analytics.h"
+#include "platform/json.h"
+
+namespace eng {
+
+Json ToJson(const AnalyticsParams& params);
+
+// Appends one JSON object per line: {"service":"metrics","name":...,"params":{...}} for each
+// app-metrics event when the buffer is sent, {"service":"design","id":...} for each design event.
+// `observer`, if set, sees every line written (the simulation's trace uses it).
+class JsonLinesSink {
+ public:
+  explicit JsonLinesSink(std::filesystem::path file);
+  void Write(const Json& line);
+  std::function<void(const Json&)> observer;
+
+ private:
+  std::filesystem::path file_;
+  std::ofstream out_;
+};
+
+// The social platform answers its initialisation on a later frame (through `post`, which the
+// engine runs at its next frame); the others only write lines.
+class LocalSocialPlatform : public SocialPlatformService {
+ public:
+  explicit LocalSocialPlatform(std::function<void(std::function<void()>)> post) : post_(std::move(post)) {}
+  void Initialize(std::function<void()> onComplete) override;
+  int initializeCalls = 0;
+
+ private:
+  std::function<void(std::function<void()>)> post_;
+};
+
+class LocalGameAnalytics : public GameAnalyticsService {
+ public:
+  explicit LocalGameAnalytics(JsonLinesSink& sink) : sink_(sink) {}
+  void Initialize() override { ++initializeCalls; }
+  void NewDesignEvent(const std::string& eventId) override;
+  int initializeCalls = 0;
+
+ private:
+  JsonLinesSink& sink_;
+};
+
+class LocalAppMetrics : public AppMetricsService {
+ public:
+  explicit LocalAppMetrics(JsonLinesSink& sink) : sink_(sink) {}
+  void ReportEvent(const std::string& name, const AnalyticsParams& params) override;
+  void SendEventsBuffer() override;
+  size_t buffered() const { return buffer_.size(); }
+
+ private:
+  JsonLinesSink& sink_;
+  std::vector<Json> buffer_;
+};
+
+}  // namespace eng
