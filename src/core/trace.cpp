@@ -20,7 +20,7 @@ void Emit(const std::string& event, const Fields& fields) {
 eng::Json ToJson(const Fields& fields) {
   eng::Json j = eng::Json::object();
   for (const auto& [name, value] : fields)
-    std::visit([&, &key = name](const auto& v) { j[key] = v; }, value);
+    std::visit([&, &key = name](const auto& v) { j[key] = v; }, value.v);
   return j;
 }
 

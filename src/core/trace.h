@@ -6,6 +6,7 @@
 // into JSON with ToJson (core/trace_json.h).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,8 +16,20 @@
 
 namespace game::trace {
 
-// A whole number (signed or not), a number, a text or a list of texts.
-using Value = std::variant<int64_t, uint64_t, double, std::string, std::vector<std::string>>;
+// A whole number (signed or not), a number, a text or a list of texts. Whole numbers of any width
+// are taken, so a size is welcome on a 32-bit target too.
+struct Value {
+  std::variant<int64_t, uint64_t, double, std::string, std::vector<std::string>> v;
+
+  template <std::signed_integral T>
+  Value(T x) : v(static_cast<int64_t>(x)) {}
+  template <std::unsigned_integral T>
+  Value(T x) : v(static_cast<uint64_t>(x)) {}
+  Value(double x) : v(x) {}
+  Value(const char* s) : v(std::string(s)) {}
+  Value(std::string s) : v(std::move(s)) {}
+  Value(std::vector<std::string> list) : v(std::move(list)) {}
+};
 using Fields = std::vector<std::pair<std::string, Value>>;  // in the order given
 using Sink = std::function<void(const std::string& event, const Fields& fields)>;
 
