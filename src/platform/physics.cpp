@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 
@@ -45,18 +46,122 @@ void Physics::SetLayerCollision(int a, int b, bool collide) {
 }
 
 namespace {
+constexpr uint32_t kGone = UINT32_MAX;
+
 inline bool Overlap(const Aabb& a, const Aabb& b) {
   return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
 }
+
+inline bool Finite(const Aabb& b) {
+  return std::isfinite(b.minX) && std::isfinite(b.minY) && std::isfinite(b.maxX) && std::isfinite(b.maxY);
+}
+
+// Dispatch order: the object's creation, then the collider's.
+inline uint64_t Key(const BoxCollider* c) { return (c->gameObject().order() << 20) | (c->order() & 0xfffff); }
+
+// The cell of a coordinate, clamped to the grid (clamped as a float, so far boxes stay defined).
+inline int CellOf(float v, float origin, float inv, int n) {
+  return static_cast<int>(std::clamp((v - origin) * inv, 0.f, static_cast<float>(n - 1)));
+}
 }  // namespace
 
-void Physics::BuildGrid(Grid& g, const std::vector<uint32_t>& members, const std::vector<Item>& items) {
+bool Physics::Alive(uint32_t dense) const {
+  const BoxCollider* c = colliders_[dense];
+  return c && detail::SlotAlive(c->slot());
+}
+
+void Physics::Maintain() {
+  const size_t n = colliders_.size();
+  if (!collidersDirty_ && ordered_ == n) return;
+  // Colliders attached since the last step nearly always come last in dispatch order; only one
+  // added to an object older than the newest ones needs a sort.
+  bool inOrder = true;
+  {
+    uint64_t last = 0;
+    bool have = false;
+    for (size_t k = std::min(ordered_, n); k-- > 0;)
+      if (colliders_[k]) {
+        last = Key(colliders_[k]);
+        have = true;
+        break;
+      }
+    for (size_t i = ordered_; i < n && inOrder; ++i) {
+      if (!colliders_[i]) continue;
+      const uint64_t key = Key(colliders_[i]);
+      inOrder = !have || last < key;
+      last = key;
+      have = true;
+    }
+  }
+  ordered_ = n;
+  if (!collidersDirty_ && inOrder) return;
+
+  // Drop freed colliders and restore the order; then carry the last step's pairs over. Their
+  // colliders keep their order among themselves, so the pairs stay sorted; a pair with a freed
+  // collider ends without a call, as a contact with a destroyed object does.
+  remap_.assign(n, kGone);
+  if (inOrder) {
+    size_t w = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (colliders_[i]) {
+        remap_[i] = static_cast<uint32_t>(w);
+        colliders_[w++] = colliders_[i];
+      }
+    colliders_.resize(w);
+  } else {
+    std::vector<uint32_t> order;
+    for (uint32_t i = 0; i < n; ++i)
+      if (colliders_[i]) order.push_back(i);
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t x, uint32_t y) { return Key(colliders_[x]) < Key(colliders_[y]); });
+    std::vector<BoxCollider*> sorted(order.size());
+    for (uint32_t k = 0; k < order.size(); ++k) {
+      remap_[order[k]] = k;
+      sorted[k] = colliders_[order[k]];
+    }
+    colliders_ = std::move(sorted);
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
+  ordered_ = colliders_.size();
+  collidersDirty_ = false;
+  size_t w = 0;
+  for (uint64_t pr : contacts_) {
+    const uint32_t a = remap_[pr >> 32], b = remap_[pr & 0xffffffffu];
+    if (a != kGone && b != kGone) contacts_[w++] = static_cast<uint64_t>(a) << 32 | b;
+  }
+  contacts_.resize(w);
+}
+
+void Physics::Gather() {
+  for (Layer& l : layers_) {
+    l.boxes.clear();
+    l.dense.clear();
+  }
+  // The colliders active at the start of the step; every pair found among them is dispatched.
+  for (uint32_t d = 0; d < colliders_.size(); ++d) {
+    BoxCollider* c = colliders_[d];
+    if (!c || c->IsDestroyRequested() || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
+    const Rect r = c->WorldBounds();
+    const Aabb box{r.x, r.y, r.x + r.w, r.y + r.h};
+    if (!Finite(box)) continue;  // a box without a place meets nothing
+    Layer& l = layers_[c->gameObject().layer & 31];
+    l.boxes.push_back(box);
+    l.dense.push_back(d);
+  }
+}
+
+bool Physics::Grid::Matches(const std::vector<Aabb>& now) const {
+  return built && now.size() == boxes.size() &&
+         (now.empty() || std::memcmp(now.data(), boxes.data(), now.size() * sizeof(Aabb)) == 0);
+}
+
+void Physics::Grid::Build(const std::vector<Aabb>& members) {
+  boxes = members;
+  built = true;
   // Cell size: the median of the members' smaller sides, raised so the grid stays bounded.
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-  std::vector<float> sides;
-  sides.reserve(members.size());
-  for (uint32_t m : members) {
-    const Aabb& b = items[m].box;
+  sides.clear();
+  for (const Aabb& b : members) {
     minX = std::min(minX, b.minX);
     minY = std::min(minY, b.minY);
     maxX = std::max(maxX, b.maxX);
@@ -64,182 +169,164 @@ void Physics::BuildGrid(Grid& g, const std::vector<uint32_t>& members, const std
     sides.push_back(std::max(1e-3f, std::min(b.maxX - b.minX, b.maxY - b.minY)));
   }
   std::nth_element(sides.begin(), sides.begin() + static_cast<long>(sides.size() / 2), sides.end());
-  float cell = sides[sides.size() / 2];
-  const float spanX = std::max(maxX - minX, 1e-3f), spanY = std::max(maxY - minY, 1e-3f);
+  float c = sides[sides.size() / 2];
+  // Spans are kept finite so that no cell arithmetic below meets infinity times zero.
+  const float spanX = std::clamp(maxX - minX, 1e-3f, 1e30f), spanY = std::clamp(maxY - minY, 1e-3f, 1e30f);
   const float maxCells = 16384.f;
-  if ((spanX / cell) * (spanY / cell) > maxCells) cell = std::sqrt(spanX * spanY / maxCells);
-  g.cell = cell;
-  g.originX = minX;
-  g.originY = minY;
-  g.nx = std::max(1, static_cast<int>(spanX / cell) + 1);
-  g.ny = std::max(1, static_cast<int>(spanY / cell) + 1);
-  const size_t cells = static_cast<size_t>(g.nx) * static_cast<size_t>(g.ny);
-  g.start.assign(cells + 1, 0);
-  auto range = [&](const Aabb& b, int& x0, int& y0, int& x1, int& y1) {
-    x0 = std::clamp(static_cast<int>((b.minX - g.originX) / g.cell), 0, g.nx - 1);
-    y0 = std::clamp(static_cast<int>((b.minY - g.originY) / g.cell), 0, g.ny - 1);
-    x1 = std::clamp(static_cast<int>((b.maxX - g.originX) / g.cell), 0, g.nx - 1);
-    y1 = std::clamp(static_cast<int>((b.maxY - g.originY) / g.cell), 0, g.ny - 1);
-  };
+  if (std::max(spanX / c, 1.f) * std::max(spanY / c, 1.f) > maxCells)
+    c = std::max(std::sqrt(spanX) * std::sqrt(spanY / maxCells), std::max(spanX, spanY) / maxCells);
+  cell = c;
+  inv = 1.f / c;
+  originX = minX;
+  originY = minY;
+  endX = maxX;
+  endY = maxY;
+  nx = std::clamp(static_cast<int>(spanX * inv) + 1, 1, static_cast<int>(maxCells));
+  ny = std::clamp(static_cast<int>(spanY * inv) + 1, 1, static_cast<int>(maxCells));
+  const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+  start.assign(cells + 1, 0);
+  firstCell.resize(members.size());
   // Counting pass, then fill (compressed rows).
-  for (uint32_t m : members) {
-    int x0, y0, x1, y1;
-    range(items[m].box, x0, y0, x1, y1);
+  for (size_t m = 0; m < members.size(); ++m) {
+    const Aabb& b = members[m];
+    const int x0 = CellOf(b.minX, originX, inv, nx), y0 = CellOf(b.minY, originY, inv, ny);
+    const int x1 = CellOf(b.maxX, originX, inv, nx), y1 = CellOf(b.maxY, originY, inv, ny);
+    firstCell[m] = static_cast<uint32_t>(x0) | static_cast<uint32_t>(y0) << 16;
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) ++g.start[static_cast<size_t>(y * g.nx + x) + 1];
+      for (int x = x0; x <= x1; ++x) ++start[static_cast<size_t>(y) * nx + x + 1];
   }
-  for (size_t c = 0; c < cells; ++c) g.start[c + 1] += g.start[c];
-  g.entries.resize(g.start[cells]);
-  std::vector<uint32_t> fill(g.start.begin(), g.start.end() - 1);
-  for (uint32_t m : members) {
-    int x0, y0, x1, y1;
-    range(items[m].box, x0, y0, x1, y1);
+  for (size_t k = 0; k < cells; ++k) start[k + 1] += start[k];
+  entries.resize(start[cells]);
+  fill.assign(start.begin(), start.end() - 1);
+  for (size_t m = 0; m < members.size(); ++m) {
+    const Aabb& b = members[m];
+    const int x0 = static_cast<int>(firstCell[m] & 0xffffu), y0 = static_cast<int>(firstCell[m] >> 16);
+    const int x1 = CellOf(b.maxX, originX, inv, nx), y1 = CellOf(b.maxY, originY, inv, ny);
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) g.entries[fill[static_cast<size_t>(y * g.nx + x)]++] = m;
+      for (int x = x0; x <= x1; ++x) entries[fill[static_cast<size_t>(y) * nx + x]++] = static_cast<uint32_t>(m);
   }
 }
 
-void Physics::FindPairs(const std::vector<Item>& items, std::vector<std::pair<uint32_t, uint32_t>>& out) {
-  for (auto& m : layerMembers_) m.clear();
-  for (uint32_t i = 0; i < items.size(); ++i) layerMembers_[items[i].layer & 31].push_back(i);
-  uint32_t used = 0;
-  for (int l = 0; l < kLayers; ++l)
-    if (!layerMembers_[l].empty()) used |= 1u << l;
-  // Grids only for layers that something may meet.
-  bool built[kLayers] = {};
-  if (stamp_.size() < items.size()) stamp_.resize(items.size(), 0);
+template <class Emit>
+void Physics::Query(const Layer& walk, const Layer& other, bool same, Emit&& emit) const {
+  const Grid& g = other.grid;
+  for (uint32_t i = 0; i < walk.boxes.size(); ++i) {
+    const Aabb& b = walk.boxes[i];
+    if (b.maxX < g.originX || b.maxY < g.originY || b.minX > g.endX || b.minY > g.endY) continue;
+    const int x0 = CellOf(b.minX, g.originX, g.inv, g.nx), y0 = CellOf(b.minY, g.originY, g.inv, g.ny);
+    const int x1 = CellOf(b.maxX, g.originX, g.inv, g.nx), y1 = CellOf(b.maxY, g.originY, g.inv, g.ny);
+    const bool several = x0 != x1 || y0 != y1;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const size_t c = static_cast<size_t>(y) * g.nx + x;
+        for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+          const uint32_t j = g.entries[k];
+          if (same && j <= i) continue;  // same layer: each pair once
+          // A pair sharing several cells is reported in the first cell both boxes cover.
+          if (several) {
+            const int fx = static_cast<int>(g.firstCell[j] & 0xffffu), fy = static_cast<int>(g.firstCell[j] >> 16);
+            if (std::max(x0, fx) != x || std::max(y0, fy) != y) continue;
+          }
+          if (Overlap(b, other.boxes[j])) emit(i, j);
+        }
+      }
+  }
+}
 
+void Physics::SortPairs() {
+  // Counting sort on the lower index (linear), then insertion on the higher: the pairs of one
+  // collider are few.
+  sorted_.resize(pairs_.size());
+  bucket_.assign(colliders_.size() + 1, 0);
+  for (uint64_t pr : pairs_) ++bucket_[(pr >> 32) + 1];
+  for (size_t i = 1; i < bucket_.size(); ++i) bucket_[i] += bucket_[i - 1];
+  for (uint64_t pr : pairs_) sorted_[bucket_[pr >> 32]++] = pr;
+  for (size_t k = 1; k < sorted_.size(); ++k) {
+    const uint64_t v = sorted_[k];
+    size_t m = k;
+    for (; m > 0 && sorted_[m - 1] > v; --m) sorted_[m] = sorted_[m - 1];
+    sorted_[m] = v;
+  }
+}
+
+void Physics::Step() {
+  Maintain();
+  Gather();
+
+  pairs_.clear();
+  uint32_t used = 0, ready = 0;
+  for (int l = 0; l < kLayers; ++l)
+    if (!layers_[l].boxes.empty()) used |= 1u << l;
   for (int a = 0; a < kLayers; ++a) {
     if (!(used >> a & 1u)) continue;
     for (int b = a; b < kLayers; ++b) {
       if (!(used >> b & 1u) || !LayersCollide(a, b)) continue;
       // Walk the larger layer, query the grid of the smaller one.
       int walk = a, grid = b;
-      if (layerMembers_[a].size() < layerMembers_[b].size()) std::swap(walk, grid);
-      if (!built[grid]) {
-        BuildGrid(grids_[grid], layerMembers_[grid], items);
-        built[grid] = true;
+      if (layers_[a].boxes.size() < layers_[b].boxes.size()) std::swap(walk, grid);
+      Layer& g = layers_[grid];
+      if (!(ready >> grid & 1u)) {
+        if (!g.grid.Matches(g.boxes)) g.grid.Build(g.boxes);
+        ready |= 1u << grid;
       }
-      const Grid& g = grids_[grid];
-      for (uint32_t i : layerMembers_[walk]) {
-        const Aabb& box = items[i].box;
-        if (box.maxX < g.originX || box.maxY < g.originY) continue;
-        ++stampGen_;
-        if (stampGen_ == 0) {
-          std::fill(stamp_.begin(), stamp_.end(), 0);
-          stampGen_ = 1;
-        }
-        int x0 = std::clamp(static_cast<int>((box.minX - g.originX) / g.cell), 0, g.nx - 1);
-        int y0 = std::clamp(static_cast<int>((box.minY - g.originY) / g.cell), 0, g.ny - 1);
-        int x1 = std::clamp(static_cast<int>((box.maxX - g.originX) / g.cell), 0, g.nx - 1);
-        int y1 = std::clamp(static_cast<int>((box.maxY - g.originY) / g.cell), 0, g.ny - 1);
-        for (int y = y0; y <= y1; ++y)
-          for (int x = x0; x <= x1; ++x) {
-            size_t c = static_cast<size_t>(y * g.nx + x);
-            for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-              uint32_t j = g.entries[k];
-              if (stamp_[j] == stampGen_) continue;
-              stamp_[j] = stampGen_;
-              if (a == b && j <= i) continue;  // same layer: each pair once
-              if (Overlap(box, items[j].box)) out.emplace_back(i, j);
-            }
-          }
-      }
+      const Layer& w = layers_[walk];
+      Query(w, g, a == b, [&](uint32_t i, uint32_t j) {
+        const uint64_t x = w.dense[i], y = g.dense[j];
+        pairs_.push_back(x < y ? x << 32 | y : y << 32 | x);
+      });
     }
   }
-}
+  SortPairs();
 
-void Physics::Step() {
-  if (collidersDirty_) {
-    std::erase(colliders_, nullptr);
-    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
-    collidersDirty_ = false;
-  }
-  // Gather the colliders active at the start of the step, ordered by (object, collider)
-  // creation so that item order is dispatch order.
-  auto key = [](const BoxCollider* c) { return (c->gameObject().order() << 20) | (c->order() & 0xfffff); };
-  live_.clear();
-  for (BoxCollider* c : colliders_) {
-    if (!c || c->IsDestroyRequested() || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
-    live_.push_back(c);
-  }
-  if (!std::is_sorted(live_.begin(), live_.end(), [&](auto* a, auto* b) { return key(a) < key(b); }))
-    std::sort(live_.begin(), live_.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
-  items_.clear();
-  for (uint32_t i = 0; i < live_.size(); ++i) {
-    Rect r = live_[i]->WorldBounds();
-    items_.push_back({{r.x, r.y, r.x + r.w, r.y + r.h}, live_[i]->gameObject().layer, i});
-  }
-  pairs_.clear();
-  FindPairs(items_, pairs_);
-
-  // Sort the pairs by (lower item, higher item) with a counting sort on the lower one: linear,
-  // and the buckets are small.
-  for (auto& pr : pairs_)
-    if (pr.first > pr.second) std::swap(pr.first, pr.second);
-  bucketStart_.assign(live_.size() + 1, 0);
-  for (auto& pr : pairs_) ++bucketStart_[pr.first + 1];
-  for (size_t i = 0; i < live_.size(); ++i) bucketStart_[i + 1] += bucketStart_[i];
-  sorted_.resize(pairs_.size());
-  {
-    std::vector<uint32_t> fill(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (auto& pr : pairs_) sorted_[fill[pr.first]++] = pr;
-  }
-  for (size_t b = 0; b < live_.size(); ++b) {
-    auto first = sorted_.begin() + bucketStart_[b], last = sorted_.begin() + bucketStart_[b + 1];
-    if (last - first > 1) std::sort(first, last);
-  }
-
-  std::vector<Contact> now;
-  now.reserve(sorted_.size());
-  for (auto [i, j] : sorted_) {
-    BoxCollider* a = live_[i];
-    BoxCollider* b = live_[j];
-    now.push_back({Ref<BoxCollider>(a), Ref<BoxCollider>(b), key(a), key(b)});
-  }
-
-  // Differences against the previous step: exits first, then entries.
-  std::vector<Contact> exits, enters;
+  // Differences against the last step: a merge of the two sorted lists.
+  exits_.clear();
+  enters_.clear();
   size_t p = 0, q = 0;
-  while (p < contacts_.size() || q < now.size()) {
-    if (q == now.size() || (p < contacts_.size() && contacts_[p] < now[q])) {
-      exits.push_back(contacts_[p++]);
-    } else if (p == contacts_.size() || now[q] < contacts_[p]) {
-      enters.push_back(now[q++]);
+  while (p < contacts_.size() || q < sorted_.size()) {
+    if (q == sorted_.size() || (p < contacts_.size() && contacts_[p] < sorted_[q])) {
+      exits_.push_back(contacts_[p++]);
+    } else if (p == contacts_.size() || sorted_[q] < contacts_[p]) {
+      enters_.push_back(sorted_[q++]);
     } else {
       ++p;
       ++q;
     }
   }
-  contacts_ = std::move(now);
+  std::swap(contacts_, sorted_);
+  Dispatch();
+}
 
-  auto send = [](BoxCollider* self, BoxCollider* other, bool enter) {
-    // By index: a callback may add components to this object.
-    const auto& comps = self->gameObject().components();
-    Ref<BoxCollider> otherRef(other);
-    for (size_t k = 0; k < comps.size(); ++k) {
-      if (!otherRef) return;
-      Component* c = comps[k].get();
-      if (enter)
-        c->OnTriggerEnter(*other);
-      else
-        c->OnTriggerExit(*other);
-    }
-  };
-  auto usable = [](const Ref<BoxCollider>& r) { return r && !r->gameObject().IsDestroyRequested(); };
-  for (auto& c : exits) {
-    BoxCollider* a = c.a.get();
-    BoxCollider* b = c.b.get();
-    // A side that was destroyed gets nothing; a side still active hears the end.
-    bool aOk = usable(c.a) && a->gameObject().activeInHierarchy();
-    bool bOk = usable(c.b) && b->gameObject().activeInHierarchy();
-    if (aOk && b) send(a, b, false);
-    if (bOk && a) send(b, a, false);
+void Physics::Send(uint32_t self, uint32_t other, bool enter) {
+  BoxCollider* o = colliders_[other];
+  // By index: a callback may add components to this object.
+  const auto& comps = colliders_[self]->gameObject().components();
+  for (size_t k = 0; k < comps.size(); ++k) {
+    if (!Alive(other)) return;
+    Component* c = comps[k].get();
+    if (enter)
+      c->OnTriggerEnter(*o);
+    else
+      c->OnTriggerExit(*o);
   }
-  for (auto& c : enters) {
-    if (!c.a || !c.b) continue;
-    send(c.a.get(), c.b.get(), true);
-    if (c.a && c.b) send(c.b.get(), c.a.get(), true);
+}
+
+void Physics::Dispatch() {
+  // Exits first, then entries; each in dispatch order of the pair, the earlier side first.
+  for (uint64_t pr : exits_) {
+    const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);
+    BoxCollider* a = Alive(i) ? colliders_[i] : nullptr;
+    BoxCollider* b = Alive(j) ? colliders_[j] : nullptr;
+    // A side that was destroyed gets nothing; a side still active hears the end.
+    const bool aOk = a && !a->gameObject().IsDestroyRequested() && a->gameObject().activeInHierarchy();
+    const bool bOk = b && !b->gameObject().IsDestroyRequested() && b->gameObject().activeInHierarchy();
+    if (aOk && b) Send(i, j, false);
+    if (bOk && a) Send(j, i, false);
+  }
+  for (uint64_t pr : enters_) {
+    const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);
+    if (!Alive(i) || !Alive(j)) continue;
+    Send(i, j, true);
+    if (Alive(i) && Alive(j)) Send(j, i, true);
   }
 }
 

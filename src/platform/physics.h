@@ -14,9 +14,12 @@
 // Colliders follow their object's world transform; rotations are taken as multiples of 90
 // degrees (the box swaps its sides), which is all this game needs.
 //
-// Broad phase: a uniform grid per layer, queried by the colliders of the layers that may meet
-// it, so pairs that can never matter (bullet-bullet, wall-wall) cost nothing and a step's cost
-// grows about linearly with the number of colliders.
+// The step keeps its work across steps: colliders hold dense indices in dispatch order, pairs are
+// pairs of those indices, and begin and end come from a merge of this step's sorted pairs with
+// the last step's. The broad phase is a uniform grid per layer, queried by the colliders of the
+// layers that may meet it, so pairs that can never matter (bullet-bullet, wall-wall) cost
+// nothing; a layer's grid is rebuilt only when one of its boxes changed, so the walls' grid is
+// built once and stays until a wall moves.
 #pragma once
 
 #include <cstdint>
@@ -54,49 +57,50 @@ class Physics {
 
   // Finds the pairs and dispatches entries and exits.
   void Step();
-  // Overlapping pairs of the last step (collider creation orders), for tests and benchmarks.
+  // Overlapping pairs of the last step, for tests and benchmarks.
   size_t ContactCount() const { return contacts_.size(); }
   // Drops all contact state without callbacks (engine teardown).
   void Reset() { contacts_.clear(); }
 
-  // The broad phase alone over raw boxes: appends overlapping index pairs (i < j not implied).
-  // Exposed for the benchmark and tests.
-  struct Item {
-    Aabb box;
-    int layer;
-    uint32_t index;
-  };
-  void FindPairs(const std::vector<Item>& items, std::vector<std::pair<uint32_t, uint32_t>>& out);
-
  private:
   friend class BoxCollider;
   friend class Engine;
-  struct Contact {
-    Ref<BoxCollider> a, b;  // a's object created before b's
-    uint64_t ka, kb;        // sort keys
-    bool operator<(const Contact& o) const { return ka != o.ka ? ka < o.ka : kb < o.kb; }
-  };
+  // A layer's grid over its members' boxes; entries are positions in the member list.
   struct Grid {
-    float cell = 1, originX = 0, originY = 0;
+    float cell = 1, inv = 1, originX = 0, originY = 0, endX = 0, endY = 0;
     int nx = 0, ny = 0;
+    bool built = false;
     std::vector<uint32_t> start, entries;  // compressed rows: entries of cell c in [start[c], start[c+1])
+    std::vector<uint32_t> firstCell;       // per member: its lowest cell, x | y << 16, to report a pair once
+    std::vector<Aabb> boxes;               // the boxes it was built from
+    std::vector<uint32_t> fill;
+    std::vector<float> sides;
+    bool Matches(const std::vector<Aabb>& now) const;
+    void Build(const std::vector<Aabb>& members);
   };
-  void BuildGrid(Grid& g, const std::vector<uint32_t>& members, const std::vector<Item>& items);
+  struct Layer {
+    std::vector<Aabb> boxes;      // members of this step, in dispatch order
+    std::vector<uint32_t> dense;  // their dense indices
+    Grid grid;
+  };
+  void Maintain();
+  void Gather();
+  template <class Emit> void Query(const Layer& walk, const Layer& other, bool same, Emit&& emit) const;
+  void SortPairs();
+  void Dispatch();
+  bool Alive(uint32_t dense) const;
+  void Send(uint32_t self, uint32_t other, bool enter);
 
   uint32_t mask_[kLayers];
-  std::vector<BoxCollider*> colliders_;  // in creation order; nulls compacted lazily
-  bool collidersDirty_ = false;
-  std::vector<Contact> contacts_;  // sorted
-  // Scratch reused between steps.
-  std::vector<Item> items_;
-  std::vector<BoxCollider*> live_;
-  std::vector<uint32_t> bucketStart_;
-  std::vector<std::pair<uint32_t, uint32_t>> sorted_;
-  std::vector<std::pair<uint32_t, uint32_t>> pairs_;
-  std::vector<uint32_t> layerMembers_[kLayers];
-  Grid grids_[kLayers];
-  std::vector<uint32_t> stamp_;
-  uint32_t stampGen_ = 0;
+  std::vector<BoxCollider*> colliders_;  // dispatch order; an entry's place is its dense index
+  bool collidersDirty_ = false;          // a collider was freed (null entry)
+  size_t ordered_ = 0;                   // entries known to be in dispatch order
+  std::vector<uint64_t> contacts_;       // dense pairs (lower << 32 | higher), sorted
+  // Reused from step to step.
+  std::vector<uint32_t> remap_;
+  std::vector<uint64_t> pairs_, sorted_, exits_, enters_;
+  std::vector<uint32_t> bucket_;
+  Layer layers_[kLayers];
 };
 
 }  // namespace eng
