@@ -48,7 +48,13 @@ TEST(SimOptions, BadValuesNameTheOptionAndExitWithTwo) {
       {{"--seed", "99999999999999999999"}, "--seed"},
       {{"--fps", "2"}, "--fps needs a number from 3 to 1000"},
       {{"--fps", "nan"}, "--fps"},
-      {{"--bot", "clever"}, "--bot is steady or idle"},
+      {{"--bot", "clever"}, "--bot is steady, novice or idle"},
+      {{"--bot-param", "reaction=0.3"}, "add --bot novice"},
+      {{"--bot", "novice", "--bot-param", "reaction=3"}, "reaction needs a number from 0 to 2"},
+      {{"--bot", "novice", "--bot-param", "patience=1"}, "no parameter 'patience'"},
+      {{"--bot", "novice", "--bot-param", "look"}, "--bot-param needs NAME=VALUE"},
+      {{"--bot", "novice", "--bot-param", "cards=Damage,Damage"}, "'Damage' is there twice"},
+      {{"--bot", "novice", "--bot-param", "cards=Damage,SpawnRate"}, "needs all six kinds"},
       {{"--max-minutes", "0"}, "--max-minutes"},
       {{"--max-minutes", "inf"}, "--max-minutes"},
       {{"--trace"}, "--trace needs a value"},
@@ -78,4 +84,14 @@ TEST(SimOptions, HelpListsEveryOption) {
                            "--plot", "--json", "--max-minutes", "--help"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   EXPECT_TRUE(ParseSimOptions({"--help"}).options.help);
+}
+
+TEST(SimOptions, NoviceParametersAreSetByName) {
+  auto p = ParseSimOptions({"--bot", "novice", "--bot-param", "reaction=0.4", "--bot-param=finger_speed=12",
+                            "--bot-param", "cards=Turel,Bounce,SideBullet,FrontBullet,SpawnRate,Damage"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_FLOAT_EQ(p.options.novice.reaction, 0.4f);
+  EXPECT_FLOAT_EQ(p.options.novice.fingerSpeed, 12.f);
+  EXPECT_EQ(p.options.novice.aimError, app::sim::NoviceParams{}.aimError);
+  EXPECT_EQ(p.options.novice.cards, (std::array<int, 6>{5, 4, 3, 2, 1, 0}));
 }

@@ -113,6 +113,30 @@ TEST(Simulation, IdleBotLosesLevelOneAndStillGetsItsScoreAsCoins) {
   EXPECT_EQ(trace.str().find("\"event\":\"purchase\""), std::string::npos);  // idle never buys
 }
 
+TEST(Simulation, NoviceIsRepeatablePerSeedAndWeakerThanSteady) {
+  int64_t noviceScore = 0, steadyScore = 0;
+  int noviceWins = 0, steadyWins = 0;
+  for (uint64_t seed : {1, 2, 3}) {
+    SimOptions o = TwoLevels("novice");
+    o.levels = 1;
+    o.seed = seed;
+    RunResult a = Simulate(o, "sim-novice-a"), b = Simulate(o, "sim-novice-b");
+    ASSERT_EQ(a.rc, 0);
+    EXPECT_EQ(a.trace, b.trace) << "seed " << seed;
+    Simulation novice(o, FreshDir("sim-novice-c"), nullptr);
+    ASSERT_EQ(novice.Run(), 0);
+    o.bot = "steady";
+    Simulation steady(o, FreshDir("sim-novice-s"), nullptr);
+    ASSERT_EQ(steady.Run(), 0);
+    noviceScore += novice.summary().levels()[0].score;
+    steadyScore += steady.summary().levels()[0].score;
+    noviceWins += novice.summary().levels()[0].result == "win";
+    steadyWins += steady.summary().levels()[0].result == "win";
+  }
+  EXPECT_LT(noviceScore, steadyScore);
+  EXPECT_LE(noviceWins, steadyWins);
+}
+
 TEST(Simulation, CommandLineWritesTraceAndPlotAndGivesUpWithExitOne) {
   auto dir = FreshDir("sim-cli");
   std::string trace = (dir / "t.jsonl").string(), plot = (dir / "p.svg").string();

@@ -29,9 +29,13 @@ int TextNumber(const eng::Ref<eng::UIText>& t) {
 
 }  // namespace
 
-Bot::Bot(eng::Headless& h, bool steady, double fps)
-    : h_(h), e_(h.engine()), steady_(steady), framesPerLook_(std::max(1, static_cast<int>(std::lround(fps / 20)))),
-      reaction_(static_cast<uint64_t>(std::lround(fps * 0.25))) {}
+Bot::Bot(eng::Headless& h, bool steady, double fps) : Bot(h, steady ? BotStyle::Steady : BotStyle::Idle, fps) {}
+
+Bot::Bot(eng::Headless& h, BotStyle style, double fps, uint64_t seed, const NoviceParams& novice)
+    : h_(h), e_(h.engine()), style_(style), steady_(style == BotStyle::Steady), fps_(fps),
+      framesPerLook_(std::max(1, static_cast<int>(std::lround(fps / 20)))),
+      reaction_(static_cast<uint64_t>(std::lround(fps * 0.25))), noviceParams_(novice), novice_(novice),
+      random_(seed) {}
 
 bool Bot::Ready() const { return !releaseNext_ && frame_ >= waitUntil_; }
 
@@ -101,6 +105,7 @@ void Bot::AfterFrame() {
     case Screen::Play:
       ++playFrame_;
       if (steady_) Steer();
+      if (style_ == BotStyle::Novice) SteerNovice();
       break;
     case Screen::Menu:
       LetGo();
@@ -126,11 +131,14 @@ void Bot::Menu() {
   grades_ = Grades{};
   grades_.damageLevel = std::max(1, TextNumber(m._damageUpdaterLevelInUpgradeText));
   grades_.speedLevel = std::max(1, TextNumber(m._speedUpdaterLevelInUpgradeText));
+  looks_.clear();
+  novice_.Reset();
+  meaning_ = false;
   if (!Ready()) return;
   eng::Button* damage = m._upgradeDamageButton.get();
   eng::Button* speed = m._upgradeSpeedButton.get();
   bool canDamage = damage && damage->interactable, canSpeed = speed && speed->interactable;
-  if (steady_ && (canDamage || canSpeed)) {
+  if (style_ != BotStyle::Idle && (canDamage || canSpeed)) {
     // The lower level first (it is the cheaper), damage on a tie.
     bool takeDamage = canDamage && (!canSpeed || TextNumber(m._damageUpdaterLevelInUpgradeText) <=
                                                      TextNumber(m._speedUpdaterLevelInUpgradeText));
@@ -169,6 +177,7 @@ void Bot::Choice() {
     if (k != p._gradeSprites.end()) kinds[i] = static_cast<int>(k - p._gradeSprites.begin());
   }
   if (steady_) pick = static_cast<size_t>(BestCard(kinds, grades_));
+  if (style_ == BotStyle::Novice) pick = static_cast<size_t>(PreferredCard(kinds, noviceParams_.cards));
   if (pick < p._gradeButtons.size() && OnTop(p._gradeButtons[pick].get())) {
     PressAt(p._gradeButtons[pick].get());
     chosenKind_ = kinds[pick];
@@ -269,6 +278,41 @@ void Bot::Steer() {
     Field f = ReadField();
     targetX_ = pilot_.ChooseX(f);
   }
+  Drag(targetX_);
+}
+
+void Bot::SteerNovice() {
+  eng::Camera* cam = eng::Camera::main();
+  if (!ship_) ship_ = e_.FindObjectOfType<game::ShipMovement>();
+  if (!cam || !ship_) return;
+  if (looks_.empty() || frame_ % static_cast<uint64_t>(framesPerLook_) == 0)
+    looks_.push_back({playFrame_, ReadField(), cam->ViewportToWorldPoint({0, noviceParams_.look, 0}).y});
+  // It acts on the newest look that is a reaction time old.
+  const auto delay = static_cast<uint64_t>(std::lround(noviceParams_.reaction * fps_));
+  while (looks_.size() > 1 && looks_[1].playFrame + delay <= playFrame_) looks_.pop_front();
+  const Sight& seen = looks_.front();
+  if (!meaning_) fingerX_ = meantX_ = aimX_ = ship_->transform().position().x;
+  if (seen.playFrame + delay <= playFrame_ && seen.playFrame != decidedOn_) {
+    decidedOn_ = seen.playFrame;
+    float want = novice_.ChooseX(seen.field, seen.top);
+    if (!meaning_ || std::fabs(want - meantX_) > 0.4f) {
+      // Each new move ends a little off the place meant; small corrections keep the hand's error.
+      meantX_ = want;
+      aimX_ = want + noviceParams_.aimError * static_cast<float>(random_.Normal());
+    } else {
+      aimX_ += want - meantX_;
+      meantX_ = want;
+    }
+    meaning_ = true;
+  }
+  const float step = noviceParams_.fingerSpeed / static_cast<float>(fps_);
+  fingerX_ += std::clamp(aimX_ - fingerX_, -step, step);
+  Drag(fingerX_);
+}
+
+void Bot::Drag(float x) {
+  eng::Camera* cam = eng::Camera::main();
+  if (!cam || !ship_) return;
   const float w = static_cast<float>(e_.screenWidth()), hgt = static_cast<float>(e_.screenHeight());
   if (!dragging_) {
     // Put a finger down low on the screen, below the ship, where no button is.
@@ -285,8 +329,10 @@ void Bot::Steer() {
     pressWorldX_ = cam->ScreenToWorldPoint({pressPixel_.x, pressPixel_.y, 0}).x;
     shipAtPress_ = ship_->transform().position().x;
     pressFrame_ = false;
+    // A new drag starts from where the ship stands: the finger moves on from there.
+    if (style_ == BotStyle::Novice) fingerX_ = x = shipAtPress_;
   }
-  float fingerX = cam->WorldToScreenPoint({pressWorldX_ + (targetX_ - shipAtPress_), 0, 0}).x;
+  float fingerX = cam->WorldToScreenPoint({pressWorldX_ + (x - shipAtPress_), 0, 0}).x;
   if (fingerX < 0 || fingerX > w) {
     LetGo();  // the finger would leave the screen: lift it and put it down again
     return;

@@ -6,15 +6,21 @@
 //   steady  plays to win: dodges cubes from above, stands under the cube it can shoot down
 //           soonest, picks the card that adds the most fire power, buys permanent upgrades
 //           whenever the coins cover a price;
+//   novice  plays like a first-time player (app/sim/novice.h): sees the field late, steers
+//           by the labels toward the weakest cube, dodges late, moves its finger at a
+//           limited speed and not quite where it meant, takes cards by a fixed preference,
+//           buys permanent upgrades whenever the coins cover a price;
 //   idle    presses Start, the first card and Continue and the main-menu button; never drags,
 //           never buys.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 
 #include "app/sim/cards.h"
+#include "app/sim/novice.h"
 #include "app/sim/pilot.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -35,9 +41,13 @@ struct FieldCount {
   int64_t lifes = 0;
 };
 
+enum class BotStyle { Idle, Steady, Novice };
+
 class Bot {
  public:
   Bot(eng::Headless& h, bool steady, double fps);
+  // `seed` feeds the novice's imprecision (never the game's random source).
+  Bot(eng::Headless& h, BotStyle style, double fps, uint64_t seed = 1, const NoviceParams& novice = {});
   // Looks at the scene after a frame and scripts the input of the next one.
   void AfterFrame();
   // Counts the live cubes, bullets and lifes on the field now.
@@ -55,12 +65,17 @@ class Bot {
   void Choice();
   void End();
   void Steer();
+  void SteerNovice();
+  // Keeps a finger down and moves it so that the ship heads for x (lifting it at the screen's edge).
+  void Drag(float x);
   Field ReadField();
   float WatchFire(float seconds, float shipX);
 
   eng::Headless& h_;
   eng::Engine& e_;
+  BotStyle style_;
   bool steady_;
+  double fps_;
   int framesPerLook_;  // the steering looks at the field this often
   uint64_t reaction_;  // frames a person takes before pressing the next button
 
@@ -92,6 +107,20 @@ class Bot {
   Pilot pilot_;
   Grades grades_;        // the upgrades this level has given, as the bot remembers them
   int chosenKind_ = -1;  // the card pressed, taken once continue is pressed
+
+  // The novice: its looks at the field, kept until they are a reaction time old.
+  struct Sight {
+    uint64_t playFrame = 0;
+    Field field;
+    float top = 0;  // the highest world y it watches
+  };
+  NoviceParams noviceParams_;
+  NoviceChooser novice_;
+  BotRandom random_;
+  std::deque<Sight> looks_;
+  uint64_t decidedOn_ = UINT64_MAX;  // the look the last decision was made on
+  bool meaning_ = false;
+  float meantX_ = 0, aimX_ = 0, fingerX_ = 0;  // where it means to go, where it aims, where its finger asks
 };
 
 }  // namespace app::sim

@@ -28,8 +28,15 @@ std::string SimUsage() {
          "  --levels N        levels to play (default 1)\n"
          "  --seed S          seed of the random source (default 1)\n"
          "  --fps F           frames per second of simulated time, 3 to 1000 (default 60)\n"
-         "  --bot NAME        steady (plays to win, the default) or idle (presses the buttons,\n"
-         "                    never steers, never buys)\n"
+         "  --bot NAME        steady (plays to win, the default), novice (plays like a\n"
+         "                    first-time player) or idle (presses the buttons, never steers,\n"
+         "                    never buys)\n"
+         "  --bot-param NAME=VALUE\n"
+         "                    one parameter of the novice bot (repeatable): reaction (seconds,\n"
+         "                    0.25), finger_speed (world units per second, 8), aim_error\n"
+         "                    (world units, 0.25), look (share of the view's height, 0.6),\n"
+         "                    dodge (seconds, 0.5), cards (the six card kinds by preference,\n"
+         "                    Damage,SpawnRate,FrontBullet,SideBullet,Turel,Bounce)\n"
          "  --save-dir DIR    save folder (default: a new temporary folder, removed afterwards)\n"
          "  --data DIR        level data folder (default: the game's own)\n"
          "  --no-metrics      run without the app-metrics client\n"
@@ -71,9 +78,16 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
        }},
       {"--bot",
        [&](const std::string& v) -> std::string {
-         if (v != "steady" && v != "idle") return "--bot is steady or idle, not '" + v + "'";
+         if (v != "steady" && v != "novice" && v != "idle") return "--bot is steady, novice or idle, not '" + v + "'";
          o.bot = v;
          return "";
+       }},
+      {"--bot-param",
+       [&](const std::string& v) -> std::string {
+         auto eq = v.find('=');
+         if (eq == std::string::npos || eq == 0) return "--bot-param needs NAME=VALUE, not '" + v + "'";
+         o.botParams = true;
+         return o.novice.Set(v.substr(0, eq), v.substr(eq + 1));
        }},
       {"--save-dir",
        [&](const std::string& v) -> std::string {
@@ -146,6 +160,7 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
       return out;
     }
   }
+  if (o.botParams && o.bot != "novice") out.error = "--bot-param sets the novice bot's parameters; add --bot novice";
   return out;
 }
 

@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/novice.h"
+
 namespace app::sim {
 
 struct SimOptions {
   int levels = 1;
   uint64_t seed = 1;
   double fps = 60;                  // frame time 1 / fps
-  std::string bot = "steady";       // "steady" or "idle"
+  std::string bot = "steady";       // "steady", "novice" or "idle"
+  NoviceParams novice;              // the novice bot's parameters (--bot-param)
+  bool botParams = false;           // some were given
   std::filesystem::path saveDir;    // empty: a new temporary folder, removed afterwards
   std::filesystem::path dataDir;    // empty: the game's own data folder
   bool metrics = true;              // false: no app-metrics client

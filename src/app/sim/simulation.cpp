@@ -54,7 +54,8 @@ int Simulation::Run() {
   rt.Boot();
   writer.EndFrame(rt.engine().time().frameCount, false);
 
-  Bot bot(h, options_.bot == "steady", options_.fps);
+  BotStyle style = options_.bot == "steady" ? BotStyle::Steady : options_.bot == "novice" ? BotStyle::Novice : BotStyle::Idle;
+  Bot bot(h, style, options_.fps, options_.seed, options_.novice);
   const float dt = static_cast<float>(1.0 / options_.fps);
   const uint64_t limitFrames = static_cast<uint64_t>(std::ceil(options_.maxMinutes * 60 * options_.fps));
   const uint64_t framesPerSample = std::max<uint64_t>(1, static_cast<uint64_t>(std::lround(options_.fps * LevelPacing::kBucket)));
