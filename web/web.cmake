@@ -16,6 +16,8 @@ add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
 set(CUBEFALL_SITE "${CMAKE_BINARY_DIR}/site")
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
+# The start-up path every front end shares.
+list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/app/launch.cpp ${CMAKE_SOURCE_DIR}/src/app/paths.cpp)
 add_executable(cubefall_web ${WEB_SOURCES})
 target_link_libraries(cubefall_web PRIVATE game cubefall_warnings)
 target_compile_definitions(cubefall_web PRIVATE CUBEFALL_VERSION="${PROJECT_VERSION}")

@@ -6,20 +6,14 @@
 #include "app/play.h"
 #include "app/screenshot.h"
 #include "app/simulate.h"
-#include "scenes/data_dir.h"
-#include "scenes/data_reader.h"
 
 namespace {
 // The version, then where this copy of the game finds its data and its font.
 int PrintVersion() {
   std::printf("cubefall %s\n", CUBEFALL_VERSION);
-  try {
-    std::printf("level data: %s\n", game::FindDataDir({}).string().c_str());
-  } catch (const game::DataError& e) {
-    std::printf("level data: %s\n", e.what());
-  }
-  const std::string font = app::FindFont("");
-  std::printf("font: %s\n", font.empty() ? "none found" : font.c_str());
+  const app::Resources found = app::FindResources({}, "", true);
+  std::printf("level data: %s\n", found.dataDir.empty() ? found.dataProblem.c_str() : found.dataDir.string().c_str());
+  std::printf("font: %s\n", found.font.empty() ? "none found" : found.font.c_str());
   return 0;
 }
 }  // namespace

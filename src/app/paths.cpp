@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "scenes/data_dir.h"
+#include "scenes/data_error.h"
 #include "scenes/look.h"
 
 #ifdef CUBEFALL_HAVE_FONTCONFIG
@@ -37,6 +39,17 @@ std::string FindFont(const std::string& given) {
   if (!given.empty()) return given;
   if (const char* f = std::getenv("CUBEFALL_FONT_PATH"); f && *f) return f;
   return FontconfigMatch(game::look::FontPattern);
+}
+
+Resources FindResources(const std::filesystem::path& dataGiven, const std::string& fontGiven, bool drawsText) {
+  Resources r;
+  try {
+    r.dataDir = game::FindDataDir(dataGiven);
+  } catch (const game::DataError& e) {
+    r.dataProblem = e.what();
+  }
+  if (drawsText) r.font = FindFont(fontGiven);
+  return r;
 }
 
 }  // namespace app

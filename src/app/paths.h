@@ -1,12 +1,23 @@
-// The font the desktop front end draws text with, found on the machine the game runs on.
+// What the game reads from the machine it runs on: the level data folder and the font.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace app {
 
-// `given` (--font) if not empty, else $CUBEFALL_FONT_PATH, else fontconfig's file for the look's
-// typeface. Empty when none of them gives a file (the caller says so).
+struct Resources {
+  std::filesystem::path dataDir;  // empty when none was found; `dataProblem` then says why
+  std::string dataProblem;
+  std::string font;  // empty when none was found or none was wanted
+};
+
+// The one place that decides where data and font come from. Data: `dataGiven` (--data) if not
+// empty, else the data shipped with the executable. Font, when `drawsText`: `fontGiven` (--font),
+// else $CUBEFALL_FONT_PATH, else fontconfig's file for the look's typeface.
+Resources FindResources(const std::filesystem::path& dataGiven, const std::string& fontGiven, bool drawsText);
+
+// The font alone, as FindResources finds it.
 std::string FindFont(const std::string& given);
 
 }  // namespace app

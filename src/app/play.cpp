@@ -1,18 +1,12 @@
 #include "app/play.h"
 
+#include <chrono>
 #include <cstdio>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
-#include <chrono>
-
 #include "app/icon.h"
+#include "app/launch.h"
 #include "app/options.h"
-#include "app/paths.h"
-#include "platform/platform.h"
-#include "scenes/data_error.h"
-#include "scenes/runtime.h"
 
 #ifdef CUBEFALL_HAVE_SDL
 #include "platform/sdl/sdl_window.h"
@@ -73,40 +67,27 @@ int PlayMain(int argc, char** argv) {
   PlayOptions o;
   if (auto stop = ReadOptions(o, [&] { return Parse(argc, argv); }, kUsage)) return *stop;
 #ifdef CUBEFALL_HAVE_SDL
-  game::RuntimeOptions ro;
-  if (!o.dataDir.empty()) ro.dataDir = o.dataDir;
-  ro.saveDir = o.saveDir;
-  ro.seed = o.seed ? *o.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-  ro.debug = o.debug;
-  std::unique_ptr<game::GameRuntime> rt;
-  try {
-    rt = std::make_unique<game::GameRuntime>(ro);
-  } catch (const game::DataError& e) {
-    std::fprintf(stderr, "cubefall: %s\n", e.what());
-    return 2;
-  }
-  try {
+  return Launch(ToStderr("cubefall: "), [&] {
+    const Resources found = FindResources(o.dataDir, o.fontPath, true);
+    game::RuntimeOptions ro;
+    ro.saveDir = o.saveDir;
+    ro.seed = o.seed ? *o.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    ro.debug = o.debug;
+    auto rt = StartRuntime(ro, found);
     eng::WindowOptions wo;
     wo.width = o.window.w;
     wo.height = o.window.h;
-    wo.fontPath = FindFont(o.fontPath);
-    if (wo.fontPath.empty()) throw std::runtime_error("no font found: install fonts-dejavu-core, or pass --font FILE");
+    wo.fontPath = RequireFont(found);
     wo.vsync = o.vsync;
     eng::SdlWindow window(rt->engine(), wo);
     rt->Boot();  // registers the shapes too
     window.SetIcon(GameIcon(64));
     window.Run();
-  } catch (const game::DataError& e) {
-    std::fprintf(stderr, "cubefall: %s\n", e.what());
-    return 2;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "cubefall: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 #else
   std::fprintf(stderr, "cubefall: built without the SDL front end; only 'simulate' is available\n");
-  return 1;
+  return kExitFailed;
 #endif
 }
 

@@ -8,17 +8,15 @@
 #include <string>
 
 #include "app/autopilot.h"
+#include "app/launch.h"
 #include "app/look_sheet.h"
 #include "app/options.h"
-#include "app/paths.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "core/game_state_controller.h"
 #include "enemies/boss.h"
-#include "scenes/data_error.h"
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
-#include "scenes/runtime.h"
 #include "ui/boss_fight_animation.h"
 #include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
@@ -151,11 +149,13 @@ int ScreenshotMain(int argc, char** argv) {
   ShotOptions o;
   if (auto stop = ReadOptions(o, [&] { return Parse(argc, argv); }, kUsage)) return *stop;
 #ifdef CUBEFALL_HAVE_SDL
-  try {
+  const Report report = ToStderr("cubefall: ");
+  return Launch(report, [&] {
     eng::Engine* engine = nullptr;
     std::unique_ptr<eng::Engine> sheet;
     std::unique_ptr<game::GameRuntime> rt;
     std::unique_ptr<eng::Headless> h;
+    const Resources found = FindResources(o.dataDir, o.fontPath, true);
     if (o.scene == "shapes") {
       sheet = std::make_unique<eng::Engine>();
       engine = sheet.get();
@@ -166,47 +166,36 @@ int ScreenshotMain(int argc, char** argv) {
       h->Run(static_cast<float>(o.at) + 0.5f);
     } else {
       game::RuntimeOptions ro;
-      if (!o.dataDir.empty()) ro.dataDir = o.dataDir;
       ro.seed = o.seed;
       ro.debug = o.debug;
       ro.width = o.size.w;
       ro.height = o.size.h;
-      try {
-        rt = std::make_unique<game::GameRuntime>(ro);
-      } catch (const game::DataError& e) {
-        std::fprintf(stderr, "cubefall: %s\n", e.what());
-        return 2;
-      }
+      rt = StartRuntime(ro, found);
       engine = &rt->engine();
       h = std::make_unique<eng::Headless>(*engine, o.size.w, o.size.h);
       rt->Boot();
       std::string why = Script(*h, o.scene);
       if (!why.empty()) {
-        std::fprintf(stderr, "cubefall: screenshot: %s\n", why.c_str());
-        return 1;
+        report("screenshot: " + why);
+        return kExitFailed;
       }
       Autopilot pilot(*h);
       pilot.answerChoices = o.scene != "choice";
       pilot.RunUntil([] { return false; }, static_cast<float>(o.at));
     }
     engine->BuildDrawListNow();
-    const std::string font = FindFont(o.fontPath);
-    if (font.empty()) throw std::runtime_error("no font found: install fonts-dejavu-core, or pass --font FILE");
-    eng::OffscreenRenderer r(o.size.w, o.size.h, font);
+    eng::OffscreenRenderer r(o.size.w, o.size.h, RequireFont(found));
     r.Draw(engine->drawList());
     std::string err;
     if (!r.SavePng(o.out, &err)) {
-      std::fprintf(stderr, "cubefall: %s\n", err.c_str());
-      return 1;
+      report(err);
+      return kExitFailed;
     }
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "cubefall: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 #else
   std::fprintf(stderr, "cubefall: built without SDL; screenshots are not available\n");
-  return 1;
+  return kExitFailed;
 #endif
 }
 

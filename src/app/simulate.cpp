@@ -8,16 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "app/launch.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/simulation.h"
-#include "scenes/data_error.h"
 
 namespace app {
 
 namespace {
 
+constexpr const char* kPrefix = "cubefall simulate: ";
+
 int Fail(const std::string& message, int code) {
-  std::fprintf(stderr, "cubefall simulate: %s\n", message.c_str());
+  ToStderr(kPrefix)(message);
   return code;
 }
 
@@ -70,12 +72,10 @@ int SimulateMain(int argc, char** argv) {
 
   sim::Simulation run(o, saveDir, trace.is_open() ? &trace : nullptr);
   run.progress = isatty(STDERR_FILENO) != 0;
-  int rc = 0;
-  try {
-    rc = run.Run();
-  } catch (const game::DataError& e) {
-    return Fail(e.what(), 2);
-  }
+  bool stopped = false;  // by bad data or a failure: no summary then
+  const Report report = ToStderr(kPrefix);
+  int rc = Launch([&](const std::string& m) { stopped = true; report(m); }, [&] { return run.Run(); });
+  if (stopped) return rc;
   if (trace.is_open()) {
     trace.flush();
     if (!trace) return Fail("writing the trace file " + o.tracePath.string() + " failed", 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/launch.h"
 #include "app/sim/bot.h"
 #include "app/sim/trace_writer.h"
 #include "app/sim/text_format.h"
@@ -12,7 +13,6 @@
 #include "platform/headless/headless.h"
 #include "platform/local_analytics.h"
 #include "scenes/game_scene.h"
-#include "scenes/runtime.h"
 
 namespace app::sim {
 
@@ -30,13 +30,13 @@ Simulation::Simulation(const SimOptions& options, std::filesystem::path saveDir,
 
 int Simulation::Run() {
   game::RuntimeOptions ro;
-  if (!options_.dataDir.empty()) ro.dataDir = options_.dataDir;
   ro.saveDir = saveDir_;
   ro.seed = options_.seed;
   ro.metrics = options_.metrics;
   ro.width = kWidth;
   ro.height = kHeight;
-  game::GameRuntime rt(ro);
+  auto runtime = StartRuntime(ro, FindResources(options_.dataDir, "", false));
+  game::GameRuntime& rt = *runtime;
   eng::Headless h(rt.engine(), kWidth, kHeight);
 
   TraceWriter writer(trace_, options_.fps);

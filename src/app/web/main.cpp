@@ -7,14 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <string>
 
+#include "app/launch.h"
 #include "platform/web/local_storage_store.h"
 #include "platform/web/web_analytics.h"
 #include "platform/web/web_front_end.h"
-#include "scenes/runtime.h"
 
 extern "C" {
 void cf_fail(const char* msg);
@@ -38,9 +37,8 @@ int main() {
   static eng::WebAnalytics analytics;
   static std::unique_ptr<game::GameRuntime> runtime;
   static std::unique_ptr<eng::WebFrontEnd> front;
-  try {
+  app::Launch([](const std::string& message) { cf_fail(("cubefall could not start: " + message).c_str()); }, [] {
     game::RuntimeOptions o;
-    o.dataDir = "/data";  // built into the bundle
     o.debug = Query("debug", nullptr);
     o.seed = static_cast<uint64_t>(emscripten_get_now() * 1000.0) ^ static_cast<uint64_t>(emscripten_random() * 4294967296.0);
     std::string seed;
@@ -53,7 +51,7 @@ int main() {
         std::printf("cubefall: ignoring seed '%s' (wants a whole number)\n", seed.c_str());
     }
     eng::AnalyticsServices services = analytics.Services();
-    runtime = std::make_unique<game::GameRuntime>(o, &store, &services);
+    runtime = app::StartRuntime(o, app::FindResources("/data", "", false), &store, &services);  // in the bundle
     eng::Engine& engine = runtime->engine();
     // The console gets the log's first lines (storage and data troubles show early); all of it
     // with ?debug, since some aids log every shot.
@@ -66,8 +64,7 @@ int main() {
     front = std::make_unique<eng::WebFrontEnd>(engine);
     runtime->Boot();
     front->Start();
-  } catch (const std::exception& ex) {
-    cf_fail((std::string("cubefall could not start: ") + ex.what()).c_str());
-  }
+    return 0;
+  });
   return 0;
 }
