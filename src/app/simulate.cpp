@@ -11,6 +11,8 @@
 #include "app/launch.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/simulation.h"
+#include "platform/synth.h"
+#include "platform/wav.h"
 
 namespace app {
 
@@ -62,6 +64,8 @@ int SimulateMain(int argc, char** argv) {
     plot.open(o.plotPath, std::ios::binary | std::ios::trunc);
     if (!plot) return Fail("cannot write the plot file " + o.plotPath.string(), 2);
   }
+  if (!o.audioPath.empty() && !std::ofstream(o.audioPath, std::ios::binary | std::ios::trunc))
+    return Fail("cannot write the sound file " + o.audioPath.string(), 2);
   TempDir temp;
   std::filesystem::path saveDir = o.saveDir;
   if (saveDir.empty()) {
@@ -79,6 +83,11 @@ int SimulateMain(int argc, char** argv) {
   if (trace.is_open()) {
     trace.flush();
     if (!trace) return Fail("writing the trace file " + o.tracePath.string() + " failed", 1);
+  }
+  if (!o.audioPath.empty()) {
+    std::string why;
+    if (!eng::WriteWav(o.audioPath, run.audio(), eng::kAudioRate, &why))
+      return Fail("cannot write the sound file: " + why, 1);
   }
   if (plot.is_open()) {
     plot << run.plot().Svg();

@@ -58,6 +58,7 @@ void LevelStateController::TrySpawnWave() {
       if (c == 0) {
         trace::Emit("banner");
         if (auto* hud = Hud()) hud->ShowFightAnim();
+        OnBossBanner.Raise();
       } else if (c == 1) {
         ChangeWaveType();
         if (EnemyController* enemies = EnemyController::Instance()) enemies->SpawnBoss();
@@ -147,6 +148,9 @@ void LevelStateController::Win() {
   if (GameStateController* gs = GameStateController::Instance()) gs->Win();
 }
 
-void LevelStateController::RemoveEvents() { OnChangeWave.Clear(); }
+void LevelStateController::RemoveEvents() {
+  OnChangeWave.Clear();
+  OnBossBanner.Clear();
+}
 
 }  // namespace game

@@ -16,6 +16,8 @@ class LevelStateController : public Singleton<LevelStateController> {
  public:
   using OnChangeWaveType = std::function<void(WaveType)>;
   static inline eng::Event<WaveType> OnChangeWave;
+  // The boss banner is shown.
+  static inline eng::Event<> OnBossBanner;
 
   void Start() override;
   void Update() override;

@@ -55,9 +55,10 @@ void Cube::Hit(int damage) {
   // Saturating: a huge damage must not wrap the lifes around to a positive value.
   int64_t left = static_cast<int64_t>(CurrentLifes) - damage;
   CurrentLifes = left < INT32_MIN ? INT32_MIN : static_cast<int>(left);
-  if (CurrentLifes > 0)
+  if (CurrentLifes > 0) {
     CalculateColor();
-  else if (EnemyController* enemies = EnemyController::Instance())
+    EnemyController::OnCubeHit.Raise(*this);
+  } else if (EnemyController* enemies = EnemyController::Instance())
     enemies->AddCubeForDestroy(*this);
 }
 

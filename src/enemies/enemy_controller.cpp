@@ -21,7 +21,12 @@ void EnemyController::Awake() {
 }
 
 // The level flow empties its event when it goes; this covers a controller that goes alone.
-void EnemyController::OnDestroy() { LevelStateController::OnChangeWave.Unsubscribe(_waveToken); }
+void EnemyController::OnDestroy() {
+  LevelStateController::OnChangeWave.Unsubscribe(_waveToken);
+  OnCubeHit.Clear();
+  OnCubeDestroyed.Clear();
+  OnBossDestroyed.Clear();
+}
 
 void EnemyController::Update() {
   DestroyCube();
@@ -89,6 +94,7 @@ bool EnemyController::DestroyQueued(std::vector<eng::Ref<Cube>>& queue, std::vec
     if (!cube) continue;  // already gone: nothing left to show
     eng::Color color = cube->Sprite ? cube->Sprite->color : eng::Color{};
     if (eng::Transform* p = SpawnDeathParticle(cube->transform().position(), color)) _enemyDeathParticles.emplace_back(p);
+    OnCubeDestroyed.Raise(cube->baseColor, cube->IsBoss);
     engine().Destroy(cube->gameObject());
   }
   return true;
@@ -96,8 +102,10 @@ bool EnemyController::DestroyQueued(std::vector<eng::Ref<Cube>>& queue, std::vec
 
 void EnemyController::DestroyCube() {
   DestroyQueued(_cubesForDerstroy, _cubes);
-  if (DestroyQueued(_cubesIbBossForDerstroy, _cubesInBoss) && _cubesInBoss.empty())
+  if (DestroyQueued(_cubesIbBossForDerstroy, _cubesInBoss) && _cubesInBoss.empty()) {
+    OnBossDestroyed.Raise();
     if (LevelStateController* level = LevelStateController::Instance()) level->KillBossEvent();
+  }
 }
 
 eng::Transform* EnemyController::SpawnDeathParticle(eng::Vec3 position, eng::Color color) {

@@ -7,6 +7,8 @@
 
 #include "core/singleton.h"
 #include "core/wave_type.h"
+#include "enemies/enemy_pattern_data.h"
+#include "platform/event.h"
 #include "platform/render.h"
 
 namespace game {
@@ -17,6 +19,12 @@ class BossSpawn;
 
 class EnemyController : public Singleton<EnemyController> {
  public:
+  // A bullet hit a cube that lives on; a cube was destroyed (its colour, whether of the boss);
+  // the boss's last cube went. Raised for sound and feedback; the game itself does not listen.
+  static inline eng::Event<const Cube&> OnCubeHit;
+  static inline eng::Event<EnemyBaseColor, bool> OnCubeDestroyed;
+  static inline eng::Event<> OnBossDestroyed;
+
   void Awake() override;
   void Update() override;
   void OnDestroy() override;

@@ -328,6 +328,7 @@ void Engine::Frame(float dt) {
   ++time_.frameCount;
   inFrame_ = true;
 
+  audio_.BeginFrame(dt);
   ui_.Dispatch(*this, input_);
   RunStarts();
   physics_.Step();

@@ -11,7 +11,7 @@
 //   destruction (OnDestroy) when a destruction request is carried out, at the end of the frame.
 //
 // The frame, in this order (Frame()):
-//   1. input is taken from input(); the frame time is capped at 1/3 s;
+//   1. input is taken from input(); the frame time is capped at 1/3 s; the audio output is fed;
 //   2. button clicks are dispatched;
 //   3. starts that are due run (in creation order);
 //   4. trigger contacts are computed and their callbacks run;
@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/analytics.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/event.h"
@@ -101,6 +102,8 @@ class Engine {
   KeyValueStore& store() { return *store_; }
   void SetStore(KeyValueStore* s) { store_ = s; }
   AnalyticsServices& analytics() { return analytics_; }
+  AudioService& audio() { return audio_; }
+  Haptics& haptics() { return haptics_; }
   void SetScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
@@ -205,6 +208,8 @@ class Engine {
   MemoryStore defaultStore_;
   KeyValueStore* store_ = &defaultStore_;
   AnalyticsServices analytics_;
+  AudioService audio_;
+  Haptics haptics_;
   int screenW_ = 1080, screenH_ = 1920;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order

@@ -174,7 +174,10 @@ void UISystem::Dispatch(Engine& e, const InputState& in) {
     pressed_.Reset();
     if (!pressed) return;
     Component* hit = HitTest(e, at);
-    if (hit == pressed && pressed->interactable) pressed->Click();
+    if (hit == pressed && pressed->interactable) {
+      clicked.Raise(*pressed);
+      pressed->Click();
+    }
   }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/event.h"
 #include "platform/object.h"
 #include "platform/shape.h"
 
@@ -119,6 +120,8 @@ class UISystem {
   // Screen rectangle (pixels, y up) of a widget.
   static Rect ScreenRect(const RectTransform& rt);
   void Dispatch(Engine& e, const InputState& in);
+  // Every click a button takes, before its listeners run.
+  Event<Button&> clicked;
 
  private:
   Ref<Button> pressed_;

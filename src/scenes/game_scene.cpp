@@ -11,10 +11,12 @@
 #include "enemies/enemy_lifes_in_level.h"
 #include "enemies/enemy_spawn.h"
 #include "persistence/save_manager.h"
+#include "persistence/settings.h"
 #include "platform/platform.h"
 #include "playfield/border_position.h"
 #include "playfield/wall_behaviours.h"
 #include "scenes/game_data.h"
+#include "scenes/game_sounds.h"
 #include "scenes/layers.h"
 #include "scenes/player_objects.h"
 #include "scenes/ui_objects.h"
@@ -176,6 +178,7 @@ void BuildGameScene(eng::Engine& engine, const GameData& data) {
   MakeMainCamera(engine, data.cameraStartSize);
   engine.CreateObject("GameStateController").AddComponent<GameStateController>();
   engine.CreateObject("SaveManager").AddComponent<SaveManager>();
+  engine.CreateObject("SettingsManager").AddComponent<SettingsManager>();
   engine.CreateObject("Score").AddComponent<Score>();
   {
     auto& cam = engine.CreateObject("CameraController").AddComponent<CameraController>();
@@ -200,6 +203,7 @@ void BuildGameScene(eng::Engine& engine, const GameData& data) {
   // Menu canvas, upgrades, canvas switching and debug aids.
   BuildMenuUi(engine, data);
   BuildUpgradeObjects(engine, data);
+  engine.CreateObject("GameSounds").AddComponent<GameSounds>();
 }
 
 }  // namespace game

@@ -359,6 +359,35 @@ void IconClose(DrawList& out, const ShapeArgs& a) {
   out.AddLine(Sq(a, 0.3f, -0.3f), Sq(a, -0.3f, 0.3f), s * 0.14f, c);
 }
 
+// A cog: eight teeth round a ring.
+void IconSettings(DrawList& out, const ShapeArgs& a) {
+  Color c = a.color;
+  float s = Side(a);
+  for (int i = 0; i < 8; ++i) {
+    float t = static_cast<float>(i) * kPi / 4.f;
+    Vec2 d{std::cos(t), std::sin(t)};
+    out.AddLine({a.centre.x + d.x * s * 0.2f, a.centre.y + d.y * s * 0.2f},
+                {a.centre.x + d.x * s * 0.42f, a.centre.y + d.y * s * 0.42f}, s * 0.14f, c);
+  }
+  DrawCmd& ring = out.AddCircle(a.centre, s * 0.27f, Color(0, 0, 0, 0));
+  ring.stroke = c;
+  ring.strokeWidth = s * 0.12f;
+}
+
+// The steering hint's pointer: a fingertip with arrows out to both sides.
+void HintFinger(DrawList& out, const ShapeArgs& a) {
+  Color c = Base(a.color, look::Text);
+  float s = Side(a);
+  out.AddCircle(Sq(a, 0, -0.12f), s * 0.16f, Alpha(c, 0.35f));
+  out.AddCircle(Sq(a, 0, -0.12f), s * 0.1f, c);
+  out.AddLine(Sq(a, 0, -0.02f), Sq(a, 0, 0.34f), s * 0.2f, c);
+  for (float side : {-1.f, 1.f}) {
+    out.AddLine(Sq(a, side * 0.18f, -0.12f), Sq(a, side * 0.46f, -0.12f), s * 0.05f, Alpha(c, 0.8f));
+    out.AddLine(Sq(a, side * 0.46f, -0.12f), Sq(a, side * 0.36f, -0.22f), s * 0.05f, Alpha(c, 0.8f));
+    out.AddLine(Sq(a, side * 0.46f, -0.12f), Sq(a, side * 0.36f, -0.02f), s * 0.05f, Alpha(c, 0.8f));
+  }
+}
+
 // The title spelled in small cubes, in the cubes' own colours.
 void TitleCubes(DrawList& out, const ShapeArgs& a) {
   static const char* const kGlyphs[][5] = {
@@ -428,6 +457,8 @@ void RegisterLook() {
   ShapeRegistry::Register("icon_bounce", IconBounce);
   ShapeRegistry::Register("icon_turret", IconTurret);
   ShapeRegistry::Register("icon_close", IconClose);
+  ShapeRegistry::Register("icon_settings", IconSettings);
+  ShapeRegistry::Register("hint_finger", HintFinger);
   ShapeRegistry::Register("title_cubes", TitleCubes);
 }
 

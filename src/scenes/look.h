@@ -3,7 +3,7 @@
 //
 // Colours: world shapes ("cube", "ship", "bullet", "turret_bullet", "turret", "star",
 // "particle", "glow_line", "boss_core") take their sprite's colour as it is. Interface shapes
-// ("panel", "button", "button_accent", "bar", "marker_star", "coin", "dim", the "icon_*" and
+// ("panel", "button", "button_accent", "bar", "marker_star", "coin", "dim", "hint_finger", the "icon_*" and
 // "title_cubes") carry the palette's own colours; the widget's colour tints them (white keeps
 // the palette, alpha fades them).
 #pragma once

@@ -7,6 +7,7 @@
 #include "scenes/data_error.h"
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
+#include "scenes/sound_bank.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
   e.random().Seed(options_.seed);
   e.debug = options_.debug;
   e.SetScreenSize(options_.width, options_.height);
+  sounds::AddTo(e.audio());
 
   if (!options_.saveDir.empty()) {
     std::error_code ec;

@@ -5,11 +5,13 @@
 #include "scenes/game_data.h"
 #include "ui/boss_fight_animation.h"
 #include "ui/canvases_controller.h"
+#include "ui/drag_hint.h"
 #include "ui/fps.h"
 #include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
 #include "ui/menu_ui_controller.h"
 #include "ui/progress_bar.h"
+#include "ui/settings_panel.h"
 #include "ui/test.h"
 #include "ui/upgrade_panel_animation.h"
 #include "upgrades/grades_in_game.h"
@@ -183,6 +185,18 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
         kAccent);
   ui._newBestPanel = &newBest.gameObject();
 
+  // First-time steering hint, just above the waiting ship (a fifth of the view up).
+  {
+    eng::GameObject& holder = engine.CreateObject("DragHint", &canvas);
+    holder.AddComponent<eng::RectTransform>().Stretch();
+    auto& hint = holder.AddComponent<DragHint>();
+    eng::GameObject& shown = Widget(engine, "DragHintPanel", holder.transform(), kBottom, {0, 700}, {900, 300});
+    Label(engine, "DragHintText", shown.transform(), kTop, {0, -50}, {900, 100}, "Drag to steer", 72);
+    eng::Image& finger = Picture(engine, "DragHintFinger", shown.transform(), kBottom, {0, 90}, {170, 170}, "hint_finger");
+    hint._hint = &shown;
+    hint._finger = &finger.transform();
+  }
+
   // Boss banner.
   eng::UIText& banner = Label(engine, "BossBanner", canvas, kCentre, {0, 320}, {900, 240}, "FIGHT", 180,
                               eng::TextAlign::Center, kDanger.WithAlpha(0));
@@ -312,7 +326,33 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
   anim._closePanelPosition = p.upgradePanelClosePosition;
   anim._openPanelPosition = p.upgradePanelOpenPosition;
   menu._upgradePanelAnimation = &anim;
-  // Settings, shop, spin and skins lead nowhere in this game, so they are not built.
+
+  // Settings: the cog in the top corner opens a panel over the menu.
+  menu._settingsButton = &MakeButton(engine, "SettingsButton", canvas, kTopRight, {-90, -90}, {120, 120}, "icon_settings",
+                                     "", 0, kWhite);
+  {
+    auto& settings = canvasObj.AddComponent<SettingsPanel>();
+    settings._openButton = menu._settingsButton;
+    eng::GameObject& root = Overlay(engine, "SettingsPanel", canvas);
+    settings._panel = &root;
+    eng::Image& box = Picture(engine, "SettingsCard", root.transform(), kCentre, {0, 0}, {880, 760}, "panel", kPanel);
+    eng::Transform& c = box.transform();
+    Label(engine, "SettingsTitle", c, kTop, {0, -100}, {800, 110}, "SETTINGS", 80);
+    auto row = [&](const std::string& name, const std::string& title, float y, eng::Ref<eng::Button>& button,
+                   eng::Ref<eng::UIText>& text) -> eng::GameObject& {
+      eng::GameObject& r = Widget(engine, name + "Row", c, kCentre, {0, y}, {760, 130});
+      Label(engine, name + "Label", r.transform(), {0, 0.5f}, {190, 0}, {380, 100}, title, 58, eng::TextAlign::Left);
+      button = &MakeButton(engine, name + "Toggle", r.transform(), {1, 0.5f}, {-120, 0}, {240, 120}, "button_accent",
+                           "ON", 56);
+      text = button->GetComponentInChildren<eng::UIText>();
+      return r;
+    };
+    row("Sound", "SOUND", 110, settings._soundButton, settings._soundText);
+    settings._vibrationRow = &row("Vibration", "VIBRATION", -60, settings._vibrationButton, settings._vibrationText);
+    settings._closeButton =
+        &MakeButton(engine, "SettingsCloseButton", c, kBottom, {0, 130}, {480, 140}, "button_accent", "CLOSE", 60);
+  }
+  // Shop, spin and skins lead nowhere in this game, so they are not built.
 }
 
 void BuildUpgradeObjects(eng::Engine& engine, const GameData&) {

@@ -39,7 +39,10 @@ void MainGrades::Upgrade(MainGradeType gradeType) {
                            {"coins", saves->GetSave().Coins}});
   // Kept at once, so that closing the game before the next level loses no purchase.
   saves->Save();
+  OnPurchase.Raise(gradeType);
 }
+
+void MainGrades::OnDestroy() { OnPurchase.Clear(); }
 
 int MainGrades::GetUpgradePrice(MainGradeType gradeType) const {
   return PriceCalculation::GetMainUpgradePrice(gradeType == MainGradeType::Damage ? _damageGradeLevel

@@ -15,8 +15,12 @@ class MainGrades : public Singleton<MainGrades> {
  public:
   enum class MainGradeType : int32_t { Damage = 0, SpawnRate = 1 };
 
+  // A level was bought.
+  static inline eng::Event<MainGradeType> OnPurchase;
+
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   // Does not check the coins: the menu offers a purchase only when they cover it.
   void Upgrade(MainGradeType gradeType);

@@ -62,6 +62,8 @@ void BulletController::UpgradeSpawnRateBullet(int grade) {
   _currentTurelSpawnRate = _currentSpawnRate * 0.5f;
 }
 
+void BulletController::OnDestroy() { OnShot.Clear(); }
+
 void BulletController::UseTurrel(bool value) { _isCanSpawnTurelBullet = value; }
 
 void BulletController::Timer() {
@@ -83,7 +85,9 @@ void BulletController::SpawnBullet() {
   BulletSpawn* spawn = _bulletSpawn.get();
   eng::Transform* ship = _ship.get();
   if (!spawn || !ship) return;
+  size_t before = _bullets.size();
   for (Bullet* b : spawn->SpawnEvent(ship->position())) _bullets.push_back(b);
+  if (_bullets.size() > before) OnShot.Raise();
 }
 
 void BulletController::SpawnTurelBullet() {

@@ -21,8 +21,12 @@ class BulletController : public Singleton<BulletController> {
   float _baseDamage = 0;
   float _bulletSpeed = 0;
 
+  // A volley left the ship (for sound; the turrets' volleys are not announced).
+  static inline eng::Event<> OnShot;
+
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   void AddBulletForDestroy(Bullet& bullet);
   // rate is the permanent fire-rate level.

@@ -49,8 +49,10 @@ TEST_F(Menu, ANewRecordShowsLevelOneNoCoinsLevelsOneAndPricesNotCovered) {
   EXPECT_EQ(m._speedUpdaterPriceText->text, kShort1k);
   EXPECT_FALSE(m._upgradeDamageButton->interactable);
   EXPECT_FALSE(m._upgradeSpeedButton->interactable);
-  // Nothing in this menu leads nowhere.
-  EXPECT_FALSE(m._settingsButton || m._openShopButton || m._spinButton);
+  // Nothing in this menu leads nowhere: settings opens its panel, shop and spin are not built.
+  ASSERT_TRUE(m._settingsButton);
+  EXPECT_GT(m._settingsButton->ListenerCount(), 0u);
+  EXPECT_FALSE(m._openShopButton || m._spinButton);
   EXPECT_TRUE(m._skinsButtons.empty());
 }
 

@@ -42,6 +42,7 @@ std::string SimUsage() {
          "  --no-metrics      run without the app-metrics client\n"
          "  --trace FILE      write every game event as JSON lines\n"
          "  --plot FILE.svg   draw the pacing of each level as an SVG chart\n"
+         "  --audio FILE.wav  write the mixed sound of the whole run (16-bit mono WAV)\n"
          "  --json            print the summary as one JSON document\n"
          "  --max-minutes M   simulated minutes per level, pauses included, before giving up\n"
          "                    with exit code 1 (default 20)\n"
@@ -111,6 +112,12 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "--plot needs a file name";
          o.plotPath = v;
+         return "";
+       }},
+      {"--audio",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--audio needs a file name";
+         o.audioPath = v;
          return "";
        }},
       {"--max-minutes",

@@ -22,6 +22,7 @@ struct SimOptions {
   bool metrics = true;              // false: no app-metrics client
   std::filesystem::path tracePath;  // empty: no trace file
   std::filesystem::path plotPath;   // empty: no plot
+  std::filesystem::path audioPath;  // empty: silent; else the mixed sound of the run as a WAV
   bool json = false;                // summary as one JSON document
   double maxMinutes = 20;           // simulated time per level before giving up
   bool help = false;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "app/launch.h"
 #include "app/sim/bot.h"
@@ -10,6 +11,7 @@
 #include "app/sim/text_format.h"
 #include "core/game_state_controller.h"
 #include "core/trace_json.h"
+#include "platform/headless/audio_recorder.h"
 #include "platform/headless/headless.h"
 #include "platform/local_analytics.h"
 #include "scenes/game_scene.h"
@@ -38,6 +40,14 @@ int Simulation::Run() {
   auto runtime = StartRuntime(ro, FindResources(options_.dataDir, "", false));
   game::GameRuntime& rt = *runtime;
   eng::Headless h(rt.engine(), kWidth, kHeight);
+  // Sound only when asked for: it is the same mixer the window uses, fed by these frames.
+  std::unique_ptr<eng::AudioRecorder> recorder;
+  if (!options_.audioPath.empty()) {
+    recorder = std::make_unique<eng::AudioRecorder>(rt.engine().audio());
+    rt.engine().audio().played.Subscribe([&](const std::string& name, float, float) {
+      if (onSound) onSound(name, recorder->Seconds());
+    });
+  }
 
   TraceWriter writer(trace_, options_.fps);
   int ended = 0;
@@ -106,6 +116,7 @@ int Simulation::Run() {
     }
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");
+  if (recorder) audio_ = recorder->Take();
   if (eng::JsonLinesSink* s = rt.analyticsSink()) s->observer = nullptr;
   return message_.empty() ? 0 : 1;
 }

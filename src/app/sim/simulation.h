@@ -3,7 +3,10 @@
 // happened, the pacing samples for the chart, and the summary.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <ostream>
+#include <vector>
 #include <string>
 
 #include "app/sim/pacing_plot.h"
@@ -28,6 +31,10 @@ class Simulation {
   uint64_t playFrames() const { return playFrames_; }
   // Shows a progress line on standard error while running (for a terminal).
   bool progress = false;
+  // With --audio: each effect as it starts, with its time in the recording (seconds).
+  std::function<void(const std::string& name, double seconds)> onSound;
+  // With --audio: the mixed sound of the run (empty otherwise).
+  const std::vector<int16_t>& audio() const { return audio_; }
 
  private:
   SimOptions options_;
@@ -37,6 +44,7 @@ class Simulation {
   PacingPlot plot_;
   std::string message_;
   uint64_t frames_ = 0, playFrames_ = 0;
+  std::vector<int16_t> audio_;
 };
 
 }  // namespace app::sim

@@ -1,0 +1,47 @@
+#include "scenes/game_sounds.h"
+
+#include "core/game_state_controller.h"
+#include "core/level_state_controller.h"
+#include "enemies/enemy_controller.h"
+#include "platform/engine.h"
+#include "scenes/sound_bank.h"
+#include "upgrades/main_grades.h"
+#include "weapons/bullet_controller.h"
+
+namespace game {
+
+void GameSounds::Awake() {
+  eng::AudioService& audio = engine().audio();
+  _shot = audio.Find(sounds::Shot);
+  _hit = audio.Find(sounds::Hit);
+  _pop = audio.Find(sounds::Pop);
+  _banner = audio.Find(sounds::BossBanner);
+  _boom = audio.Find(sounds::BossBoom);
+  _chime = audio.Find(sounds::Chime);
+  _click = audio.Find(sounds::Click);
+  _coins = audio.Find(sounds::Coins);
+  _win = audio.Find(sounds::Win);
+  _lose = audio.Find(sounds::Lose);
+
+  // Alternate two pitches a hair apart so a long burst of fire does not drone.
+  _subscriptions.Add(BulletController::OnShot, [this] { Play(_shot, 0.5f, (++_shots & 1) ? 1.f : 1.04f); });
+  _subscriptions.Add(EnemyController::OnCubeHit, [this](const Cube&) { Play(_hit, 0.6f); });
+  _subscriptions.Add(EnemyController::OnCubeDestroyed, [this](EnemyBaseColor color, bool isBoss) {
+    // The pop climbs with the cube's colour: green low, yellow higher, red highest.
+    float pitch = color == EnemyBaseColor::Red ? 1.5f : color == EnemyBaseColor::Yellow ? 1.25f : 1.f;
+    Play(_pop, isBoss ? 0.6f : 0.8f, pitch);
+  });
+  _subscriptions.Add(EnemyController::OnBossDestroyed, [this] { Play(_boom); });
+  _subscriptions.Add(LevelStateController::OnBossBanner, [this] { Play(_banner, 0.8f); });
+  _subscriptions.Add(GameStateController::OnShowUpgradePanel, [this] { Play(_chime); });
+  _subscriptions.Add(GameStateController::OnLevelComplete, [this] { Play(_win); });
+  _subscriptions.Add(GameStateController::OnKillPlayer, [this] { Play(_lose); });
+  _subscriptions.Add(MainGrades::OnPurchase, [this](MainGrades::MainGradeType) { Play(_coins); });
+  _subscriptions.Add(engine().ui().clicked, [this](eng::Button&) { Play(_click, 0.7f); });
+}
+
+void GameSounds::OnDestroy() { _subscriptions.Clear(); }
+
+void GameSounds::Play(int id, float volume, float pitch) { engine().audio().Play(id, volume, pitch); }
+
+}  // namespace game

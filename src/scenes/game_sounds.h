@@ -1,0 +1,24 @@
+// The one source of the game's sounds: listens to the game's events and plays the effects.
+// It reads nothing back into the game, so a run goes the same with sound on or off.
+#pragma once
+
+#include <cstdint>
+#include "platform/object.h"
+#include "platform/subscriptions.h"
+
+namespace game {
+
+class GameSounds : public eng::Component {
+ public:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Play(int id, float volume = 1, float pitch = 1);
+  eng::Subscriptions _subscriptions;
+  int _shot = -1, _hit = -1, _pop = -1, _banner = -1, _boom = -1, _chime = -1, _click = -1, _coins = -1, _win = -1,
+      _lose = -1;
+  uint32_t _shots = 0;
+};
+
+}  // namespace game
