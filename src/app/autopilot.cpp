@@ -12,13 +12,12 @@
 
 namespace app {
 
-void Autopilot::Step(float dt) {
+void Autopilot::Prepare(float dt) {
   if (game::GameStateController::IsGame()) {
     choiceWait_ = 0;
     if (steer) Steer();
   } else {
-    if (holding_) h_.MouseUp();
-    holding_ = false;
+    drag_.LetGo();
     if (answerChoices && game::GameStateController::IsShowUpgradePanel()) {
       choiceWait_ += dt;
       if (choiceWait_ > 0.5f) {
@@ -27,15 +26,10 @@ void Autopilot::Step(float dt) {
       }
     }
   }
-  h_.Step(dt);
 }
 
 bool Autopilot::RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt) {
-  for (float t = 0; t < maxSeconds; t += dt) {
-    if (cond()) return true;
-    Step(dt);
-  }
-  return cond();
+  return h_.RunUntil(cond, maxSeconds, dt, [this](float frame) { Prepare(frame); });
 }
 
 void Autopilot::AnswerChoice() {
@@ -74,23 +68,7 @@ void Autopilot::Steer() {
     float s = danger(x) + 0.03f * std::fabs(x - sp.x);
     if (s < bestScore) bestScore = s, best = x;
   }
-  const float ppu = static_cast<float>(e.screenHeight()) / (2 * cam->orthographicSize);
-  const float w = static_cast<float>(e.screenWidth()), h = static_cast<float>(e.screenHeight());
-  if (!holding_) {
-    grab_ = {w * 0.5f, h * 0.3f};
-    shipAtGrab_ = sp.x;
-    h_.MouseDown(grab_);
-    holding_ = true;
-    return;
-  }
-  float mx = grab_.x + (best - shipAtGrab_) * ppu;
-  if (mx < 2 || mx > w - 2) {
-    // Out of room for this drag: let go and take a fresh grip next frame.
-    h_.MouseUp();
-    holding_ = false;
-    return;
-  }
-  h_.MouseMove({mx, grab_.y});
+  drag_.Toward(best, ship->transform());
 }
 
 }  // namespace app

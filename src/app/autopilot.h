@@ -3,34 +3,35 @@
 // reach a bonus point or a boss. Picks the first card and continues at every upgrade choice.
 #pragma once
 
+#include "app/drag_pilot.h"
 #include "platform/headless/headless.h"
 
 namespace app {
 
 class Autopilot {
  public:
-  explicit Autopilot(eng::Headless& h) : h_(h) {}
+  explicit Autopilot(eng::Headless& h) : h_(h), drag_(h) {}
   // Steers, then runs one frame.
-  void Step(float dt = 1.f / 60.f);
+  void Step(float dt = 1.f / 60.f) {
+    Prepare(dt);
+    h_.Step(dt);
+  }
   // Frames until cond() holds or maxSeconds of frames pass; returns whether it held.
   bool RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt = 1.f / 60.f);
   // Lets go of the mouse button (before clicking anything by hand).
-  void Release() {
-    if (holding_) h_.MouseUp();
-    holding_ = false;
-  }
+  void Release() { drag_.LetGo(); }
   // Set false to leave upgrade choices open (to photograph them).
   bool answerChoices = true;
   // Set false to leave the ship where it is (a run that ends in a loss).
   bool steer = true;
 
  private:
+  // Scripts the input of the next frame.
+  void Prepare(float dt);
   void Steer();
   void AnswerChoice();
   eng::Headless& h_;
-  bool holding_ = false;
-  eng::Vec2 grab_;
-  float shipAtGrab_ = 0;
+  DragPilot drag_;
   float choiceWait_ = 0;
 };
 

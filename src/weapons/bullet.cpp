@@ -6,6 +6,20 @@
 
 namespace game {
 
+Bullet* SpawnBullet(eng::Engine& e, const eng::Template& pref, eng::Vec3 from, float offsetX, const BulletShot& shot) {
+  eng::GameObject& obj = e.Instantiate(pref, from);
+  obj.transform().SetPosition({from.x + offsetX, from.y, from.z});
+  auto* bullet = obj.GetComponent<Bullet>();
+  if (!bullet) return nullptr;
+  bullet->Transform = &obj.transform();
+  bullet->Vertical = shot.vertical;
+  bullet->Horizontal = shot.horizontal;
+  bullet->Damage = shot.damage;
+  bullet->Lifes = shot.lifes;
+  bullet->FaceDirection();
+  return bullet;
+}
+
 void Bullet::Bounce(eng::Vec2 enemyPosition) {
   if (DecreaseLifes()) {
     Kill();

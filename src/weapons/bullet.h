@@ -25,4 +25,16 @@ class Bullet : public eng::Component {
   bool DecreaseLifes();
 };
 
+// What a new bullet is given: its flight and its strength.
+struct BulletShot {
+  float vertical = 1, horizontal = 0;
+  int damage = 0;
+  int lifes = 1;
+};
+
+// A new bullet from `pref`, made at `from` and set `offsetX` to the side of it, facing its
+// flight; null when the template holds no bullet. Every volley, the ship's and the turrets',
+// makes its bullets here.
+Bullet* SpawnBullet(eng::Engine& e, const eng::Template& pref, eng::Vec3 from, float offsetX, const BulletShot& shot);
+
 }  // namespace game

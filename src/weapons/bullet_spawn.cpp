@@ -50,39 +50,19 @@ void BulletSpawn::CalculationPositionsForFrontBullet(int grade) {
 
 std::vector<Bullet*> BulletSpawn::SpawnFrontBullet(eng::Vec3 spawnPosition) {
   std::vector<Bullet*> result;
-  for (float o : _positions) {
-    eng::GameObject& obj = engine().Instantiate(_bulletPref, spawnPosition);
-    obj.transform().SetPosition({spawnPosition.x + o, spawnPosition.y, spawnPosition.z});
-    auto* bullet = obj.GetComponent<Bullet>();
-    if (!bullet) continue;
-    bullet->Transform = &obj.transform();
-    bullet->Horizontal = 0;
-    bullet->Vertical = 1;
-    bullet->Damage = _currentDamage;
-    bullet->Lifes = 3;
-    bullet->FaceDirection();
-    result.push_back(bullet);
-  }
+  for (float o : _positions)
+    if (Bullet* b = SpawnBullet(engine(), _bulletPref, spawnPosition, o, {1, 0, _currentDamage, 3})) result.push_back(b);
   return result;
 }
 
 std::vector<Bullet*> BulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
   std::vector<Bullet*> result;
   for (size_t i = 0; i < _directions.size(); ++i) {
-    eng::GameObject& obj = engine().Instantiate(_bulletPref, spawnPosition);
     // Left-going bullets start at the leftmost front bullet, right-going ones at the rightmost.
     float o = 0;
     if (!_positions.empty()) o = i % 2 == 0 ? _positions.front() : _positions.back();
-    obj.transform().SetPosition({spawnPosition.x + o, spawnPosition.y, spawnPosition.z});
-    auto* bullet = obj.GetComponent<Bullet>();
-    if (!bullet) continue;
-    bullet->Transform = &obj.transform();
-    bullet->Vertical = _directions[i].x;
-    bullet->Horizontal = _directions[i].y;
-    bullet->Damage = _currentDamage;
-    bullet->Lifes = 3;
-    bullet->FaceDirection();
-    result.push_back(bullet);
+    const eng::Vec2 d = _directions[i];
+    if (Bullet* b = SpawnBullet(engine(), _bulletPref, spawnPosition, o, {d.x, d.y, _currentDamage, 3})) result.push_back(b);
   }
   return result;
 }

@@ -34,19 +34,9 @@ void TurelBulletSpawn::CalculationDirectionsForSideBullet(int grade) {
 std::vector<Bullet*> TurelBulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
   std::vector<Bullet*> result;
   eng::Log::Write("_directions.Count -> " + std::to_string(_directions.size()));
-  for (const eng::Vec2& d : _directions) {
-    eng::GameObject& obj = engine().Instantiate(_turelBulletPref, spawnPosition);
-    obj.transform().SetPosition(spawnPosition);
-    auto* bullet = obj.GetComponent<Bullet>();
-    if (!bullet) continue;
-    bullet->Transform = &obj.transform();
-    bullet->Vertical = d.x;
-    bullet->Horizontal = d.y;
-    bullet->Damage = _currentDamage;
-    bullet->Lifes = 1;
-    bullet->FaceDirection();
-    result.push_back(bullet);
-  }
+  for (const eng::Vec2& d : _directions)
+    if (Bullet* b = SpawnBullet(engine(), _turelBulletPref, spawnPosition, 0, {d.x, d.y, _currentDamage, 1}))
+      result.push_back(b);
   eng::Log::Write("newBullet -> " + std::to_string(result.size()));
   return result;
 }

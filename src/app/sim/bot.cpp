@@ -32,7 +32,7 @@ int TextNumber(const eng::Ref<eng::UIText>& t) {
 Bot::Bot(eng::Headless& h, bool steady, double fps) : Bot(h, steady ? BotStyle::Steady : BotStyle::Idle, fps) {}
 
 Bot::Bot(eng::Headless& h, BotStyle style, double fps, uint64_t seed, const NoviceParams& novice)
-    : h_(h), e_(h.engine()), style_(style), steady_(style == BotStyle::Steady), fps_(fps),
+    : h_(h), e_(h.engine()), drag_(h), style_(style), steady_(style == BotStyle::Steady), fps_(fps),
       framesPerLook_(std::max(1, static_cast<int>(std::lround(fps / 20)))),
       reaction_(static_cast<uint64_t>(std::lround(fps * 0.25))), noviceParams_(novice), novice_(novice),
       random_(seed) {}
@@ -60,12 +60,7 @@ void Bot::PressAt(eng::Button* b) {
   releaseNext_ = true;
 }
 
-void Bot::LetGo() {
-  if (!dragging_) return;
-  h_.MouseUp();
-  dragging_ = false;
-  pressFrame_ = false;
-}
+void Bot::LetGo() { drag_.LetGo(); }
 
 Bot::Screen Bot::Look() {
   if (e_.activeSceneIndex() != game::kGameSceneIndex) return Screen::None;
@@ -274,7 +269,7 @@ void Bot::Steer() {
   eng::Camera* cam = eng::Camera::main();
   if (!ship_) ship_ = e_.FindObjectOfType<game::ShipMovement>();
   if (!cam || !ship_) return;
-  if (!dragging_ || frame_ % static_cast<uint64_t>(framesPerLook_) == 0) {
+  if (!drag_.dragging() || frame_ % static_cast<uint64_t>(framesPerLook_) == 0) {
     Field f = ReadField();
     targetX_ = pilot_.ChooseX(f);
   }
@@ -311,33 +306,10 @@ void Bot::SteerNovice() {
 }
 
 void Bot::Drag(float x) {
-  eng::Camera* cam = eng::Camera::main();
-  if (!cam || !ship_) return;
-  const float w = static_cast<float>(e_.screenWidth()), hgt = static_cast<float>(e_.screenHeight());
-  if (!dragging_) {
-    // Put a finger down low on the screen, below the ship, where no button is.
-    eng::Vec2 p{std::clamp(cam->WorldToScreenPoint(ship_->transform().position()).x, 1.f, w - 1), hgt * 0.08f};
-    if (e_.ui().HitTest(e_, p)) p.y = hgt * 0.03f;
-    h_.MouseDown(p);
-    pressPixel_ = p;
-    dragging_ = true;
-    pressFrame_ = true;
-    return;
-  }
-  if (pressFrame_) {
-    // The drag began in the frame that just ran: its start is where the finger went down.
-    pressWorldX_ = cam->ScreenToWorldPoint({pressPixel_.x, pressPixel_.y, 0}).x;
-    shipAtPress_ = ship_->transform().position().x;
-    pressFrame_ = false;
-    // A new drag starts from where the ship stands: the finger moves on from there.
-    if (style_ == BotStyle::Novice) fingerX_ = x = shipAtPress_;
-  }
-  float fingerX = cam->WorldToScreenPoint({pressWorldX_ + (x - shipAtPress_), 0, 0}).x;
-  if (fingerX < 0 || fingerX > w) {
-    LetGo();  // the finger would leave the screen: lift it and put it down again
-    return;
-  }
-  h_.MouseMove({fingerX, pressPixel_.y});
+  if (!ship_) return;
+  // A new drag of the novice starts from where the ship stands: the finger moves on from there.
+  const bool novice = style_ == BotStyle::Novice;
+  if (auto shipAtPress = drag_.Toward(x, ship_->transform(), novice); shipAtPress && novice) fingerX_ = *shipAtPress;
 }
 
 FieldCount Bot::Count() {

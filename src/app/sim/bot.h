@@ -19,6 +19,7 @@
 #include <map>
 #include <string>
 
+#include "app/drag_pilot.h"
 #include "app/sim/cards.h"
 #include "app/sim/novice.h"
 #include "app/sim/pilot.h"
@@ -66,13 +67,14 @@ class Bot {
   void End();
   void Steer();
   void SteerNovice();
-  // Keeps a finger down and moves it so that the ship heads for x (lifting it at the screen's edge).
+  // Steers the ship toward x with the drag pilot.
   void Drag(float x);
   Field ReadField();
   float WatchFire(float seconds, float shipX);
 
   eng::Headless& h_;
   eng::Engine& e_;
+  DragPilot drag_;
   BotStyle style_;
   bool steady_;
   double fps_;
@@ -83,10 +85,6 @@ class Bot {
   uint64_t playFrame_ = 0;  // frames seen in play: speeds are measured over these
   uint64_t waitUntil_ = 0;  // frame before which no new press starts (a person's pace)
   bool releaseNext_ = false;
-  bool dragging_ = false;
-  bool pressFrame_ = false;  // the drag's press is in the frame that just ran
-  eng::Vec2 pressPixel_, finger_;
-  float pressWorldX_ = 0, shipAtPress_ = 0;
   float targetX_ = 0;
   Screen last_ = Screen::None;
   std::map<const eng::Button*, eng::Rect> lastRect_;  // to see that a button stands still

@@ -20,9 +20,11 @@ void Headless::Run(float seconds, float dt) {
   } while (t + dt * 0.5f < seconds);
 }
 
-bool Headless::RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt) {
+bool Headless::RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt,
+                        const std::function<void(float dt)>& beforeFrame) {
   for (float t = 0; t < maxSeconds; t += dt) {
     if (cond()) return true;
+    if (beforeFrame) beforeFrame(dt);
     Step(dt);
   }
   return cond();

@@ -18,8 +18,10 @@ class Headless {
   void Step(float dt = 1.f / 60.f);
   // Frames of `dt` until `seconds` have passed (at least one).
   void Run(float seconds, float dt = 1.f / 60.f);
-  // Frames until cond() holds or maxSeconds pass; returns whether it held.
-  bool RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt = 1.f / 60.f);
+  // Frames until cond() holds or maxSeconds pass; returns whether it held. `beforeFrame`, if
+  // given, scripts each frame's input (a pilot at the controls).
+  bool RunUntil(const std::function<bool()>& cond, float maxSeconds, float dt = 1.f / 60.f,
+                const std::function<void(float dt)>& beforeFrame = {});
 
   // Raw input before the next frame, with the same rules as every front end's (see
   // input_accumulator.h): a press and a release before one frame still show both.
