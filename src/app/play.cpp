@@ -73,6 +73,7 @@ int PlayMain(int argc, char** argv) {
     ro.saveDir = o.saveDir;
     ro.seed = o.seed ? *o.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     ro.debug = o.debug;
+    ro.alertsToStderr = true;
     auto rt = StartRuntime(ro, found);
     eng::WindowOptions wo;
     wo.width = o.window.w;

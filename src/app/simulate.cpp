@@ -98,7 +98,10 @@ int SimulateMain(int argc, char** argv) {
     std::printf("%s\n", run.summary().ToJson().dump(2).c_str());
   else
     std::fputs(run.summary().Text().c_str(), stdout);
-  if (rc != 0) Fail(run.message(), rc);
+  if (rc == sim::Simulation::kSaveFailedExit)
+    Fail(std::to_string(run.failedSaves()) + " save(s) of the record failed (last: " + run.saveProblem() + ")", rc);
+  else if (rc != 0)
+    Fail(run.message(), rc);
   return rc;
 }
 

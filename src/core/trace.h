@@ -16,14 +16,18 @@
 
 namespace game::trace {
 
-// A whole number (signed or not), a number, a text or a list of texts. Whole numbers of any width
-// are taken, so a size is welcome on a 32-bit target too.
+// A truth value, a whole number (signed or not), a number, a text or a list of texts. Whole
+// numbers of any width are taken, so a size is welcome on a 32-bit target too.
 struct Value {
-  std::variant<int64_t, uint64_t, double, std::string, std::vector<std::string>> v;
+  std::variant<bool, int64_t, uint64_t, double, std::string, std::vector<std::string>> v;
+
+  Value(bool b) : v(b) {}
 
   template <std::signed_integral T>
+    requires(!std::same_as<T, bool>)
   Value(T x) : v(static_cast<int64_t>(x)) {}
   template <std::unsigned_integral T>
+    requires(!std::same_as<T, bool>)
   Value(T x) : v(static_cast<uint64_t>(x)) {}
   Value(double x) : v(x) {}
   Value(const char* s) : v(std::string(s)) {}

@@ -6,6 +6,7 @@
 #include "core/saturate.h"
 #include "core/score.h"
 #include "core/trace.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 
 namespace game {
@@ -35,9 +36,16 @@ void SaveManager::Load() {
   if (read.problems.empty()) return;
   std::string what;
   for (auto& p : read.problems) what += (what.empty() ? "" : ", ") + p;
-  store.SetString(DamagedKey, text);
-  eng::Log::Write("SaveManager: the stored record could not be read (" + what + "); the text is kept under \"" +
-                  DamagedKey + "\" and unreadable fields start anew");
+  std::string aside;
+  if (!store.KeepAside(SaveKey, &aside)) {
+    // The stored text stays the only copy: it is not written over while this store lives.
+    eng::Log::Failure("SaveManager: the stored record could not be read (" + what + ") nor kept aside under \"" + aside +
+                      "\" (" + store.WriteProblem() + "); it stays as it is under \"" + SaveKey +
+                      "\", and progress is kept in memory only");
+    return;
+  }
+  eng::Log::Warning("SaveManager: the stored record could not be read (" + what + "); the text is kept under \"" + aside +
+                    "\" as a JSON string, and unreadable fields start anew");
   Save();
 }
 
@@ -47,10 +55,23 @@ void SaveManager::InitDefaultPrefs() {
 }
 
 void SaveManager::Save() {
+  auto& store = engine().store();
   std::string text = _save.ToJsonText();
-  if (!engine().store().SetString(SaveKey, text))
-    eng::Log::Write("SaveManager: the record could not be written durably");
-  trace::Emit("save", {{"json", text}});
+  bool ok = store.SetString(SaveKey, text);
+  if (ok) {
+    trace::Emit("save", {{"json", text}, {"ok", true}});
+    return;
+  }
+  std::string why = store.WriteProblem();
+  if (why.empty()) why = "the store refused it";
+  // The record stays in memory; every later save tries again.
+  eng::Log::Failure("SaveManager: progress could not be saved (" + why + ")");
+  trace::Emit("save", {{"json", text}, {"ok", false}, {"reason", why}});
+}
+
+std::string SaveManager::SaveProblem() {
+  if (!eng::Engine::HasCurrent()) return "";
+  return eng::Engine::Current().store().WriteProblem();
 }
 
 void SaveManager::CreditScore() {

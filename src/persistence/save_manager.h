@@ -13,8 +13,8 @@ namespace game {
 class SaveManager : public Singleton<SaveManager> {
  public:
   static inline const std::string SaveKey = "Save";
-  // Where a stored text that could not be read is kept, so nothing is lost.
-  static inline const std::string DamagedKey = "Save.damaged";
+  // A stored text that could not be read is kept under "Save.damaged" (then "Save.damaged.2",
+  // ...) as a JSON string, so nothing is lost.
 
   void Awake() override;
   void OnDestroy() override;
@@ -26,6 +26,9 @@ class SaveManager : public Singleton<SaveManager> {
   void SetCoins(int value) { _save.Coins = value; }
   void SetLevel(int value) { _save.Level = value; }
   void Save();
+  // Why progress is not on durable storage now ("" when it is); the menu and the end panels
+  // show it. It belongs to the store, so it outlives a reload of the scene.
+  static std::string SaveProblem();
 
  private:
   void Load();

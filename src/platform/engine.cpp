@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <stdexcept>
 
 #include "platform/render.h"
@@ -414,6 +415,19 @@ int Time::targetFrameRate() { return Engine::Current().time().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { Engine::Current().time().targetFrameRate = fps; }
 
 void Log::Write(const std::string& line) { Engine::Current().log().Write(line); }
+// A warning must be seen even where no engine runs yet (start-up), so it falls back to stderr.
+void Log::Warning(const std::string& line) {
+  if (Engine::HasCurrent())
+    Engine::Current().log().Warning(line);
+  else
+    std::fprintf(stderr, "cubefall: %s\n", WithLevel(line, LogLevel::Warning).c_str());
+}
+void Log::Failure(const std::string& line) {
+  if (Engine::HasCurrent())
+    Engine::Current().log().Failure(line);
+  else
+    std::fprintf(stderr, "cubefall: %s\n", WithLevel(line, LogLevel::Failure).c_str());
+}
 int Random::Range(int minInclusive, int maxExclusive) { return Engine::Current().random().Range(minInclusive, maxExclusive); }
 float Random::Value() { return Engine::Current().random().Value(); }
 

@@ -1,65 +1,119 @@
 #include "platform/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
-#include "platform/engine.h"
 #include "platform/json.h"
+#include "platform/log.h"
 
 namespace eng {
 
 namespace {
-void LogLine(const std::string& s) {
-  if (Engine::HasCurrent())
-    Engine::Current().log().Write(s);
-  else
-    std::fprintf(stderr, "%s\n", s.c_str());
-}
+std::string Errno(int e) { return std::strerror(e); }
 }  // namespace
+
+std::string JsonStringLiteral(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+bool KeyValueStore::CopyAside(const std::string& key, const std::string& asideKey) {
+  return SetString(asideKey, JsonStringLiteral(GetString(key)));
+}
+
+bool KeyValueStore::KeepAside(const std::string& key, std::string* asideKey) {
+  std::string aside = key + ".damaged";
+  for (int n = 2; HasKey(aside); ++n) aside = key + ".damaged." + std::to_string(n);
+  if (asideKey) *asideKey = aside;
+  if (CopyAside(key, aside)) return true;
+  std::string why = WriteProblem();
+  held_.insert(key);
+  holdReason_ = "the damaged '" + key + "' could not be copied to '" + aside + "'" + (why.empty() ? "" : " (" + why + ")") +
+                ", so it is left as it is";
+  return false;
+}
 
 std::string MemoryStore::GetString(const std::string& key, const std::string& fallback) const {
   auto it = values_.find(key);
   return it == values_.end() ? fallback : it->second;
 }
 bool MemoryStore::SetString(const std::string& key, const std::string& value) {
+  if (IsHeld(key)) return false;
   values_[key] = value;
   return true;
 }
 bool MemoryStore::DeleteKey(const std::string& key) {
+  if (IsHeld(key)) return false;
   values_.erase(key);
   return true;
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& contents,
-                         const std::function<bool()>& beforeRename) {
+                         const std::function<bool()>& beforeRename, std::string* error) {
   std::filesystem::path tmp = path;
   tmp += ".tmp";
+  const std::string tmpName = tmp.filename().string();
+  auto fail = [&](const std::string& what, int e) {
+    if (error) *error = what + " (" + Errno(e) + ")";
+    return false;
+  };
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return fail("cannot create " + tmpName, errno);
   const char* p = contents.data();
   size_t left = contents.size();
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
     if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
-      return false;
+      return fail("cannot write " + tmpName, e);
     }
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::fsync(fd) != 0) {
+    int e = errno;
+    ::close(fd);
     ::unlink(tmp.c_str());
+    return fail("cannot flush " + tmpName + " to disk", e);
+  }
+  if (::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return fail("cannot flush " + tmpName + " to disk", e);
+  }
+  if (beforeRename && !beforeRename()) {  // as if the program died here
+    if (error) *error = "the write was abandoned before " + tmpName + " replaced " + path.filename().string();
     return false;
   }
-  if (beforeRename && !beforeRename()) return false;  // as if the program died here
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
     ::unlink(tmp.c_str());
-    return false;
+    return fail("cannot rename " + tmpName + " to " + path.filename().string(), e);
   }
   // Make the rename itself durable.
   int dir = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -70,47 +124,193 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& c
   return true;
 }
 
-FileStore::FileStore(std::filesystem::path dir) {
+std::filesystem::path FreeAsideName(const std::filesystem::path& base) {
+  std::filesystem::path p = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::symlink_status(p, ec).type() != std::filesystem::file_type::not_found; ++n) {
+    p = base;
+    p += "." + std::to_string(n);
+  }
+  return p;
+}
+
+FileStore::FileStore(std::filesystem::path dir, LogBuffer* log, OpenHook open) : log_(log) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   path_ = dir / "store.json";
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;  // first run
-  std::stringstream ss;
-  ss << in.rdbuf();
-  bool ok = false;
-  try {
-    Json j = Json::parse(ss.str());
-    if (j.is_object()) {
-      ok = true;
-      for (auto& [k, v] : j.items())
-        if (v.is_string()) values_[k] = v.get<std::string>();
+  Read(open);
+}
+
+void FileStore::Warn(const std::string& line) {
+  if (log_)
+    log_->Warning(line);
+  else
+    std::fprintf(stderr, "cubefall: %s\n", WithLevel(line, LogLevel::Warning).c_str());
+}
+
+void FileStore::Read(const OpenHook& open) {
+  auto block = [&](const std::string& why) {
+    readProblem_ = why;
+    Warn("store: " + path_.string() + " could not be read (" + why +
+         "); it is left as it is, and progress is kept in memory only");
+  };
+  int fd = open ? open(path_) : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno != ENOENT) block(Errno(errno));
+    return;  // no file: a first run
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    return block(Errno(e));
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return block("it is not a regular file");
+  }
+  const std::string tooLarge = "is larger than " + std::to_string(kMaxFileSize >> 20) + " MiB";
+  if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) {
+    ::close(fd);
+    MoveAside(tooLarge);
+    return;
+  }
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      ::close(fd);
+      return block(Errno(e));
     }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > kMaxFileSize) break;  // it grew while we read
+  }
+  ::close(fd);
+  if (text.size() > kMaxFileSize) {
+    MoveAside(tooLarge);
+    return;
+  }
+  Json j;
+  try {
+    j = Json::parse(text);
   } catch (const Json::exception&) {
+    MoveAside("is not valid JSON");
+    return;
   }
+  if (!j.is_object()) {
+    MoveAside("is not a JSON object");
+    return;
+  }
+  std::string odd;
+  for (auto& [k, v] : j.items()) {
+    if (v.is_string()) {
+      values_[k] = v.get<std::string>();
+    } else {
+      others_[k] = v.dump();
+      odd += (odd.empty() ? "'" : ", '") + k + "'";
+    }
+  }
+  if (odd.empty()) return;
+  // Entries that are not text (a hand edit) stay as they are; the game may replace them, so
+  // the file as it was is copied aside first.
+  std::filesystem::path keptBase = path_;
+  keptBase += ".kept";
+  std::filesystem::path kept = FreeAsideName(keptBase);
+  int out = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool ok = out >= 0;
+  size_t done = 0;
+  while (ok && done < text.size()) {
+    ssize_t n = ::write(out, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (out >= 0) ok = ::fsync(out) == 0 && ::close(out) == 0 && ok;
   if (!ok) {
-    std::filesystem::path aside = path_;
-    aside += ".damaged";
-    std::filesystem::rename(path_, aside, ec);
-    LogLine("store: " + path_.string() + " could not be read; kept as " + aside.string() + ", starting empty");
+    int e = errno;
+    values_.clear();
+    others_.clear();
+    return block("entries " + odd + " are not text and a copy could not be made at " + kept.string() + ": " + Errno(e));
   }
+  Warn("store: entries " + odd + " of " + path_.string() + " are not text; they are kept as they are, and the file as it was is copied to " +
+       kept.string());
+}
+
+bool FileStore::MoveAside(const std::string& why) {
+  std::filesystem::path base = path_;
+  base += ".damaged";
+  // link() never replaces an existing name, so two damages cannot meet in one copy.
+  for (;;) {
+    std::filesystem::path aside = FreeAsideName(base);
+    if (::link(path_.c_str(), aside.c_str()) == 0) {
+      ::unlink(path_.c_str());
+      Warn("store: " + path_.string() + " " + why + "; it is kept as " + aside.string() + " and the store starts empty");
+      return true;
+    }
+    if (errno == EEXIST) continue;
+    int e = errno;
+    readProblem_ = "it " + why + " and could not be moved aside: " + Errno(e);
+    Warn("store: " + path_.string() + " " + why + " and could not be moved to " + aside.string() + " (" + Errno(e) +
+         "); it is left as it is, and progress is kept in memory only");
+    return false;
+  }
+}
+
+bool FileStore::HasKey(const std::string& key) const { return values_.count(key) > 0 || others_.count(key) > 0; }
+
+std::string FileStore::GetString(const std::string& key, const std::string& fallback) const {
+  if (auto it = values_.find(key); it != values_.end()) return it->second;
+  // An entry that is not text reads as its JSON, so a hand-edited record can still be read.
+  if (auto it = others_.find(key); it != others_.end()) return it->second;
+  return fallback;
+}
+
+std::string FileStore::WriteProblem() const {
+  if (!readProblem_.empty()) return path_.filename().string() + " could not be read (" + readProblem_ + "), so it is not written over";
+  if (!holdReason_.empty()) return holdReason_;
+  return writeProblem_;
 }
 
 bool FileStore::Flush() {
+  if (!readProblem_.empty()) return false;
   Json j = Json::object();
   for (auto& [k, v] : values_) j[k] = v;
-  if (WriteFileAtomically(path_, j.dump(), beforeRenameHook)) return true;
-  LogLine("store: could not write " + path_.string());
-  return false;
+  for (auto& [k, v] : others_) j[k] = Json::parse(v);
+  std::string text;
+  try {
+    text = j.dump();
+  } catch (const Json::exception&) {
+    writeProblem_ = "a value is not valid UTF-8 text";
+    return false;
+  }
+  if (text.size() > kMaxFileSize) {
+    writeProblem_ = "the store would be larger than " + std::to_string(kMaxFileSize >> 20) + " MiB";
+    return false;
+  }
+  std::string error;
+  if (!WriteFileAtomically(path_, text, beforeRenameHook, &error)) {
+    writeProblem_ = error;
+    return false;
+  }
+  writeProblem_.clear();
+  return true;
 }
 
 bool FileStore::SetString(const std::string& key, const std::string& value) {
+  if (IsHeld(key)) return false;
   values_[key] = value;
+  others_.erase(key);
   return Flush();
 }
 
 bool FileStore::DeleteKey(const std::string& key) {
+  if (IsHeld(key)) return false;
   values_.erase(key);
+  others_.erase(key);
   return Flush();
 }
 

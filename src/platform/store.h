@@ -3,24 +3,52 @@
 // FileStore keeps every key in one JSON file in the save folder and rewrites it atomically on
 // every change (temporary file, flush to disk, rename over the old one), so a crash leaves
 // either the old file or the new one, never half of one.
+//
+// Nothing a player kept is ever written over: a file that cannot be read is left alone (the
+// store then lives in memory and says why), a damaged or oversized one is moved aside, and
+// kept-aside copies are numbered so a second damage never replaces the first.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 namespace eng {
+
+class LogBuffer;
 
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
   virtual bool HasKey(const std::string& key) const = 0;
   virtual std::string GetString(const std::string& key, const std::string& fallback = "") const = 0;
-  // Returns false if the value could not be stored durably (it is still held in memory).
+  // Returns false if the value could not be stored durably (it is still held in memory, and
+  // WriteProblem() says why).
   virtual bool SetString(const std::string& key, const std::string& value) = 0;
   virtual bool DeleteKey(const std::string& key) = 0;
+
+  // Why what the store holds is not all on durable storage now; empty when it is.
+  virtual std::string WriteProblem() const { return holdReason_; }
+
+  // Copies the value under `key` to the first free key of key.damaged, key.damaged.2, ... as a
+  // JSON string literal, which keeps any text exactly (NULs, lone surrogates). If the copy
+  // cannot be stored, `key` is held: it is never written over for the rest of the store's life,
+  // so the only copy survives. Returns false then; `asideKey` gets the key used either way.
+  bool KeepAside(const std::string& key, std::string* asideKey = nullptr);
+  bool IsHeld(const std::string& key) const { return held_.count(key) > 0; }
+
+ protected:
+  // Stores `key`'s value, as a JSON string literal, under `asideKey`.
+  virtual bool CopyAside(const std::string& key, const std::string& asideKey);
+  std::set<std::string> held_;
+  std::string holdReason_;
 };
+
+// The text as a JSON string literal; bytes outside ASCII pass through unchanged.
+std::string JsonStringLiteral(const std::string& text);
 
 class MemoryStore : public KeyValueStore {
  public:
@@ -36,23 +64,44 @@ class MemoryStore : public KeyValueStore {
 
 // Writes `contents` to `path` atomically. `beforeRename`, if set, runs after the temporary file
 // is complete and flushed; returning false there abandons the write (used to test a crash at the
-// worst moment). Returns false on any failure, leaving the old file as it was.
+// worst moment). Returns false on any failure, leaving the old file as it was; `error` then says
+// what failed.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& contents,
-                         const std::function<bool()>& beforeRename = {});
+                         const std::function<bool()>& beforeRename = {}, std::string* error = nullptr);
+
+// `base` itself if free, else base.2, base.3, ...: the name a new kept-aside copy gets.
+std::filesystem::path FreeAsideName(const std::filesystem::path& base);
 
 class FileStore : public MemoryStore {
  public:
-  // Opens (or creates) dir/store.json. A file that cannot be read as a store is moved aside to
-  // store.json.damaged (never deleted) and the store starts empty; the log says so.
-  explicit FileStore(std::filesystem::path dir);
+  // A store file larger than this is not read: it is moved aside whole.
+  static constexpr uintmax_t kMaxFileSize = uintmax_t{4} << 20;
+  // Opens a file for reading: returns a descriptor, or -1 with errno set (test seam).
+  using OpenHook = std::function<int(const std::filesystem::path&)>;
+
+  // Opens (or creates) dir/store.json; what went wrong is written to `log` (stderr if null).
+  explicit FileStore(std::filesystem::path dir, LogBuffer* log = nullptr, OpenHook open = {});
+  bool HasKey(const std::string& key) const override;
+  std::string GetString(const std::string& key, const std::string& fallback = "") const override;
   bool SetString(const std::string& key, const std::string& value) override;
   bool DeleteKey(const std::string& key) override;
+  std::string WriteProblem() const override;
   const std::filesystem::path& path() const { return path_; }
+  // Non-empty when the file was there but could not be read: it is then never written.
+  const std::string& readProblem() const { return readProblem_; }
   std::function<bool()> beforeRenameHook;  // test seam, see WriteFileAtomically
 
  private:
+  void Read(const OpenHook& open);
+  void Warn(const std::string& line);
+  // Moves the file to the first free store.json.damaged[.N]; false (file left) on failure.
+  bool MoveAside(const std::string& why);
   bool Flush();
   std::filesystem::path path_;
+  LogBuffer* log_;
+  std::map<std::string, std::string> others_;  // entries that are not text, as their JSON, written back as they were
+  std::string readProblem_;
+  std::string writeProblem_;
 };
 
 }  // namespace eng

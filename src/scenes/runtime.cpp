@@ -26,14 +26,17 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
     std::error_code ec;
     std::filesystem::create_directories(options_.saveDir, ec);
     if (ec) throw DataError(options_.saveDir.string() + ": cannot create the save folder (" + ec.message() + ")");
+    logFile_ = std::make_unique<eng::LogFile>(options_.saveDir / "cubefall.log");
   }
+  eng::AttachLogSinks(e.log(), logFile_ && logFile_->ok() ? logFile_.get() : nullptr, options_.alertsToStderr);
+  if (logFile_ && !logFile_->ok()) e.log().Warning("cannot write the log file " + logFile_->path().string());
   if (store) {
     e.SetStore(store);
   } else {
     if (options_.saveDir.empty())
       ownStore_ = std::make_unique<eng::MemoryStore>();
     else
-      ownStore_ = std::make_unique<eng::FileStore>(options_.saveDir);
+      ownStore_ = std::make_unique<eng::FileStore>(options_.saveDir, &e.log());
     e.SetStore(ownStore_.get());
   }
 
@@ -55,6 +58,7 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
 GameRuntime::~GameRuntime() {
   // The engine's objects go first: their destruction steps may still reach the store and services.
   engine_.reset();
+  logFile_.reset();
 }
 
 void GameRuntime::Boot() {

@@ -30,6 +30,7 @@ struct RuntimeOptions {
   uint64_t seed = 1;
   bool debug = false;    // debug keys and aids
   bool metrics = true;   // false: the app-metrics client is absent
+  bool alertsToStderr = false;  // the log's warnings and failures also go to stderr
   int width = 1080, height = 1920;
 };
 
@@ -53,6 +54,7 @@ class GameRuntime {
   RuntimeOptions options_;
   GameData data_;
   std::unique_ptr<eng::Engine> engine_;
+  std::unique_ptr<eng::LogFile> logFile_;  // saveDir/cubefall.log, every line of the log
   std::unique_ptr<eng::KeyValueStore> ownStore_;
   std::unique_ptr<eng::JsonLinesSink> sink_;
   std::unique_ptr<eng::LocalSocialPlatform> social_;

@@ -11,6 +11,7 @@
 #include "ui/in_game_ui_controller.h"
 #include "ui/menu_ui_controller.h"
 #include "ui/progress_bar.h"
+#include "ui/save_notice.h"
 #include "ui/settings_panel.h"
 #include "ui/test.h"
 #include "ui/upgrade_panel_animation.h"
@@ -127,6 +128,12 @@ struct EndPanel {
   eng::Button* menu;
   eng::Transform* card;
 };
+// The line that says progress cannot be saved (empty, so not drawn, while saves succeed).
+void AddSaveNotice(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos) {
+  eng::UIText& t = Label(e, name, parent, anchor, pos, {1000, 60}, "", 36, eng::TextAlign::Center, kAccent);
+  t.gameObject().AddComponent<SaveNotice>().text = &t;
+}
+
 EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string& name, const std::string& title,
                        eng::Color titleColor) {
   EndPanel p{};
@@ -140,6 +147,7 @@ EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string
   p.coins = &Label(e, name + "Coins", card.transform(), kCentre, {40, -40}, {300, 90}, "", 64, eng::TextAlign::Left);
   p.menu = &MakeButton(e, name + "MainMenuButton", card.transform(), kBottom, {0, 140}, {560, 150}, "button_accent",
                        "MAIN MENU", 60);
+  AddSaveNotice(e, name + "SaveNotice", root.transform(), kCentre, {0, -510});
   return p;
 }
 }  // namespace
@@ -278,6 +286,7 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
       &MakeButton(engine, "OpenUpgradesButton", canvas, kCentre, {0, -160}, {520, 130}, "button", "UPGRADES", 58, kPanel);
   menu._startGameButton =
       &MakeButton(engine, "StartGameButton", canvas, kCentre, {0, -340}, {640, 190}, "button_accent", "START", 96);
+  AddSaveNotice(engine, "MenuSaveNotice", canvas, kBottom, {0, 90});
 
   // The sliding upgrade panel: dim layer and card, closed (scale 0) at first.
   eng::GameObject& upgradePanel = Widget(engine, "UpgradePanel", canvas, kCentre, {0, 0}, {960, 820});

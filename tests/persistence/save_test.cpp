@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/game_state_controller.h"
 #include "core/score.h"
 #include "persistence/save_manager.h"
+#include "ui/save_notice.h"
 #include "../support/game_fixture.h"
 
 using namespace game;
@@ -104,7 +108,7 @@ TEST_F(SaveTest, DamagedValuesAreKeptAsideAndUnreadableFieldsStartAnew) {
     store.SetString("Save", c.stored);
     StartGame();
     EXPECT_EQ(SaveManager::Instance()->GetSave(), c.expected);
-    EXPECT_EQ(store.GetString("Save.damaged"), c.stored);
+    EXPECT_EQ(eng::Json::parse(store.GetString("Save.damaged")).get<std::string>(), c.stored);
     EXPECT_EQ(Stored(), c.expected.ToJsonText());
     EXPECT_TRUE(LogHas("Save.damaged"));
     TearDown();
@@ -116,4 +120,89 @@ TEST_F(SaveTest, ASoundRecordWithExtraFieldsIsReadAsIs) {
   StartGame();
   EXPECT_EQ(SaveManager::Instance()->GetSave(), Save(3, 2, 40, 12, 5));
   EXPECT_FALSE(store.HasKey("Save.damaged"));
+}
+
+TEST_F(SaveTest, ASecondDamageKeepsTheFirstCopy) {
+  store.SetString("Save.damaged", "\"first damage\"");
+  store.SetString("Save", "second damage");
+  StartGame();
+  EXPECT_EQ(store.GetString("Save.damaged"), "\"first damage\"");
+  EXPECT_EQ(store.GetString("Save.damaged.2"), "\"second damage\"");
+}
+
+TEST_F(SaveTest, ADamagedRecordThatCannotBeKeptAsideIsNeverWrittenOver) {
+  struct Refusing : eng::MemoryStore {
+    bool SetString(const std::string& key, const std::string& value) override {
+      if (key != "Save" && key.rfind("Save.damaged", 0) == 0) return false;  // as a full quota
+      return MemoryStore::SetString(key, value);
+    }
+  } refusing;
+  refusing.SetString("Save", "{\"Coins\":");
+  storeInUse = &refusing;
+  StartGame();
+  GameStateController::Instance()->StartGameButtonPress();
+  EXPECT_EQ(refusing.GetString("Save"), "{\"Coins\":");
+  auto saves = EventsNamed("save");
+  ASSERT_FALSE(saves.empty());
+  EXPECT_EQ(saves.back().fields["ok"], false);
+  EXPECT_NE(saves.back().fields["reason"].get<std::string>().find("could not be copied"), std::string::npos);
+  EXPECT_TRUE(LogHas("nor kept aside"));
+}
+
+namespace {
+std::string FileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+}  // namespace
+
+// A save that cannot reach the disk is said on the menu and the end panel, traced as failed,
+// retried at the next save; the record on disk stays the last good one.
+TEST_F(SaveTest, AFailedWriteShowsTheNoticeAndTheNextSaveRetries) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(CUBEFALL_TEST_TMP) / "save-write-fails";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string earlier = R"({"DamageGrade":1,"SpawnRateGrade":1,"BestScore":0,"Coins":70,"Level":2})";
+  std::ofstream(dir / "store.json") << eng::Json({{"Save", earlier}}).dump();
+  fs::create_directory(dir / "store.json.tmp");  // no temporary file can be made
+  eng::FileStore files(dir);
+  storeInUse = &files;
+  StartGame();
+  auto notices = [&] {
+    engine().BuildDrawListNow();
+    std::vector<std::string> out;
+    for (const eng::DrawCmd& c : engine().drawList().cmds)
+      if (c.kind == eng::DrawCmd::Kind::Text && c.text.rfind(SaveNotice::Prefix, 0) == 0) out.push_back(c.text);
+    return out;
+  };
+  EXPECT_TRUE(notices().empty());  // nothing has failed yet
+  PlayAndEnd(30, false);
+  Step();
+  auto saves = EventsNamed("save");
+  ASSERT_EQ(saves.size(), 2u);
+  for (auto& s : saves) {
+    EXPECT_EQ(s.fields["ok"], false);
+    EXPECT_NE(s.fields["reason"].get<std::string>().find("store.json.tmp"), std::string::npos);
+  }
+  auto shown = notices();
+  ASSERT_EQ(shown.size(), 1u);  // on the lose panel
+  EXPECT_NE(shown[0].find("store.json.tmp"), std::string::npos);
+  EXPECT_TRUE(LogHas("progress could not be saved"));
+  EXPECT_EQ(FileText(dir / "store.json"), eng::Json({{"Save", earlier}}).dump());
+  EXPECT_EQ(SaveManager::Instance()->GetSave().Coins, 100);  // kept in memory
+
+  engine().LoadScene("Game");
+  Step();
+  EXPECT_EQ(notices().size(), 1u);  // on the menu, after the reload too
+  EXPECT_EQ(SaveManager::Instance()->GetSave().Coins, 100);  // the store keeps it in memory meanwhile
+
+  fs::remove(dir / "store.json.tmp");
+  GameStateController::Instance()->StartGameButtonPress();
+  Step();
+  EXPECT_EQ(EventsNamed("save").back().fields["ok"], true);
+  EXPECT_TRUE(notices().empty());
+  EXPECT_NE(FileText(dir / "store.json").find("\\\"Coins\\\":100"), std::string::npos);
 }

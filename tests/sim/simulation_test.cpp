@@ -170,3 +170,32 @@ TEST(Simulation, CommandLineWritesTraceAndPlotAndGivesUpWithExitOne) {
   EXPECT_EQ(rc3, 2);
   EXPECT_NE(err3.find("no-such-folder"), std::string::npos) << err3;
 }
+
+// A save that never reaches the disk does not pass for success: the trace says so and the run
+// ends with its own exit code, while the record on disk stays the last good one.
+TEST(Simulation, ASaveThatFailsIsTracedAndGivesItsOwnExitCode) {
+  std::filesystem::path dir = FreshDir("sim-save-fails");
+  const std::string earlier = R"({"Save":"{\"DamageGrade\":1,\"SpawnRateGrade\":1,\"BestScore\":0,\"Coins\":5,\"Level\":1}"})";
+  std::ofstream(dir / "store.json") << earlier;
+  std::filesystem::create_directory(dir / "store.json.tmp");
+  SimOptions o = TwoLevels("idle");
+  o.levels = 1;
+  std::ostringstream trace;
+  Simulation sim(o, dir, &trace);
+  EXPECT_EQ(sim.Run(), Simulation::kSaveFailedExit);
+  EXPECT_GT(sim.failedSaves(), 0);
+  std::istringstream in(trace.str());
+  int failed = 0;
+  for (std::string line; std::getline(in, line);) {
+    Json j = Json::parse(line);
+    if (j["event"] == "save") {
+      EXPECT_EQ(j["ok"], false);
+      EXPECT_TRUE(j.contains("reason"));
+      ++failed;
+    }
+  }
+  EXPECT_EQ(failed, sim.failedSaves());
+  std::ifstream back(dir / "store.json");
+  std::string now((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(now, earlier);
+}

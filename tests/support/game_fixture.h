@@ -46,6 +46,7 @@ class GameFixture : public ::testing::Test {
  protected:
   eng::RecordingAnalytics analytics;
   eng::MemoryStore store;
+  eng::KeyValueStore* storeInUse = nullptr;  // another store for the run (default: `store`)
   std::unique_ptr<game::GameRuntime> rt;
   std::unique_ptr<eng::Headless> h;
   std::vector<TraceEvent> events;
@@ -63,7 +64,7 @@ class GameFixture : public ::testing::Test {
     options.width = width;
     options.height = height;
     auto services = analytics.Services(options.metrics);
-    rt = std::make_unique<game::GameRuntime>(options, &store, &services);
+    rt = std::make_unique<game::GameRuntime>(options, storeInUse ? storeInUse : &store, &services);
     game::trace::SetSink([this](const std::string& e, const game::trace::Fields& f) {
       events.push_back({e, game::trace::ToJson(f), playClock});
     });

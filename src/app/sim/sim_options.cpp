@@ -46,7 +46,11 @@ std::string SimUsage() {
          "  --json            print the summary as one JSON document\n"
          "  --max-minutes M   simulated minutes per level, pauses included, before giving up\n"
          "                    with exit code 1 (default 20)\n"
-         "  --help            this text\n";
+         "  --help            this text\n"
+         "\n"
+         "Exit codes: 0 done; 1 gave up (a level did not end in time, or an output could not be\n"
+         "written); 2 bad command line or level data; 3 played to the end, but some save of the\n"
+         "record did not reach the save folder (the reason is on standard error).\n";
 }
 
 ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {

@@ -37,6 +37,7 @@ int Simulation::Run() {
   ro.metrics = options_.metrics;
   ro.width = kWidth;
   ro.height = kHeight;
+  ro.alertsToStderr = true;
   auto runtime = StartRuntime(ro, FindResources(options_.dataDir, "", false));
   game::GameRuntime& rt = *runtime;
   eng::Headless h(rt.engine(), kWidth, kHeight);
@@ -57,8 +58,14 @@ int Simulation::Run() {
     if (r.event == "end" && r.level >= 1 && r.level <= options_.levels) ++ended;
   };
   SinkGuard guard;
-  game::trace::SetSink(
-      [&](const std::string& event, const game::trace::Fields& fields) { writer.Add(event, game::trace::ToJson(fields)); });
+  game::trace::SetSink([&](const std::string& event, const game::trace::Fields& fields) {
+    eng::Json j = game::trace::ToJson(fields);
+    if (event == "save" && j.value("ok", true) == false) {
+      ++failedSaves_;
+      saveProblem_ = j.value("reason", std::string());
+    }
+    writer.Add(event, j);
+  });
   if (eng::JsonLinesSink* s = rt.analyticsSink()) s->observer = [&](const eng::Json& line) { writer.AddAnalytics(line); };
 
   rt.Boot();
@@ -118,7 +125,8 @@ int Simulation::Run() {
   if (progress) std::fprintf(stderr, "\r%60s\r", "");
   if (recorder) audio_ = recorder->Take();
   if (eng::JsonLinesSink* s = rt.analyticsSink()) s->observer = nullptr;
-  return message_.empty() ? 0 : 1;
+  if (!message_.empty()) return 1;
+  return failedSaves_ > 0 ? kSaveFailedExit : 0;
 }
 
 }  // namespace app::sim

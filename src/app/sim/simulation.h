@@ -20,8 +20,11 @@ class Simulation {
   // `saveDir` is the folder actually used (the options' or a temporary one); `trace` may be null.
   Simulation(const SimOptions& options, std::filesystem::path saveDir, std::ostream* trace);
 
-  // Plays until the levels are done (0) or a level takes longer than allowed (1, with a message).
-  // Throws game::DataError on bad level data.
+  // Exit code of a run that played to its end while some write of the save record failed.
+  static constexpr int kSaveFailedExit = 3;
+
+  // Plays until the levels are done (0, or kSaveFailedExit if a save failed) or a level takes
+  // longer than allowed (1, with a message). Throws game::DataError on bad level data.
   int Run();
 
   const RunSummary& summary() const { return summary_; }
@@ -29,6 +32,9 @@ class Simulation {
   const std::string& message() const { return message_; }
   uint64_t frames() const { return frames_; }
   uint64_t playFrames() const { return playFrames_; }
+  // Writes of the save record that did not reach the store, and the last one's reason.
+  int failedSaves() const { return failedSaves_; }
+  const std::string& saveProblem() const { return saveProblem_; }
   // Shows a progress line on standard error while running (for a terminal).
   bool progress = false;
   // With --audio: each effect as it starts, with its time in the recording (seconds).
@@ -45,6 +51,8 @@ class Simulation {
   std::string message_;
   uint64_t frames_ = 0, playFrames_ = 0;
   std::vector<int16_t> audio_;
+  int failedSaves_ = 0;
+  std::string saveProblem_;
 };
 
 }  // namespace app::sim

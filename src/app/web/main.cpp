@@ -53,12 +53,13 @@ int main() {
     eng::AnalyticsServices services = analytics.Services();
     runtime = app::StartRuntime(o, app::FindResources("/data", "", false), &store, &services);  // in the bundle
     eng::Engine& engine = runtime->engine();
-    // The console gets the log's first lines (storage and data troubles show early); all of it
-    // with ?debug, since some aids log every shot.
-    engine.log().echo = [debug = o.debug, shown = 0](const std::string& line) mutable {
-      constexpr int kQuietLimit = 100;
-      if (debug || shown < kQuietLimit) std::puts(line.c_str());
-      if (!debug && ++shown == kQuietLimit) std::puts("cubefall: further log lines are shown with ?debug");
+    // Warnings and failures always reach the console; the routine lines (some at every volley)
+    // only with ?debug.
+    engine.log().alert = [](const std::string& line, eng::LogLevel level) {
+      std::fprintf(stderr, "cubefall: %s\n", eng::WithLevel(line, level).c_str());
+    };
+    if (o.debug) engine.log().file = [](const std::string& line, eng::LogLevel level) {
+      if (level == eng::LogLevel::Info) std::puts(line.c_str());
     };
     analytics.Attach(engine);
     front = std::make_unique<eng::WebFrontEnd>(engine);

@@ -1,0 +1,14 @@
+#include "ui/save_notice.h"
+
+#include "persistence/save_manager.h"
+
+namespace game {
+
+void SaveNotice::Update() {
+  eng::UIText* t = text.get();
+  if (!t) return;
+  std::string problem = SaveManager::SaveProblem();
+  t->text = problem.empty() ? "" : Prefix + problem;
+}
+
+}  // namespace game

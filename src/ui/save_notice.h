@@ -1,0 +1,20 @@
+// A small line on the menu and the end panels while progress cannot be saved. It blocks
+// nothing: play goes on with the record in memory, and the line goes once a save succeeds.
+#pragma once
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace game {
+
+class SaveNotice : public eng::Component {
+ public:
+  static inline const std::string Prefix = "Progress cannot be saved: ";
+  eng::Ref<eng::UIText> text;  // scene-set
+
+  void Start() override { Update(); }
+  void Update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,179 @@
+// The file store never loses what it found: unreadable files are left alone, damaged and
+// oversized ones are moved aside under names that never meet, and entries that are not text
+// are kept. Failures are made in ways that hold for root too (a directory or a FIFO in the
+// file's place, the store's own seams).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/store.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FreshDir(const std::string& name) {
+  auto dir = fs::path(CUBEFALL_TEST_TMP) / "store-faults" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+bool LogHas(const LogBuffer& log, const std::string& part) {
+  for (auto& l : log.lines())
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+// A file that is there but cannot be read is not a first run: nothing is written over it,
+// the store plays on in memory and says why.
+TEST(StoreFaults, AnUnreadableStoreIsLeftAloneAndNeverWrittenOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // puts something unreadable at store.json
+    FileStore::OpenHook open;
+  };
+  const std::string record = R"({"Save":"{\"Level\":4}"})";
+  const Case cases[] = {
+      {"directory", [](const fs::path& p) { fs::create_directory(p); }, {}},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, {}},
+      {"io-error", [&](const fs::path& p) { WriteFile(p, record); },
+       [](const fs::path&) {
+         errno = EIO;
+         return -1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = FreshDir(std::string("unreadable-") + c.name);
+    fs::path file = dir / "store.json";
+    c.make(file);
+    const fs::file_type before = fs::symlink_status(file).type();
+    LogBuffer log;
+    FileStore s(dir, &log, c.open);
+    EXPECT_FALSE(s.readProblem().empty());
+    EXPECT_TRUE(LogHas(log, "could not be read"));
+    EXPECT_FALSE(s.HasKey("Save"));
+    EXPECT_FALSE(s.SetString("Save", "{\"Level\":1}"));
+    EXPECT_EQ(s.GetString("Save"), "{\"Level\":1}");  // the game plays on in memory
+    EXPECT_NE(s.WriteProblem().find("could not be read"), std::string::npos);
+    EXPECT_EQ(fs::symlink_status(file).type(), before);
+    if (before == fs::file_type::regular) {
+      EXPECT_EQ(ReadFile(file), record);
+    }
+    EXPECT_FALSE(fs::exists(dir / "store.json.tmp"));
+  }
+}
+
+TEST(StoreFaults, EntriesThatAreNotTextAreKeptAndTheFileAsItWasIsCopiedAside) {
+  fs::path dir = FreshDir("not-text");
+  const std::string original = R"({"Save":{"Level":3,"Coins":9},"Volume":0.5,"Name":"ann"})";
+  WriteFile(dir / "store.json", original);
+  LogBuffer log;
+  {
+    FileStore s(dir, &log);
+    EXPECT_TRUE(LogHas(log, "not text"));
+    // A hand-edited record still reads, as its JSON.
+    EXPECT_EQ(s.GetString("Save"), R"({"Level":3,"Coins":9})");
+    EXPECT_TRUE(s.SetString("Save", "{\"Level\":4}"));
+  }
+  EXPECT_EQ(ReadFile(dir / "store.json.kept"), original);
+  Json now = Json::parse(ReadFile(dir / "store.json"));
+  EXPECT_EQ(now["Volume"], 0.5);
+  EXPECT_EQ(now["Name"], "ann");
+  EXPECT_EQ(now["Save"], "{\"Level\":4}");
+}
+
+TEST(StoreFaults, EachDamagedOrOversizedFileGetsItsOwnKeptAsideCopy) {
+  fs::path dir = FreshDir("damaged-twice");
+  const std::string first = "{not json", second = "[1,2]";
+  std::string oversized(FileStore::kMaxFileSize + 1, ' ');
+  oversized.front() = '{';
+  oversized.back() = '}';  // valid JSON, but too large to read at every start
+  for (const std::string& text : {first, second, oversized}) {
+    WriteFile(dir / "store.json", text);
+    LogBuffer log;
+    FileStore s(dir, &log);
+    EXPECT_FALSE(s.HasKey("Save"));
+    EXPECT_TRUE(LogHas(log, "kept as"));
+    EXPECT_TRUE(s.SetString("Save", "{\"Level\":1}"));
+  }
+  EXPECT_EQ(ReadFile(dir / "store.json.damaged"), first);
+  EXPECT_EQ(ReadFile(dir / "store.json.damaged.2"), second);
+  EXPECT_EQ(ReadFile(dir / "store.json.damaged.3"), oversized);
+  EXPECT_EQ(ReadFile(dir / "store.json"), R"({"Save":"{\"Level\":1}"})");
+}
+
+// A kept-aside value is a JSON string literal: any text comes back exactly, and a second
+// damage gets a key of its own.
+TEST(StoreFaults, KeepAsideNumbersItsKeysAndKeepsTheTextExactly) {
+  fs::path dir = FreshDir("keep-aside");
+  const std::string texts[] = {std::string("a\0b \"q\" \\ \n\x01", 12), "{\"Level\":"};
+  {
+    FileStore s(dir);
+    for (const std::string& t : texts) {
+      ASSERT_TRUE(s.SetString("Save", t));
+      ASSERT_TRUE(s.KeepAside("Save"));
+    }
+  }
+  FileStore s(dir);
+  EXPECT_EQ(Json::parse(s.GetString("Save.damaged")).get<std::string>(), texts[0]);
+  EXPECT_EQ(Json::parse(s.GetString("Save.damaged.2")).get<std::string>(), texts[1]);
+}
+
+// When even the copy cannot be stored, the key is held: its only copy is never written over.
+TEST(StoreFaults, AKeyWhoseCopyCannotBeStoredIsHeld) {
+  fs::path dir = FreshDir("held");
+  FileStore s(dir);
+  ASSERT_TRUE(s.SetString("Save", "damaged"));
+  s.beforeRenameHook = [] { return false; };
+  std::string aside;
+  EXPECT_FALSE(s.KeepAside("Save", &aside));
+  EXPECT_EQ(aside, "Save.damaged");
+  s.beforeRenameHook = nullptr;
+  EXPECT_FALSE(s.SetString("Save", "{\"Level\":1}"));
+  EXPECT_NE(s.WriteProblem().find("could not be copied"), std::string::npos);
+  EXPECT_TRUE(s.SetString("Other", "x"));  // the rest of the store still saves
+  EXPECT_EQ(Json::parse(ReadFile(dir / "store.json"))["Save"], "damaged");
+}
+
+TEST(StoreFaults, AFailedWriteSaysWhyAndTheNextSuccessClearsIt) {
+  fs::path dir = FreshDir("write-fails");
+  FileStore s(dir);
+  ASSERT_TRUE(s.SetString("Save", "1"));
+  fs::create_directory(dir / "store.json.tmp");
+  EXPECT_FALSE(s.SetString("Save", "2"));
+  EXPECT_NE(s.WriteProblem().find("store.json.tmp"), std::string::npos);
+  EXPECT_EQ(Json::parse(ReadFile(dir / "store.json"))["Save"], "1");
+  fs::remove(dir / "store.json.tmp");
+  EXPECT_TRUE(s.SetString("Save", "3"));
+  EXPECT_EQ(s.WriteProblem(), "");
+}
+
+TEST(LogFileTest, RotatesAtItsLimitKeepingOneOlderFile) {
+  fs::path dir = FreshDir("log");
+  {
+    LogFile f(dir / "cubefall.log", 100);
+    for (int i = 0; i < 30; ++i) f.Append("line " + std::to_string(i), i == 29 ? LogLevel::Warning : LogLevel::Info);
+  }
+  EXPECT_LE(fs::file_size(dir / "cubefall.log"), 110u);
+  EXPECT_TRUE(fs::exists(dir / "cubefall.log.1"));
+  EXPECT_NE(ReadFile(dir / "cubefall.log").find("warning: line 29\n"), std::string::npos);
+}
