@@ -237,26 +237,74 @@ try {
     dship && dmoved ? `moved ${(dmoved.x - dship.x).toFixed(1)} px` : 'no ship');
   await desk.close();
 
-  // Storage: a damaged record is kept aside and play goes on; a browser that refuses storage
-  // still plays, for this visit.
-  const broken = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
-  await broken.addInitScript(() => {
-    if (!sessionStorage.getItem('seeded')) {
+  // Storage: a damaged record is kept aside exactly (as JSON.stringify of it) and play goes on,
+  // whatever the text holds; when the quota leaves no room for the copy, "Save" is left as it
+  // is for the page's life, the copy stays in the page's memory, and the console and the menu
+  // say so.
+  async function damagedRun(seed, arg) {
+    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+    await ctx.addInitScript(seed, arg);
+    const p = await ctx.newPage();
+    const lines = [];
+    p.on('console', (m) => lines.push(m.text()));
+    await p.goto(url);
+    const shown = await p.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
+      window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 }).then(() => true, () => false);
+    return { ctx, page: p, lines, shown };
+  }
+  // The texts are made in the page: a lone surrogate would not survive the trip from here.
+  const hostile = {
+    'cut JSON': '[\'{"DamageGrade":3,"Coins":\']',
+    'an embedded NUL': '[\'{"DamageGrade":3,\', String.fromCharCode(0), \'"Coins":5}\']',
+    'a lone surrogate': '[\'{"DamageGrade":3,"Coins":5}\', String.fromCharCode(0xD800)]',
+  };
+  for (const [what, parts] of Object.entries(hostile)) {
+    const make = `(${parts}).join('')`;
+    const run = await damagedRun((m) => {
+      if (!sessionStorage.getItem('seeded')) {
+        sessionStorage.setItem('seeded', '1');
+        localStorage.setItem('Save', (0, eval)(m));
+      }
+    }, make);
+    const exact = await run.page.evaluate((m) => {
+      const kept = localStorage.getItem('Save.damaged');
+      try { return JSON.parse(kept) === (0, eval)(m) && localStorage.getItem('Save') !== null; } catch (e) { return false; }
+    }, make);
+    check(run.shown && exact, `a damaged save record with ${what} is kept aside exactly and the menu shows`,
+      JSON.stringify(await run.page.evaluate(() => localStorage.getItem('Save.damaged'))));
+    await run.ctx.close();
+  }
+  {
+    // Fill the quota: a damaged record too large to copy, then filler until nothing fits.
+    const run = await damagedRun(() => {
+      if (sessionStorage.getItem('seeded')) return;
       sessionStorage.setItem('seeded', '1');
-      localStorage.setItem('Save', '{"DamageGrade":3,"Coins":');
-    }
-  });
-  const bpage = await broken.newPage();
-  const blines = [];
-  bpage.on('console', (m) => blines.push(m.text()));
-  await bpage.goto(url);
-  const bshown = await bpage.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
-    window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 }).then(() => true, () => false);
-  const kept = await bpage.evaluate(() => Object.keys(localStorage).filter((k) => k !== 'Save')
-    .map((k) => localStorage.getItem(k)));
-  check(bshown && kept.includes('{"DamageGrade":3,"Coins":'), 'a damaged save record is kept aside and the menu shows',
-    JSON.stringify(kept));
-  await broken.close();
+      localStorage.clear();
+      localStorage.setItem('Save', '{"Coins":' + 'x'.repeat(3 * 1024 * 1024));
+      let chunk = 'y'.repeat(1 << 20), i = 0;
+      while (chunk.length >= 8) {
+        try { localStorage.setItem('filler' + i++, chunk); } catch (e) { chunk = chunk.slice(0, chunk.length >> 1); }
+      }
+    });
+    const expected = '{"Coins":' + 'x'.repeat(3 * 1024 * 1024);
+    const notice = await run.page.waitForFunction(() => window.cubefall.texts().some((x) =>
+      x.text.startsWith('Progress cannot be saved: ')), null, { timeout: 5000 }).then(() => true, () => false);
+    const start = await run.page.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
+    if (start) await run.page.touchscreen.tap(start.x, start.y);
+    await sleep(500);
+    const state = await run.page.evaluate(() => ({
+      save: localStorage.getItem('Save'),
+      aside: localStorage.getItem('Save.damaged'),
+      memory: window.cubefall.keptAside && window.cubefall.keptAside['Save.damaged'],
+    }));
+    check(notice && state.save === expected && state.aside === null && JSON.parse(state.memory || 'null') === expected,
+      'a damaged record too large for the quota stays under "Save", its copy in the page, and the menu says so',
+      `save ${state.save && state.save.length}, aside ${state.aside}, memory ${state.memory && state.memory.length}`);
+    check(run.lines.some((l) => l.includes('nor kept aside') && l.includes('kept in memory only')),
+      'the console says truthfully that the damaged record was not kept aside',
+      run.lines.filter((l) => l.includes('Save')).join(' | ').slice(0, 400));
+    await run.ctx.close();
+  }
   const refusing = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   await refusing.addInitScript(() => {
     Storage.prototype.setItem = function() { throw new DOMException('full', 'QuotaExceededError'); };
