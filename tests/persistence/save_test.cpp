@@ -81,10 +81,11 @@ TEST_F(SaveTest, StartOfPlayStoresWhatTheMenuChanged) {
 TEST_F(SaveTest, ReloadReadsTheLastWrite) {
   StartGame();
   PlayAndEnd(30, false);
-  SaveManager* before = SaveManager::Instance();
+  // A change only in memory is gone after the reload: the new manager read the store. (A
+  // pointer compare would not do: the new manager may be given the old one's address.)
+  SaveManager::Instance()->SetCoins(999);
   engine().LoadScene("Game");
   Step();
-  ASSERT_NE(SaveManager::Instance(), before);
   EXPECT_EQ(SaveManager::Instance()->GetSave(), Save(1, 1, 30, 30, 1));
   EXPECT_EQ(Score::Instance()->GetScore(), 0);
 }
@@ -174,8 +175,9 @@ TEST_F(SaveTest, AFailedWriteShowsTheNoticeAndTheNextSaveRetries) {
   auto notices = [&] {
     engine().BuildDrawListNow();
     std::vector<std::string> out;
-    for (const eng::DrawCmd& c : engine().drawList().cmds)
-      if (c.kind == eng::DrawCmd::Kind::Text && c.text.rfind(SaveNotice::Prefix, 0) == 0) out.push_back(c.text);
+    const eng::DrawList& list = engine().drawList();
+    for (const eng::DrawCmd& c : list.cmds)
+      if (std::string t(list.text(c)); t.rfind(SaveNotice::Prefix, 0) == 0) out.push_back(t);
     return out;
   };
   EXPECT_TRUE(notices().empty());  // nothing has failed yet

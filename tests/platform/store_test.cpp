@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/json.h"
 #include "platform/log.h"
 #include "platform/store.h"
 
