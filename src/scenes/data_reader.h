@@ -1,13 +1,16 @@
 // Reading the level designer's JSON files with messages that name the file and the field.
 //
 //   DataReader r("data/level.json");          // throws DataError if missing or not JSON
-//   float rate = r.Float(r.root(), "wavePeriod");
-//   auto& list = r.Array(r.root(), "patterns", /*minSize=*/1);
+//   float rate = r.FloatIn(r.root(), "wavePeriod", 0.05f, 600.f);
+//   auto& list = r.Array(r.root(), "patterns", /*minSize=*/1);  // at most 10000 unless told
 //
-// Every failure throws DataError("data/level.json: field 'wavePeriod': expected a number"),
-// which the program prints before it stops.
+// Every failure throws DataError("data/level.json: field 'wavePeriod': must be between 0.05 and
+// 600, is 1e+300"), which the program prints before it stops. Every number has a range, chosen
+// so that no value the reader lets through can break the game.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,13 +25,13 @@ namespace game {
 
 class DataReader {
  public:
+  // Data files are small; a bigger one is a mistake (or a device such as /dev/zero).
+  static constexpr size_t kMaxFileSize = size_t{1} << 20;
+
   explicit DataReader(const std::filesystem::path& file) : file_(file.string()) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file_ + ": cannot open the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text = ReadBounded(file);
     try {
-      root_ = eng::Json::parse(ss.str());
+      root_ = eng::Json::parse(text);
     } catch (const eng::Json::exception& e) {
       throw DataError(file_ + ": not valid JSON (" + e.what() + ")");
     }
@@ -46,28 +49,34 @@ class DataReader {
     if (!obj.is_object() || !obj.contains(name)) Fail(full, "missing");
     return obj.at(name);
   }
-  float Float(const eng::Json& obj, const std::string& name, const std::string& path = "") const {
-    const auto& v = Field(obj, name, path);
-    if (!v.is_number()) Fail(Join(path, name), "expected a number");
-    return v.get<float>();
-  }
-  // A number at least `min` (and at most `max`).
+  // A number from `min` to `max`, checked before it is narrowed to float (1e300 is refused, not
+  // read as infinity).
   float FloatIn(const eng::Json& obj, const std::string& name, float min, float max, const std::string& path = "") const {
-    float f = Float(obj, name, path);
-    if (!(f >= min && f <= max))
-      Fail(Join(path, name), "must be between " + Num(min) + " and " + Num(max) + ", is " + Num(f));
-    return f;
-  }
-  int Int(const eng::Json& obj, const std::string& name, const std::string& path = "") const {
     const auto& v = Field(obj, name, path);
-    if (!v.is_number_integer()) Fail(Join(path, name), "expected a whole number");
-    return v.get<int>();
+    return CheckFloat(v, Join(path, name), min, max);
   }
+  float CheckFloat(const eng::Json& v, const std::string& field, float min, float max) const {
+    if (!v.is_number()) Fail(field, "expected a number");
+    double d = v.get<double>();
+    if (!(d >= min && d <= max)) Fail(field, "must be between " + Num(min) + " and " + Num(max) + ", is " + v.dump());
+    return static_cast<float>(d);
+  }
+  // A whole number from `min` to `max`, checked on its full value before it is narrowed to int.
   int IntIn(const eng::Json& obj, const std::string& name, int min, int max, const std::string& path = "") const {
-    int i = Int(obj, name, path);
-    if (i < min || i > max)
-      Fail(Join(path, name), "must be between " + std::to_string(min) + " and " + std::to_string(max) + ", is " + std::to_string(i));
-    return i;
+    const auto& v = Field(obj, name, path);
+    std::string full = Join(path, name);
+    if (!v.is_number_integer()) Fail(full, "expected a whole number");
+    bool inRange;
+    if (v.is_number_unsigned()) {
+      uint64_t u = v.get<uint64_t>();
+      inRange = max >= 0 && u <= static_cast<uint64_t>(max) && (min <= 0 || u >= static_cast<uint64_t>(min));
+    } else {
+      int64_t i = v.get<int64_t>();
+      inRange = i >= min && i <= max;
+    }
+    if (!inRange)
+      Fail(full, "must be between " + std::to_string(min) + " and " + std::to_string(max) + ", is " + v.dump());
+    return static_cast<int>(v.get<int64_t>());
   }
   std::string String(const eng::Json& obj, const std::string& name, const std::string& path = "") const {
     const auto& v = Field(obj, name, path);
@@ -79,10 +88,13 @@ class DataReader {
     if (!v.is_boolean()) Fail(Join(path, name), "expected true or false");
     return v.get<bool>();
   }
-  const eng::Json& Array(const eng::Json& obj, const std::string& name, size_t minSize = 0, const std::string& path = "") const {
+  const eng::Json& Array(const eng::Json& obj, const std::string& name, size_t minSize = 0, const std::string& path = "",
+                         size_t maxSize = 10000) const {
     const auto& v = Field(obj, name, path);
     if (!v.is_array()) Fail(Join(path, name), "expected a list");
-    if (v.size() < minSize) Fail(Join(path, name), "needs at least " + std::to_string(minSize) + " entries");
+    if (v.size() < minSize || v.size() > maxSize)
+      Fail(Join(path, name), "needs " + std::to_string(minSize) + " to " + std::to_string(maxSize) + " entries, has " +
+                                 std::to_string(v.size()));
     return v;
   }
   const eng::Json& Object(const eng::Json& obj, const std::string& name, const std::string& path = "") const {
@@ -108,6 +120,22 @@ class DataReader {
     std::ostringstream o;
     o << f;
     return o.str();
+  }
+  // Only a regular file is read, and only up to the size limit.
+  std::string ReadBounded(const std::filesystem::path& file) const {
+    std::error_code ec;
+    auto st = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(st)) throw DataError(file_ + ": cannot open the file");
+    if (!std::filesystem::is_regular_file(st)) throw DataError(file_ + ": not a regular file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DataError(file_ + ": cannot open the file");
+    std::string text(kMaxFileSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw DataError(file_ + ": cannot read the file");
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileSize)
+      throw DataError(file_ + ": larger than " + std::to_string(kMaxFileSize >> 10) + " KiB, the most a data file may be");
+    return text;
   }
   std::string file_;
   eng::Json root_;

@@ -12,7 +12,9 @@ namespace game {
 
 namespace {
 
-constexpr float kBig = 1e6f;
+// Sizes of a pattern or the boss: rows, cells in a row, cubes listed one by one.
+constexpr size_t kMaxRows = 64, kMaxRowWidth = 64, kMaxListedCubes = kMaxRows * kMaxRowWidth;
+constexpr float kMaxCubePlace = 100.f;  // cube places, in cube sizes from the pattern's origin
 
 EnemyBaseColor ColorFromLetter(char c) {
   switch (c) {
@@ -34,7 +36,7 @@ EnemyBaseColor ColorFromName(const DataReader& r, const eng::Json& obj, const st
 // Columns are one cube apart and centred on x = 0. `centreRows` puts y = 0 in the middle of the
 // rows (the boss); otherwise y = 0 is the bottom row (waves: the spawn line).
 std::vector<EnemyData> ReadRows(const DataReader& r, const eng::Json& obj, const std::string& path, bool centreRows) {
-  const auto& rows = r.Array(obj, "rows", 1, path);
+  const auto& rows = r.Array(obj, "rows", 1, path, kMaxRows);
   size_t width = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     std::string p = DataReader::Join(path, "rows") + "[" + std::to_string(i) + "]";
@@ -43,6 +45,7 @@ std::vector<EnemyData> ReadRows(const DataReader& r, const eng::Json& obj, const
     for (char c : row)
       if (c != 'G' && c != 'Y' && c != 'R' && c != '.' && c != ' ')
         r.Fail(p, std::string("unknown cell '") + c + "' (use G, Y, R, or '.' for a gap)");
+    if (row.size() > kMaxRowWidth) r.Fail(p, "at most " + std::to_string(kMaxRowWidth) + " cells in a row, has " + std::to_string(row.size()));
     width = std::max(width, row.size());
   }
   std::vector<EnemyData> cubes;
@@ -65,13 +68,13 @@ std::vector<EnemyData> ReadRows(const DataReader& r, const eng::Json& obj, const
 
 // Cubes listed one by one, as the records they become: {"X":..,"Y":..,"BaseColor":"Green"}.
 std::vector<EnemyData> ReadCubeList(const DataReader& r, const eng::Json& obj, const std::string& path) {
-  const auto& list = r.Array(obj, "cubes", 0, path);
+  const auto& list = r.Array(obj, "cubes", 0, path, kMaxListedCubes);
   std::vector<EnemyData> cubes;
   for (size_t i = 0; i < list.size(); ++i) {
     std::string p = DataReader::Join(path, "cubes") + "[" + std::to_string(i) + "]";
     EnemyData e;
-    e.X = r.FloatIn(list[i], "X", -kBig, kBig, p);
-    e.Y = r.FloatIn(list[i], "Y", -kBig, kBig, p);
+    e.X = r.FloatIn(list[i], "X", -kMaxCubePlace, kMaxCubePlace, p);
+    e.Y = r.FloatIn(list[i], "Y", -kMaxCubePlace, kMaxCubePlace, p);
     e.BaseColor = ColorFromName(r, list[i], p);
     cubes.push_back(e);
   }
@@ -89,7 +92,7 @@ std::vector<EnemyData> ReadCubes(const DataReader& r, const eng::Json& obj, cons
 EnemyPatternData ReadPatternSet(const std::filesystem::path& file) {
   DataReader r(file);
   EnemyPatternData set;
-  const auto& list = r.Array(r.root(), "patterns", 1);
+  const auto& list = r.Array(r.root(), "patterns", 1, "", 1000);
   for (size_t i = 0; i < list.size(); ++i) {
     std::string p = "patterns[" + std::to_string(i) + "]";
     if (!list[i].is_object()) r.Fail(p, "expected an object");
@@ -120,17 +123,15 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
   d.wavePeriod = r.FloatIn(level, "wavePeriod", 0.05f, 600.f, "level");
   d.waveTotal = r.IntIn(level, "waveTotal", 1, 100000, "level");
   d.bossWaveDelay = r.IntIn(level, "bossWaveDelay", 0, 100000, "level");
-  const auto& stages = r.Array(level, "bonusPoints", 3, "level");
+  // A stage may have no bonus points; how many it may have is checked against the markers below.
+  const auto& stages = r.Array(level, "bonusPoints", 3, "level", 1000);
   for (size_t s = 0; s < stages.size(); ++s) {
     std::string p = "level.bonusPoints[" + std::to_string(s) + "]";
     if (!stages[s].is_array()) r.Fail(p, "expected a list of fractions");
     BonusPositionData stage;
     for (size_t i = 0; i < stages[s].size(); ++i) {
       std::string pi = p + "[" + std::to_string(i) + "]";
-      const auto& v = stages[s][i];
-      if (!v.is_number()) r.Fail(pi, "expected a number");
-      float f = v.get<float>();
-      if (!(f >= 0.f && f <= 1.f)) r.Fail(pi, "must be between 0 and 1");
+      float f = r.CheckFloat(stages[s][i], pi, 0.f, 1.f);
       if (!stage.Positions.empty() && !(f > stage.Positions.back()))
         r.Fail(pi, "bonus points must be in ascending order");
       stage.Positions.push_back(f);
@@ -140,10 +141,10 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
 
   // Enemies.
   const auto& enemies = r.Object(root, "enemies");
-  d.enemySpeed = r.FloatIn(enemies, "speed", 0.01f, 1000.f, "enemies");
-  d.cubeSize = r.FloatIn(enemies, "cubeSize", 0.05f, 100.f, "enemies");
+  d.enemySpeed = r.FloatIn(enemies, "speed", 0.01f, 100.f, "enemies");
+  d.cubeSize = r.FloatIn(enemies, "cubeSize", 0.1f, 10.f, "enemies");
   d.cubeFill = r.FloatIn(enemies, "cubeFill", 0.1f, 1.f, "enemies");
-  const auto& keys = r.Array(enemies, "gradient", 1, "enemies");
+  const auto& keys = r.Array(enemies, "gradient", 1, "enemies", 64);
   for (size_t i = 0; i < keys.size(); ++i) {
     std::string p = "enemies.gradient[" + std::to_string(i) + "]";
     float t = r.FloatIn(keys[i], "time", 0.f, 1.f, p);
@@ -164,7 +165,7 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
 
   // Boss.
   const auto& boss = r.Object(root, "boss");
-  d.boss.speed = r.FloatIn(boss, "speed", 0.01f, 1000.f, "boss");
+  d.boss.speed = r.FloatIn(boss, "speed", 0.01f, 100.f, "boss");
   {
     DataReader br(FileField(r, boss, "layout", "boss", dataDir));
     d.boss.cubes = ReadCubes(br, br.root(), "", true);
@@ -174,21 +175,29 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
   // Camera.
   const auto& camera = r.Object(root, "camera");
   d.cameraDuration = r.FloatIn(camera, "duration", 0.01f, 10.f, "camera");
-  d.easySize = r.FloatIn(camera, "easySize", 0.5f, 1000.f, "camera");
-  d.normalSize = r.FloatIn(camera, "normalSize", 0.5f, 1000.f, "camera");
-  d.bossSize = r.FloatIn(camera, "bossSize", 0.5f, 1000.f, "camera");
-  d.cameraStartSize = r.FloatIn(camera, "startSize", 0.5f, 1000.f, "camera");
+  // Sizes on the reference screen: 50 shows about 50 cubes across, far more than a wave fills.
+  d.easySize = r.FloatIn(camera, "easySize", 1.f, 50.f, "camera");
+  d.normalSize = r.FloatIn(camera, "normalSize", 1.f, 50.f, "camera");
+  d.bossSize = r.FloatIn(camera, "bossSize", 1.f, 50.f, "camera");
+  d.cameraStartSize = r.FloatIn(camera, "startSize", 1.f, 50.f, "camera");
 
   // Walls.
   const auto& walls = r.Object(root, "walls");
-  d.killWallThickness = r.FloatIn(walls, "killThickness", 0.01f, 1000.f, "walls");
-  d.bounceWallThickness = r.FloatIn(walls, "bounceThickness", 0.01f, 1000.f, "walls");
-  d.wallLength = r.FloatIn(walls, "length", 1.f, 100000.f, "walls");
+  d.killWallThickness = r.FloatIn(walls, "killThickness", 0.01f, 100.f, "walls");
+  d.bounceWallThickness = r.FloatIn(walls, "bounceThickness", 0.01f, 10.f, "walls");
+  d.wallLength = r.FloatIn(walls, "length", 4.f, 1000.f, "walls");
   d.bounceWallColor = r.Color(walls, "bounceColor", "walls");
   // The walls must span the widest and tallest view the camera will show.
   float widest = std::max({d.easySize, d.normalSize, d.bossSize, d.cameraStartSize});
   if (d.wallLength < widest * 4.f)
     r.Fail("walls.length", "must be at least four times the largest camera size (" + std::to_string(widest * 4.f) + ")");
+  // A bouncing boss turns only on meeting a bounce wall: its step in the longest frame must be
+  // shorter than the wall's thickness plus one cube, or it can pass through and never return.
+  float bossStepLimit = (d.bounceWallThickness + d.cubeSize) / eng::kMaxFrameTime;
+  if (!(d.boss.speed < bossStepLimit))
+    r.Fail("boss.speed", "must be below " + std::to_string(bossStepLimit) +
+                             " (walls.bounceThickness plus enemies.cubeSize, per longest frame of 1/3 s), is " +
+                             std::to_string(d.boss.speed));
 
   d.player = LoadPlayerData(dataDir);
   // Bullets have no time limit: one that crossed a kill wall within a frame would fly for ever.

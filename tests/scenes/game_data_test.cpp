@@ -61,6 +61,16 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
     const char* file;  // a pattern file to replace, or null
     const char* text;
     const char* message;
+    std::function<void(const std::filesystem::path&)> edit = {};  // any other change to the copy
+  };
+  auto setPlayer = [](const char* pointer, eng::Json value) {
+    return [=](const std::filesystem::path& dir) {
+      std::ifstream in(dir / "player.json");
+      eng::Json p = eng::Json::parse(in);
+      in.close();
+      p[eng::Json::json_pointer(pointer)] = value;
+      std::ofstream(dir / "player.json") << p.dump();
+    };
   };
   const Case cases[] = {
       {"missing period", [](eng::Json& l) { l["level"].erase("wavePeriod"); }, nullptr, nullptr,
@@ -69,7 +79,7 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
       {"text for a number", [](eng::Json& l) { l["enemies"]["speed"] = "fast"; }, nullptr, nullptr,
        "field 'enemies.speed': expected a number"},
       {"two stages", [](eng::Json& l) { l["level"]["bonusPoints"] = eng::Json::parse("[[0.5],[0.5]]"); }, nullptr, nullptr,
-       "field 'level.bonusPoints': needs at least 3 entries"},
+       "field 'level.bonusPoints': needs 3 to 1000 entries, has 2"},
       {"point above one", [](eng::Json& l) { l["level"]["bonusPoints"][1] = eng::Json::parse("[0.5, 1.5]"); }, nullptr, nullptr,
        "field 'level.bonusPoints[1][1]': must be between 0 and 1"},
       {"points not ascending", [](eng::Json& l) { l["level"]["bonusPoints"][0] = eng::Json::parse("[0.7, 0.35]"); }, nullptr,
@@ -82,19 +92,47 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
        "field 'walls.killThickness': must be at least the bullet speed times the longest frame"},
       {"missing pattern file", [](eng::Json& l) { l["enemies"]["patterns"]["easy"] = "patterns/none.json"; }, nullptr, nullptr,
        "none.json: cannot open the file"},
-      {"empty set", nullptr, "normal.json", R"({"patterns":[]})", "normal.json: field 'patterns': needs at least 1 entries"},
+      {"empty set", nullptr, "normal.json", R"({"patterns":[]})", "normal.json: field 'patterns': needs 1 to 1000 entries, has 0"},
       {"unknown cell", nullptr, "easy.json", R"({"patterns":[{"rows":["G.X"]}]})",
        "easy.json: field 'patterns[0].rows[0]': unknown cell 'X'"},
       {"bad colour name", nullptr, "easy.json", R"({"patterns":[{"cubes":[{"X":0,"Y":0,"BaseColor":"Blue"}]}]})",
        "easy.json: field 'patterns[0].cubes[0].BaseColor': expected \"Green\", \"Yellow\" or \"Red\""},
       {"empty boss", nullptr, "boss_sphere.json", R"({"rows":["...."]})", "boss_sphere.json: field 'rows': the boss needs at least one cube"},
       {"not json", nullptr, "boss_fight.json", "{oops", "boss_fight.json: not valid JSON"},
+      // Values that would break the game's machinery.
+      {"boss faster than a wall can turn", [](eng::Json& l) { l["boss"]["speed"] = 5; }, nullptr, nullptr,
+       "level.json: field 'boss.speed': must be below 4.5"},
+      {"turret point far off", nullptr, nullptr, nullptr, "player.json: field 'turretPoints[0][0]': must be between -10 and 10, is 1e+300",
+       setPlayer("/turretPoints/0/0", 1e300)},
+      {"huge camera", [](eng::Json& l) { l["camera"]["easySize"] = 1000; }, nullptr, nullptr,
+       "field 'camera.easySize': must be between 1 and 50, is 1000"},
+      {"endless walls", [](eng::Json& l) { l["walls"]["length"] = 100000; }, nullptr, nullptr,
+       "field 'walls.length': must be between 4 and 1000, is 100000"},
+      {"wide row", nullptr, "easy.json", R"({"patterns":[{"rows":["GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG"]}]})",
+       "easy.json: field 'patterns[0].rows[0]': at most 64 cells in a row, has 65"},
+      // Whole numbers are checked before they are narrowed, so none wraps into range.
+      {"wave total past 2^32", [](eng::Json& l) { l["level"]["waveTotal"] = 4294967324ull; }, nullptr, nullptr,
+       "field 'level.waveTotal': must be between 1 and 100000, is 4294967324"},
+      {"boss delay 2^32", [](eng::Json& l) { l["level"]["bossWaveDelay"] = 4294967296ull; }, nullptr, nullptr,
+       "field 'level.bossWaveDelay': must be between 0 and 100000, is 4294967296"},
+      {"wave total 2^64-1", [](eng::Json& l) { l["level"]["waveTotal"] = 18446744073709551615ull; }, nullptr, nullptr,
+       "field 'level.waveTotal': must be between 1 and 100000, is 18446744073709551615"},
+      // Only regular files, and only so much of them.
+      {"a device as pattern file", [](eng::Json& l) { l["enemies"]["patterns"]["easy"] = "/dev/zero"; }, nullptr, nullptr,
+       "/dev/zero: not a regular file"},
+      {"a folder as pattern file", [](eng::Json& l) { l["enemies"]["patterns"]["easy"] = "patterns"; }, nullptr, nullptr,
+       "patterns: not a regular file"},
+      {"oversized pattern file", nullptr, nullptr, nullptr, "easy.json: larger than 1024 KiB",
+       [](const std::filesystem::path& dir) {
+         std::ofstream(dir / "patterns" / "easy.json") << std::string(DataReader::kMaxFileSize + 1, ' ');
+       }},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto dir = PatchedDataDir("broken" + std::to_string(n++), c.patch);
     if (c.file) std::ofstream(dir / "patterns" / c.file) << c.text;
+    if (c.edit) c.edit(dir);
     try {
       LoadGameData(dir);
       ADD_FAILURE() << "loaded";
@@ -102,4 +140,11 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(GameData, AStageWithoutBonusPointsIsValid) {
+  auto dir = PatchedDataDir("no-bonus", [](eng::Json& l) { l["level"]["bonusPoints"] = eng::Json::parse("[[], [0.5], []]"); });
+  GameData d = LoadGameData(dir);
+  ASSERT_EQ(d.bonusPositions.size(), 3u);
+  EXPECT_TRUE(d.bonusPositions[0].Positions.empty());
 }
