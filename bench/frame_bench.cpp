@@ -1,0 +1,260 @@
+// Cost of a late-game frame with thousands of bullets: the engine's frame (contacts, every frame
+// step, tweens, particles) and the draw-list build, timed apart, no drawing.
+//
+// The state is made by the real game: a late level (level 40 in the save record, permanent
+// upgrades bought), the debug keys' in-level upgrades pressed at the start of play, and a copy of
+// the level data made crowded (slow, sturdy cubes that stay in the view; slower bullets, so that
+// more of them are alive at once). The ship stands still in the middle. Once the live bullets
+// first reach each count of the table, the next frames are timed one by one.
+//
+// "x real time" is how many frames of 1/60 s the engine frame alone (what `cubefall simulate`
+// runs, no drawing) fits in 1/60 s of wall time.
+//
+//   frame_bench                     this build only
+//   frame_bench --peer OTHER        OTHER (the same program built from another version of the
+//                                   game) measured in turns with this one, in the same run
+//   frame_bench --one               one measurement as one line of numbers (what --peer reads)
+//   --data DIR                      the level data to crowd (default: this build's data folder;
+//                                   the peer is given the same)
+//
+// Build the peer from another tree with scripts/frame-bench-peer.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/game_state_controller.h"
+#include "enemies/enemy_controller.h"
+#include "platform/headless/headless.h"
+#include "platform/json.h"
+#include "platform/store.h"
+#include "scenes/game_scene.h"
+#include "scenes/runtime.h"
+#include "ui/menu_ui_controller.h"
+#include "weapons/bullet_controller.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kTargets[] = {500, 1000, 2000, 3500, 5000};
+constexpr int kTargetCount = sizeof kTargets / sizeof kTargets[0];
+constexpr int kTimedFrames = 30;
+
+// A copy of the level data, crowded.
+fs::path CrowdedData(const fs::path& from) {
+  fs::path dir = fs::temp_directory_path() / ("cubefall-frame-bench-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(from, dir, fs::copy_options::recursive);
+  auto edit = [&](const char* file, auto change) {
+    nlohmann::ordered_json j;
+    std::ifstream(dir / file) >> j;
+    change(j);
+    std::ofstream(dir / file) << j.dump(2);
+  };
+  edit("level.json", [](auto& j) {
+    j["enemies"]["speed"] = 0.25;
+    j["level"]["wavePeriod"] = 6.0;
+    j["level"]["waveTotal"] = 400;
+    j["level"]["bonusPoints"] = nlohmann::ordered_json::parse("[[0.98, 0.99], [0.98, 0.99], [0.98, 0.99]]");
+  });
+  edit("player.json", [](auto& j) { j["bulletSpeed"] = 4; });
+  // Every wave three full rows of red (the sturdiest) cubes.
+  auto wall = nlohmann::ordered_json::parse(R"({"patterns": [{"name": "wall", "rows": ["RRRRRRRRR", "RRRRRRRRR", "RRRRRRRRR"]}]})");
+  for (const char* f : {"patterns/easy.json", "patterns/normal.json"}) std::ofstream(dir / f) << wall.dump(2);
+  return dir;
+}
+
+struct Sample {
+  int bullets = 0, cubes = 0;
+  double frameUs = 0, drawUs = 0;  // medians
+  size_t commands = 0;
+};
+
+double RealTime(const Sample& s) { return s.frameUs > 0 ? 1e6 / 60 / s.frameUs : 0; }
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// One playthrough up to the largest count; a sample at each count.
+std::vector<Sample> Measure(const fs::path& data) {
+  game::RuntimeOptions o;
+  o.dataDir = data;
+  o.seed = 3;
+  o.debug = true;
+  o.width = 486;
+  o.height = 1000;
+  eng::MemoryStore store;
+  store.SetString("Save", R"({"DamageGrade":0,"SpawnRateGrade":8,"BestScore":0,"Coins":0,"Level":60})");
+  game::GameRuntime rt(o, &store);
+  eng::Engine& e = rt.engine();
+  eng::Headless h(e, o.width, o.height);
+  rt.Boot();
+  h.RunUntil([&] { return e.activeSceneName() == game::kGameSceneName; }, 10);
+  h.Run(1);
+  if (auto* m = e.FindObjectOfType<game::MenuUIController>()) h.Click(*m->_startGameButton);
+  // Turrets, more side and front bullets, faster fire, bouncing walls; no extra damage, so the
+  // cubes last longer.
+  const char* keys = "6666661111222233333355";
+  for (const char* k = keys; *k; ++k) h.Step(1.f / 60.f), h.PressKey(std::string(1, *k));
+
+  std::vector<Sample> out;
+  auto live = [] {
+    auto* bc = game::BulletController::Instance();
+    return bc ? static_cast<int>(bc->bullets().size()) : 0;
+  };
+  for (int frame = 0; frame < 60 * 120 && static_cast<int>(out.size()) < kTargetCount; ++frame) {
+    if (!game::GameStateController::IsGame()) {
+      std::fprintf(stderr, "play stopped after %.1f s with %d bullets (%s)\n", frame / 60.0, live(), game::GameStateController::IsShowUpgradePanel() ? "upgrade choice" : "level over");
+      break;
+    }
+    if (live() < kTargets[out.size()]) {
+      h.Step(1.f / 60.f);
+      continue;
+    }
+    std::vector<double> frameUs, drawUs;
+    Sample s;
+    for (int i = 0; i < kTimedFrames; ++i) {
+      s.bullets += live();
+      auto* ec = game::EnemyController::Instance();
+      s.cubes += ec ? static_cast<int>(ec->cubes().size()) : 0;
+      auto t0 = std::chrono::steady_clock::now();
+      h.Step(1.f / 60.f);
+      auto t1 = std::chrono::steady_clock::now();
+      e.BuildDrawListNow();
+      auto t2 = std::chrono::steady_clock::now();
+      frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      drawUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+      s.commands += e.drawList().cmds.size();
+    }
+    s.bullets /= kTimedFrames;
+    s.cubes /= kTimedFrames;
+    s.commands /= kTimedFrames;
+    s.frameUs = Median(frameUs);
+    s.drawUs = Median(drawUs);
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::string Line(const std::vector<Sample>& v) {
+  std::ostringstream os;
+  for (const Sample& s : v) os << s.bullets << ' ' << s.cubes << ' ' << s.frameUs << ' ' << s.drawUs << ' ' << s.commands << ' ';
+  return os.str();
+}
+
+std::vector<Sample> Parse(const std::string& line) {
+  std::istringstream is(line);
+  std::vector<Sample> v;
+  Sample s;
+  while (is >> s.bullets >> s.cubes >> s.frameUs >> s.drawUs >> s.commands) v.push_back(s);
+  return v;
+}
+
+std::vector<Sample> RunPeer(const std::string& peer, const fs::path& data) {
+  std::string cmd = "'" + peer + "' --one --data '" + data.string() + "'";
+  std::string text;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) text += buf;
+    if (pclose(p) != 0) text.clear();
+  }
+  if (text.empty()) std::fprintf(stderr, "the peer %s gave no measurement\n", peer.c_str());
+  return Parse(text);
+}
+
+// Per row: the best of the rounds (the least disturbed by other work on the machine).
+std::vector<Sample> Best(const std::vector<std::vector<Sample>>& rounds) {
+  std::vector<Sample> best;
+  for (const auto& r : rounds)
+    for (size_t i = 0; i < r.size(); ++i) {
+      if (i >= best.size()) {
+        best.push_back(r[i]);
+        continue;
+      }
+      best[i].frameUs = std::min(best[i].frameUs, r[i].frameUs);
+      best[i].drawUs = std::min(best[i].drawUs, r[i].drawUs);
+    }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string peer;
+  bool one = false;
+  int rounds = 3;
+  fs::path base = CUBEFALL_DATA_DIR;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--one") {
+      one = true;
+    } else if (a == "--peer" && i + 1 < argc) {
+      peer = argv[++i];
+    } else if (a == "--data" && i + 1 < argc) {
+      base = fs::absolute(argv[++i]);
+    } else if (a == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: frame_bench [--peer OTHER] [--rounds N] [--data DIR] [--one]\n");
+      return 2;
+    }
+  }
+  const fs::path data = CrowdedData(base);
+  if (one) {
+    std::printf("%s\n", Line(Measure(data)).c_str());
+    fs::remove_all(data);
+    return 0;
+  }
+  std::vector<std::vector<Sample>> mine, theirs;
+  for (int r = 0; r < rounds; ++r) {
+    mine.push_back(Measure(data));
+    if (!peer.empty()) theirs.push_back(RunPeer(peer, base));
+  }
+  fs::remove_all(data);
+  const std::vector<Sample> a = Best(mine), b = Best(theirs);
+  std::printf("Whole frame, best of %d rounds (medians of %d frames each), microseconds\n\n", rounds, kTimedFrames);
+  if (peer.empty()) {
+    std::printf("| bullets | cubes | commands | engine frame | draw list | whole frame | per bullet | x real time |\n");
+    std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+    for (const Sample& s : a)
+      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | %.3f | %.0f |\n", s.bullets, s.cubes, s.commands, s.frameUs,
+                  s.drawUs, s.frameUs + s.drawUs, (s.frameUs + s.drawUs) / std::max(1, s.bullets), RealTime(s));
+    return 0;
+  }
+  std::printf("| bullets | cubes | commands (peer) | engine frame (peer) | draw list (peer) | whole frame (peer) | ratio | x real time (peer) |\n");
+  std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+  for (size_t i = 0; i < a.size(); ++i) {
+    const Sample& s = a[i];
+    if (i < b.size()) {
+      const Sample& p = b[i];
+      std::printf("| %d | %d | %zu (%zu) | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.2f | %.0f (%.0f) |\n", s.bullets,
+                  s.cubes, s.commands, p.commands, s.frameUs, p.frameUs, s.drawUs, p.drawUs, s.frameUs + s.drawUs,
+                  p.frameUs + p.drawUs, (s.frameUs + s.drawUs) / (p.frameUs + p.drawUs), RealTime(s), RealTime(p));
+    } else {
+      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | | %.0f |\n", s.bullets, s.cubes, s.commands, s.frameUs, s.drawUs,
+                  s.frameUs + s.drawUs, RealTime(s));
+    }
+  }
+  // The marginal cost of a bullet: the slope between the smallest and the largest count.
+  if (a.size() >= 2) {
+    auto slope = [](const std::vector<Sample>& v) {
+      const Sample &lo = v.front(), &hi = v.back();
+      return (hi.frameUs + hi.drawUs - lo.frameUs - lo.drawUs) / std::max(1, hi.bullets - lo.bullets);
+    };
+    std::printf("\nper bullet: %.3f us", slope(a));
+    if (b.size() >= 2) std::printf(" (peer %.3f us)", slope(b));
+    std::printf("\n");
+  }
+  return 0;
+}
