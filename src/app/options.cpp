@@ -1,47 +1,56 @@
 #include "app/options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "app/decimal.h"
 
 namespace app {
-
-namespace {
-bool AllDigits(const std::string& s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-}  // namespace
 
 Size ParseSize(const std::string& option, const std::string& text) {
   const auto x = text.find_first_of("xX");
   const std::string help = option + " needs WIDTHxHEIGHT in pixels, such as 486x1000; got '" + text + "'";
   if (x == std::string::npos) throw UsageError(help);
   const std::string a = text.substr(0, x), b = text.substr(x + 1);
-  if (!AllDigits(a) || !AllDigits(b) || a.size() > 5 || b.size() > 5) throw UsageError(help);
-  Size s{std::stoi(a), std::stoi(b)};
-  if (s.w < 1 || s.h < 1 || s.w > 16384 || s.h > 16384)
-    throw UsageError(option + ": each side must be between 1 and 16384; got '" + text + "'");
-  return s;
+  if (!IsPlainDecimal(a, false) || !IsPlainDecimal(b, false)) throw UsageError(help);
+  auto w = ParseDecimal<int>(a), h = ParseDecimal<int>(b);
+  if (!w || !h || *w < 1 || *h < 1 || *w > kMaxSide || *h > kMaxSide)
+    throw UsageError(option + ": each side must be between 1 and " + std::to_string(kMaxSide) + "; got '" + text + "'");
+  return {*w, *h};
 }
 
 uint64_t ParseSeed(const std::string& option, const std::string& text) {
-  if (!AllDigits(text)) throw UsageError(option + " needs a whole number of 0 or more; got '" + text + "'");
-  errno = 0;
-  unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-  if (errno == ERANGE) throw UsageError(option + " is too large (at most 18446744073709551615); got '" + text + "'");
-  return static_cast<uint64_t>(v);
+  if (!IsPlainDecimal(text, false)) throw UsageError(option + " needs a whole number of 0 or more; got '" + text + "'");
+  auto v = ParseDecimal<uint64_t>(text);
+  if (!v) throw UsageError(option + " is too large (at most 18446744073709551615); got '" + text + "'");
+  return *v;
 }
 
 double ParseSeconds(const std::string& option, const std::string& text) {
-  char* end = nullptr;
-  errno = 0;
-  double v = text.empty() ? NAN : std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v) || v < 0 || v > 86400)
-    throw UsageError(option + " needs a number of seconds from 0 to 86400; got '" + text + "'");
-  return v;
+  auto v = ParseDecimal<double>(text);
+  if (!v || *v > 86400) throw UsageError(option + " needs a number of seconds from 0 to 86400, such as 2.5; got '" + text + "'");
+  return *v;
+}
+
+void CheckWritable(const std::string& option, const std::string& path) {
+  auto refuse = [&](const std::string& why) { throw UsageError(option + ": cannot write " + path + " (" + why + ")"); };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) refuse("it is a folder");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) refuse(std::strerror(errno));
+    ::close(fd);
+    return;
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) refuse(std::strerror(errno));
+  ::close(fd);
+  ::unlink(path.c_str());
 }
 
 std::string DefaultSaveDir() {
@@ -64,13 +73,22 @@ std::string Args::Next() {
 }
 
 std::string Args::Value(const std::string& option) {
+  std::string v;
   if (inlineValue_) {
-    std::string v = *inlineValue_;
+    v = *inlineValue_;
     inlineValue_.reset();
-    return v;
+  } else {
+    if (i_ >= argc_) throw UsageError(option + " needs a value");
+    v = argv_[i_++];
   }
-  if (i_ >= argc_) throw UsageError(option + " needs a value");
-  return argv_[i_++];
+  // An empty value is a mistake (an unset shell variable), not a wish for the default.
+  if (v.empty()) throw UsageError(option + " needs a value, and it is empty");
+  return v;
+}
+
+bool Args::Flag(const std::string& option) {
+  if (inlineValue_) throw UsageError(option + " takes no value; got '" + option + "=" + *inlineValue_ + "'");
+  return true;
 }
 
 }  // namespace app

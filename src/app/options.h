@@ -19,12 +19,19 @@ struct Size {
   int w = 0, h = 0;
 };
 
-// "486x1000" (also "486X1000"); each side 1..16384.
+// The largest picture or window side, in pixels: 8192x8192 is 256 MB of pixels already.
+constexpr int kMaxSide = 8192;
+
+// Numbers are plain decimal (see decimal.h).
+// "486x1000" (also "486X1000"); each side 1..kMaxSide.
 Size ParseSize(const std::string& option, const std::string& text);
 // A whole number 0..2^64-1, digits only.
 uint64_t ParseSeed(const std::string& option, const std::string& text);
-// A number of seconds >= 0 (decimals allowed), at most a day.
+// A number of seconds from 0 to a day, such as 2 or 2.5.
 double ParseSeconds(const std::string& option, const std::string& text);
+// Throws UsageError unless a file can be written at `path`. An existing file is opened for
+// writing but left as it is; a new one is made and removed again.
+void CheckWritable(const std::string& option, const std::string& path);
 
 // $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall; empty when neither is known.
 std::string DefaultSaveDir();
@@ -53,8 +60,10 @@ class Args {
   bool Done() const { return i_ >= argc_; }
   // The next word; when it is "--name=value", the value is kept for Value().
   std::string Next();
-  // The value of the option just read; throws UsageError if there is none.
+  // The value of the option just read; throws UsageError if there is none or it is empty.
   std::string Value(const std::string& option);
+  // True, for an option that takes no value; throws UsageError for "--debug=1".
+  bool Flag(const std::string& option);
 
  private:
   int argc_;

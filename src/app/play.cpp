@@ -42,19 +42,33 @@ struct PlayOptions {
   bool debug = false, vsync = true, help = false;
 };
 
+#ifdef CUBEFALL_HAVE_SDL
+// No display, or a --font that is not a font: bad input, like a bad option.
+eng::SdlWindow OpenWindow(eng::Engine& engine, const eng::WindowOptions& wo, bool fontGiven) {
+  try {
+    return eng::SdlWindow(engine, wo);
+  } catch (const eng::NoDisplayError& e) {
+    throw UsageError(e.what());
+  } catch (const eng::FontError& e) {
+    if (fontGiven) throw UsageError(std::string("--font: ") + e.what());
+    throw;
+  }
+}
+#endif
+
 PlayOptions Parse(int argc, char** argv) {
   PlayOptions o;
   Args args(argc, argv, 1);
   while (!args.Done()) {
     std::string w = args.Next();
-    if (w == "--help" || w == "-h") o.help = true;
+    if ((w == "--help" || w == "-h") && args.Flag(w)) o.help = true;
     else if (w == "--save-dir") o.saveDir = args.Value(w);
     else if (w == "--data") o.dataDir = args.Value(w);
     else if (w == "--seed") o.seed = ParseSeed(w, args.Value(w));
     else if (w == "--window") o.window = ParseSize(w, args.Value(w));
     else if (w == "--font") o.fontPath = args.Value(w);
-    else if (w == "--debug") o.debug = true;
-    else if (w == "--no-vsync") o.vsync = false;
+    else if (w == "--debug" && args.Flag(w)) o.debug = true;
+    else if (w == "--no-vsync" && args.Flag(w)) o.vsync = false;
     else throw UsageError("unknown option '" + w + "' (cubefall --help lists them)");
   }
   if (o.saveDir.empty()) o.saveDir = DefaultSaveDir();
@@ -80,7 +94,7 @@ int PlayMain(int argc, char** argv) {
     wo.height = o.window.h;
     wo.fontPath = RequireFont(found);
     wo.vsync = o.vsync;
-    eng::SdlWindow window(rt->engine(), wo);
+    eng::SdlWindow window = OpenWindow(rt->engine(), wo, !o.fontPath.empty());
     rt->Boot();  // registers the shapes too
     window.SetIcon(GameIcon(64));
     window.Run();

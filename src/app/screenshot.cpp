@@ -24,6 +24,7 @@
 
 #ifdef CUBEFALL_HAVE_SDL
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/text_cache.h"
 #endif
 
 namespace app {
@@ -33,7 +34,7 @@ constexpr const char* kUsage =
     "usage: cubefall screenshot --out FILE.png [options]\n"
     "Renders a moment of a scripted run to a PNG, with no display.\n"
     "  --out FILE.png   where to write the picture (required)\n"
-    "  --size WxH       picture size in pixels (default 540x1110)\n"
+    "  --size WxH       picture size in pixels, at most 8192 a side (default 540x1110)\n"
     "  --scene NAME     menu, upgrades (the menu's upgrade panel), play, choice (an upgrade\n"
     "                   choice), fight (the boss banner), boss (a boss in view), lose (the\n"
     "                   game-over panel) or shapes\n"
@@ -58,7 +59,7 @@ ShotOptions Parse(int argc, char** argv) {
   Args args(argc, argv, 1);
   while (!args.Done()) {
     std::string w = args.Next();
-    if (w == "--help" || w == "-h") o.help = true;
+    if ((w == "--help" || w == "-h") && args.Flag(w)) o.help = true;
     else if (w == "--out") o.out = args.Value(w);
     else if (w == "--size") o.size = ParseSize(w, args.Value(w));
     else if (w == "--scene") o.scene = args.Value(w);
@@ -66,7 +67,7 @@ ShotOptions Parse(int argc, char** argv) {
     else if (w == "--seed") o.seed = ParseSeed(w, args.Value(w));
     else if (w == "--data") o.dataDir = args.Value(w);
     else if (w == "--font") o.fontPath = args.Value(w);
-    else if (w == "--debug") o.debug = true;
+    else if (w == "--debug" && args.Flag(w)) o.debug = true;
     else throw UsageError("screenshot: unknown option '" + w + "' (cubefall screenshot --help lists them)");
   }
   if (o.help) return o;
@@ -74,6 +75,7 @@ ShotOptions Parse(int argc, char** argv) {
   static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "fight", "boss", "lose", "shapes"};
   if (std::find(std::begin(kScenes), std::end(kScenes), o.scene) == std::end(kScenes))
     throw UsageError("--scene must be menu, upgrades, play, choice, fight, boss, lose or shapes; got '" + o.scene + "'");
+  CheckWritable("--out", o.out);
   return o;
 }
 // Drives the real game to the asked moment; returns why it could not, or "".
@@ -184,10 +186,16 @@ int ScreenshotMain(int argc, char** argv) {
       pilot.RunUntil([] { return false; }, static_cast<float>(o.at));
     }
     engine->BuildDrawListNow();
-    eng::OffscreenRenderer r(o.size.w, o.size.h, RequireFont(found));
-    r.Draw(engine->drawList());
+    std::unique_ptr<eng::OffscreenRenderer> r;
+    try {
+      r = std::make_unique<eng::OffscreenRenderer>(o.size.w, o.size.h, RequireFont(found));
+    } catch (const eng::FontError& e) {
+      if (!o.fontPath.empty()) throw UsageError(std::string("--font: ") + e.what());
+      throw;
+    }
+    r->Draw(engine->drawList());
     std::string err;
-    if (!r.SavePng(o.out, &err)) {
+    if (!r->SavePng(o.out, &err)) {
       report(err);
       return kExitFailed;
     }

@@ -8,11 +8,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # expect CODE PATTERN ARGS...: runs the program, checks its exit code and that stderr+stdout match.
+# $pre (an array) goes before the program, e.g. to change its environment.
+pre=(env)
 expect() {
   local code=$1 pattern=$2
   shift 2
   local out rc
-  out=$(HOME="$tmp/home" XDG_DATA_HOME="" timeout 20 "$bin" "$@" 2>&1)
+  out=$(HOME="$tmp/home" XDG_DATA_HOME="" timeout 20 "${pre[@]}" "$bin" "$@" 2>&1)
   rc=$?
   if [ "$rc" -ne "$code" ] || ! grep -qE -- "$pattern" <<<"$out"; then
     echo "FAIL: cubefall $* -> exit $rc (want $code), output:"
@@ -37,8 +39,49 @@ expect 2 'screenshot needs --out' screenshot
 expect 2 "--scene must be menu, upgrades, play, choice, fight, boss, lose or shapes" screenshot --out "$tmp/x.png" --scene lobby
 expect 2 "--at needs a number of seconds" screenshot --out "$tmp/x.png" --at -1
 expect 2 "--size needs WIDTHxHEIGHT" screenshot --out "$tmp/x.png" --size 12
-expect 1 "cannot write" screenshot --out "$tmp/no/such/dir/x.png" --scene shapes
-expect 1 "cannot open font /nope.ttf" screenshot --out "$tmp/x.png" --font /nope.ttf --scene shapes
+
+# Values that once slipped through or gave the wrong code: each is refused with exit 2.
+echo 'not a font' >"$tmp/junk.ttf"
+while IFS='|' read -r pattern args; do
+  eval "expect 2 \"\$pattern\" $args"
+done <<'CASES'
+--save-dir needs a value, and it is empty|--save-dir ""
+--data needs a value, and it is empty|--data ""
+--data needs a value, and it is empty|--data=
+--save-dir needs a folder|simulate --save-dir ""
+--debug takes no value|--debug=1
+--no-vsync takes no value|--no-vsync=0
+--help takes no value|--help=yes
+--debug takes no value|screenshot --out "$tmp/x.png" --debug=1
+--json takes no value|simulate --json=1
+--font: cannot open font /nope.ttf|screenshot --out "$tmp/x.png" --font /nope.ttf --scene shapes
+--font: cannot open font .*junk.ttf|screenshot --out "$tmp/x.png" --font "$tmp/junk.ttf" --scene shapes
+--out: cannot write .*x.png \(No such file or directory\)|screenshot --out "$tmp/no/such/dir/x.png" --scene shapes
+--out: cannot write .* \(it is a folder\)|screenshot --out "$tmp" --scene shapes
+cannot write the trace file|simulate --trace "$tmp/no/such/dir/t.jsonl"
+--size: each side must be between 1 and 8192|screenshot --out "$tmp/x.png" --size 16384x16384
+--window: each side must be between 1 and 8192|--window 8193x100
+--size needs WIDTHxHEIGHT|screenshot --out "$tmp/x.png" --size +5x5
+--at needs a number of seconds|screenshot --out "$tmp/x.png" --at 0x10
+--at needs a number of seconds|screenshot --out "$tmp/x.png" --at +5
+--at needs a number of seconds|screenshot --out "$tmp/x.png" --at " 5"
+--at needs a number of seconds|screenshot --out "$tmp/x.png" --at 1e3
+--at needs a number of seconds|screenshot --out "$tmp/x.png" --at inf
+--at needs a number of seconds|screenshot --out "$tmp/x.png" --at .5
+--seed needs a whole number|--seed +5
+--seed needs a whole number|--seed " 5"
+--seed needs a whole number|screenshot --out "$tmp/x.png" --seed 0x10
+--fps needs a number|simulate --fps 1e2
+--max-minutes needs a number|simulate --max-minutes 0x10
+--levels needs a whole number|simulate --levels +3
+--bot-param reaction needs a number|simulate --bot novice --bot-param reaction=+1
+CASES
+[ ! -e "$tmp/x.png" ] || { echo "FAIL: a refused screenshot left $tmp/x.png"; fail=1; }
+
+# The window game with no display says so, rather than running unseen.
+pre=(env -u DISPLAY -u WAYLAND_DISPLAY)
+expect 2 "no display to open a window on" --save-dir "$tmp/save-nodisplay"
+pre=(env)
 
 # Bad level data: the reader's message names the file and the field; nothing starts.
 mkdir -p "$tmp/data"

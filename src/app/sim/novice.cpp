@@ -1,23 +1,18 @@
 #include "app/sim/novice.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <optional>
 
+#include "app/decimal.h"
 #include "upgrades/grades_in_game.h"
 
 namespace app::sim {
 
 namespace {
 
-std::optional<float> Number(const std::string& s) {
-  float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
+std::optional<float> Number(const std::string& s) { return app::ParseDecimal<float>(s); }
 
 // Seconds until the cube's bottom reaches the ship's top, at the speed it was seen to fall.
 float Arrival(const Field& f, const FieldCube& c) {

@@ -1,24 +1,13 @@
 #include "app/sim/sim_options.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 
+#include "app/decimal.h"
+
 namespace app::sim {
-
-namespace {
-
-template <class T>
-std::optional<T> ParseNumber(const std::string& s) {
-  T v{};
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
-  return v;
-}
-
-}  // namespace
 
 std::string SimUsage() {
   return "usage: cubefall simulate [options]\n"
@@ -60,21 +49,21 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
   const std::map<std::string, Setter> valued = {
       {"--levels",
        [&](const std::string& v) -> std::string {
-         auto n = ParseNumber<int>(v);
+         auto n = ParseDecimal<int>(v);
          if (!n || *n < 1 || *n > 100000) return "--levels needs a whole number from 1 to 100000, not '" + v + "'";
          o.levels = *n;
          return "";
        }},
       {"--seed",
        [&](const std::string& v) -> std::string {
-         auto n = ParseNumber<uint64_t>(v);
+         auto n = ParseDecimal<uint64_t>(v);
          if (!n) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
          o.seed = *n;
          return "";
        }},
       {"--fps",
        [&](const std::string& v) -> std::string {
-         auto n = ParseNumber<double>(v);
+         auto n = ParseDecimal<double>(v);
          // Below 3 the engine caps the frame time, so the run would not be the one asked for.
          if (!n || !std::isfinite(*n) || *n < 3 || *n > 1000)
            return "--fps needs a number from 3 to 1000, not '" + v + "'";
@@ -126,7 +115,7 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
        }},
       {"--max-minutes",
        [&](const std::string& v) -> std::string {
-         auto n = ParseNumber<double>(v);
+         auto n = ParseDecimal<double>(v);
          if (!n || !std::isfinite(*n) || *n <= 0 || *n > 100000)
            return "--max-minutes needs a number above 0 (at most 100000), not '" + v + "'";
          o.maxMinutes = *n;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@
 #include "platform/sdl/draw_executor.h"
 
 namespace eng {
+
+// There is no display to open a window on.
+class NoDisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct WindowOptions {
   int width = 486, height = 1000;  // window size in points

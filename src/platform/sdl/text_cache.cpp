@@ -55,7 +55,7 @@ void BlurAlpha(SDL_Surface* s, int radius) {
 TextCache::TextCache(SDL_Renderer* renderer, const std::string& fontPath) : renderer_(renderer), path_(fontPath) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   // Open one size now so that a bad path fails at once, not at the first text.
-  if (!Font(32)) throw std::runtime_error("cannot open font " + fontPath + ": " + TTF_GetError());
+  if (!Font(32)) throw FontError("cannot open font " + fontPath + ": " + TTF_GetError());
 }
 
 TextCache::~TextCache() {

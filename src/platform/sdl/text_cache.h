@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,12 @@ struct SDL_Texture;
 typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
+
+// The font file cannot be opened as a font.
+class FontError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class TextCache {
  public:
@@ -27,7 +34,7 @@ class TextCache {
     uint64_t lastUsed = 0;
   };
 
-  // Throws std::runtime_error naming the file when the font cannot be opened.
+  // Throws FontError naming the file when the font cannot be opened.
   TextCache(SDL_Renderer* renderer, const std::string& fontPath);
   ~TextCache();
   TextCache(const TextCache&) = delete;
