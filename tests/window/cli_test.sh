@@ -92,4 +92,14 @@ expect 2 "/nonexistent/level.json: cannot open the file" --data /nonexistent --s
 expect 2 "cannot create the save folder" --save-dir /proc/no/such/folder
 [ ! -e "$tmp/save" ] || { echo "FAIL: a run with bad data made the save folder"; fail=1; }
 
+# The sound of a simulated level, as a WAV file that another reader takes.
+expect 0 'total: 1 level' simulate --levels 1 --audio "$tmp/level1.wav"
+if command -v soxi >/dev/null; then
+  info=$(soxi "$tmp/level1.wav" 2>&1)
+  grep -q 'Sample Rate *: 44100' <<<"$info" && grep -q 'Channels *: 1' <<<"$info" ||
+    { echo "FAIL: soxi does not read the level's WAV as 44.1 kHz mono:"; echo "$info"; fail=1; }
+fi
+expect 2 "cannot write the sound file" simulate --levels 1 --audio "$tmp/no/such/dir/x.wav"
+expect 2 "--audio needs a value" simulate --audio
+
 exit $fail

@@ -70,12 +70,14 @@ SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : engine_(eng
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw;
   }
+  audio_ = std::make_unique<SdlAudio>(engine_.audio());
   engine_.presenter = [this](const DrawList& list) { Present(list); };
   loadingToken_ = engine_.sceneLoading.Subscribe([this] { FixScreenSize(); });
   FixScreenSize();
 }
 
 SdlWindow::~SdlWindow() {
+  audio_.reset();
   engine_.sceneLoading.Unsubscribe(loadingToken_);
   engine_.presenter = nullptr;
   draw_.reset();

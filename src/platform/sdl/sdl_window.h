@@ -11,6 +11,8 @@
 // Pacing: vertical sync when the driver gives it (with a limiter a little above the refresh rate
 // for drivers that do not block), otherwise the engine's target frame rate. The engine caps a
 // stall's frame time; a minimised or hidden window runs no frames at all.
+//
+// Sound goes to SDL's default audio device (sdl_audio.h); without one the game is silent.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +27,7 @@
 #include "platform/engine.h"
 #include "platform/input_accumulator.h"
 #include "platform/sdl/draw_executor.h"
+#include "platform/sdl/sdl_audio.h"
 
 namespace eng {
 
@@ -75,6 +78,7 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<DrawExecutor> draw_;
+  std::unique_ptr<SdlAudio> audio_;
   Event<>::Token loadingToken_ = 0;
   bool quit_ = false;
   bool minimised_ = false;

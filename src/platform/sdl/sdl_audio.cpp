@@ -1,0 +1,59 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/log.h"
+
+namespace eng {
+
+namespace {
+constexpr double kAhead = 0.05;  // seconds queued beyond the coming frame
+
+// Once, in the game's log and where the person who started it sees it.
+void Silent(const std::string& why) {
+  const std::string line = "Sound: " + why + " (" + SDL_GetError() + "); the game runs silent";
+  Log::Write(line);
+  std::fprintf(stderr, "cubefall: %s\n", line.c_str());
+}
+}  // namespace
+
+SdlAudio::SdlAudio(AudioService& audio) : audio_(audio) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    Silent("no audio on this machine");
+    return;
+  }
+  subsystem_ = true;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kAudioRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    Silent("no audio device");
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  audio_.SetOutput([this](AudioService&, float dt) { Feed(dt); });
+}
+
+SdlAudio::~SdlAudio() {
+  if (device_ != 0) {
+    audio_.SetOutput({});
+    SDL_CloseAudioDevice(device_);
+  }
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Feed(float dt) {
+  const size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
+  const size_t want = static_cast<size_t>((std::clamp(static_cast<double>(dt), 0.0, 0.1) + kAhead) * kAudioRate);
+  if (queued >= want) return;
+  buffer_.resize(want - queued);
+  audio_.Render(buffer_.data(), buffer_.size());
+  SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(int16_t)));
+}
+
+}  // namespace eng

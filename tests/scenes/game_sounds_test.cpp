@@ -1,0 +1,108 @@
+// From the game's moments to what is heard: the sound component, through a recording of the
+// mixed output on the headless front end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../player/play_fixture.h"
+#include "core/game_state_controller.h"
+#include "enemies/cube.h"
+#include "enemies/enemy_controller.h"
+#include "persistence/settings.h"
+#include "platform/headless/audio_recorder.h"
+#include "platform/synth.h"
+#include "scenes/sound_bank.h"
+
+using namespace game;
+
+namespace {
+
+class GameSoundsTest : public game::testing::PlayFixture {
+ protected:
+  void SetUp() override {}
+  void Listen() {
+    recorder = std::make_unique<eng::AudioRecorder>(e().audio());
+    e().audio().played.Subscribe([this](const std::string& n, float, float) { played.push_back(n); });
+  }
+  void TearDown() override { recorder.reset(); }
+  bool Played(const std::string& name) const { return std::count(played.begin(), played.end(), name) > 0; }
+
+  std::unique_ptr<eng::AudioRecorder> recorder;
+  std::vector<std::string> played;
+};
+
+void DestroyAWaveCube() {
+  EnemyController& enemies = *EnemyController::Instance();
+  enemies.SpawnNewEnemyWave(WaveType::Easy);
+  ASSERT_FALSE(enemies.cubes().empty());
+  enemies.AddCubeForDestroy(*enemies.cubes().front());
+}
+
+void KillTheBoss() {
+  EnemyController& enemies = *EnemyController::Instance();
+  enemies.SpawnBoss();
+  ASSERT_FALSE(enemies.cubesInBoss().empty());
+  for (auto& c : std::vector(enemies.cubesInBoss())) enemies.AddCubeForDestroy(*c);
+}
+
+struct Moment {
+  const char* effect;
+  std::function<void()> cause;
+};
+const Moment kMoments[] = {
+    {sounds::Pop, DestroyAWaveCube},
+    {sounds::BossBoom, KillTheBoss},
+    {sounds::Chime, [] { GameStateController::Instance()->ShowUpgradePanel(); }},
+    {sounds::Lose, [] { GameStateController::Instance()->KillPlayer(); }},
+};
+
+}  // namespace
+
+TEST_F(GameSoundsTest, EachMomentPlaysItsEffectAndItIsHeard) {
+  for (const Moment& m : kMoments) {
+    SCOPED_TRACE(m.effect);
+    Boot();
+    StopWaves();
+    Start();
+    hl().Run(0.5f);
+    Listen();
+    hl().Step();
+    size_t before = recorder->samples().size();
+    m.cause();
+    hl().Run(0.3f);
+    EXPECT_TRUE(Played(m.effect));
+    EXPECT_GT(eng::Rms(recorder->samples(), before), 0.01f);
+    TearDown();
+    played.clear();
+  }
+}
+
+TEST_F(GameSoundsTest, WithSoundOffInTheSettingsNothingPlays) {
+  Boot();
+  SettingsManager::Instance()->SetSound(false);
+  Listen();
+  StopWaves();
+  Start();
+  hl().Run(0.5f);
+  for (const Moment& m : kMoments) m.cause();
+  hl().Run(0.5f);
+  EXPECT_TRUE(played.empty());
+  EXPECT_EQ(eng::Rms(recorder->samples()), 0.f);
+  EXPECT_GT(recorder->samples().size(), static_cast<size_t>(eng::kAudioRate / 2));
+}
+
+TEST_F(GameSoundsTest, FireIsHeardAsShotsWithoutStackingIntoNoise) {
+  Boot();
+  Listen();
+  StopWaves();
+  Start();
+  hl().Run(2.f);
+  long shots = std::count(played.begin(), played.end(), std::string(sounds::Shot));
+  EXPECT_GT(shots, 2);
+  // Never more than a couple of starts of one effect in a frame, however much is fired.
+  EXPECT_LE(shots, 2 * 120);
+}
