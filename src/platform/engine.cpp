@@ -54,6 +54,7 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   t->owner_ = &obj;
   t->order_ = NextOrder();
   t->awoken_ = t->started_ = true;
+  obj.Remember(*t);
   obj.components_.push_back(std::move(t));
   if (parent) obj.transform_->SetParent(parent, false);
   return obj;
@@ -71,12 +72,23 @@ GameObject& Engine::Instantiate(const Template& tmpl, Vec3 position, Transform* 
 
 void Engine::AttachComponent(GameObject& obj, Component& c) {
   c.order_ = NextOrder();
-  if (auto* col = dynamic_cast<BoxCollider*>(&c)) {
-    col->listIndex_ = physics_.colliders_.size();
-    physics_.colliders_.push_back(col);
+  switch (c.kind()) {
+    case ComponentKind::Collider: {
+      auto& col = static_cast<BoxCollider&>(c);
+      col.listIndex_ = physics_.colliders_.size();
+      physics_.colliders_.push_back(&col);
+      break;
+    }
+    case ComponentKind::Particles:
+      particles_.push_back(static_cast<ParticleSystem*>(&c));
+      drawables_.push_back(&c);
+      break;
+    case ComponentKind::Animator: animators_.push_back(static_cast<Animator*>(&c)); break;
+    case ComponentKind::Sprite:
+    case ComponentKind::WorldText: drawables_.push_back(&c); break;
+    case ComponentKind::Canvas: canvases_.push_back(static_cast<Canvas*>(&c)); break;
+    default: break;
   }
-  if (auto* ps = dynamic_cast<ParticleSystem*>(&c)) particles_.push_back(ps);
-  if (auto* an = dynamic_cast<Animator*>(&c)) animators_.push_back(an);
   if (!c.receivesCallbacks_) {
     c.awoken_ = c.started_ = true;
     return;
@@ -138,7 +150,7 @@ void Engine::Destroy(GameObject& obj) {
 
 void Engine::Destroy(Component& c) {
   if (c.destroyRequested_ || c.destroyed_) return;
-  if (dynamic_cast<Transform*>(&c)) {
+  if (c.kind() == ComponentKind::Transform) {
     Destroy(c.gameObject());
     return;
   }
@@ -174,7 +186,7 @@ void Engine::DestroyObjectNow(GameObject& obj) {
   for (GameObject* g : tree) {
     for (auto& c : g->components_) {
       if (c->destroyed_) continue;
-      c->destroyed_ = true;
+      MarkDestroyed(*c);
       if (c->awoken_ && c->receivesCallbacks_) c->OnDestroy();
       detail::ReleaseSlot(c->slot());
     }
@@ -184,9 +196,15 @@ void Engine::DestroyObjectNow(GameObject& obj) {
     auto& sib = p->children_;
     std::erase(sib, &obj.transform());
     obj.transform_->parent_ = nullptr;
+    obj.RefreshActiveInHierarchy();
   }
   for (GameObject* g : tree) g->destroyRequested_ = true;
   listsDirty_ = true;
+}
+
+void Engine::MarkDestroyed(Component& c) {
+  c.destroyed_ = true;
+  c.owner_->Forget(c);
 }
 
 void Engine::ProcessDestroyQueue() {
@@ -197,7 +215,7 @@ void Engine::ProcessDestroyQueue() {
     destroyComponents_.clear();
     for (Component* c : comps) {
       if (c->destroyed_) continue;
-      c->destroyed_ = true;
+      MarkDestroyed(*c);
       if (c->awoken_ && c->receivesCallbacks_) c->OnDestroy();
       detail::ReleaseSlot(c->slot());
       listsDirty_ = true;
@@ -221,6 +239,8 @@ void Engine::CompactLists() {
   std::erase_if(pendingStart_, dead);
   std::erase_if(particles_, [](ParticleSystem* p) { return p == nullptr; });
   std::erase_if(animators_, [](Animator* a) { return a == nullptr; });
+  std::erase_if(drawables_, dead);
+  std::erase_if(canvases_, dead);
   // Memory is freed only at the end of a frame or load: outside one (a test driving objects
   // directly) the caller may still hold a reference to what was just destroyed, for instance
   // the component AddComponent returns when its creation step removed it again. Handles

@@ -135,6 +135,11 @@ class Engine {
     return out;
   }
   size_t ObjectCount() const { return objects_.size(); }
+  // The world's drawing components (sprites, world texts, particle bursts) and the canvases, in
+  // creation order, filed when attached and dropped when destroyed; disabled or inactive ones
+  // stay listed.
+  const std::vector<Component*>& drawables() const { return drawables_; }
+  const std::vector<Canvas*>& canvases() const { return canvases_; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
   // ---- scenes ----
@@ -178,6 +183,7 @@ class Engine {
   void RunStarts();
   void ProcessDestroyQueue();
   void DestroyObjectNow(GameObject& obj);
+  void MarkDestroyed(Component& c);
   void DoLoad();
   void CompactLists();
 
@@ -220,6 +226,8 @@ class Engine {
   std::vector<Component*> destroyComponents_;
   std::vector<ParticleSystem*> particles_;
   std::vector<Animator*> animators_;
+  std::vector<Component*> drawables_;
+  std::vector<Canvas*> canvases_;
   std::vector<Timer> timers_;
   std::vector<Routine> routines_;
   std::vector<std::function<void()>> posted_;

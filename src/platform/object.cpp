@@ -117,6 +117,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   }
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  gameObject().RefreshActiveInHierarchy();
   if (worldPositionStays) {
     localScale = parent_ ? Div(worldScale, parent_->lossyScale()) : worldScale;
     localRotation = parent_ ? worldRot - parent_->rotation() : worldRot;
@@ -128,15 +129,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
 GameObject::GameObject(Engine& e, std::string n) : name(std::move(n)), engine_(&e) {}
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent())
-    if (!t->gameObject().active_) return false;
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  const Transform* p = transform_->parent();
+  const bool value = active_ && (!p || p->gameObject().activeInHierarchy_);
+  // A subtree whose root keeps its state keeps it throughout.
+  if (value == activeInHierarchy_) return;
+  activeInHierarchy_ = value;
+  for (Transform* child : transform_->children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool value) {
   if (active_ == value) return;
   active_ = value;
+  RefreshActiveInHierarchy();
   if (value) engine_->OnActivated(*this);
 }
 
@@ -144,7 +149,24 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
   components_.push_back(std::move(c));
+  Remember(ref);
   engine_->AttachComponent(*this, ref);
+}
+
+void GameObject::Remember(Component& c) {
+  Component*& part = parts_[static_cast<size_t>(c.kind())];
+  if (c.kind() != ComponentKind::Other && !part) part = &c;
+}
+
+void GameObject::Forget(Component& c) {
+  Component*& part = parts_[static_cast<size_t>(c.kind())];
+  if (part != &c) return;
+  part = nullptr;
+  for (auto& other : components_)
+    if (other->kind() == c.kind() && !other->destroyed_) {
+      part = other.get();
+      break;
+    }
 }
 
 bool GameObject::VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const {

@@ -5,6 +5,10 @@
 // colliders, renderers, widgets) take no lifecycle calls. The order in which the engine makes
 // these calls is told once, in engine.h.
 //
+// Kinds: each of the engine's own component classes names its kind, and every object keeps its
+// first live component of each kind, so the engine's walks (and GetComponent of those classes)
+// find them without asking each component what it is.
+//
 // Handles: Ref<T> names an object or component and reports "gone" (null) once it has been
 // destroyed. Every Object takes a slot in a generation table; destruction bumps the slot's
 // generation, so a stale handle never dereferences freed memory.
@@ -84,6 +88,24 @@ class Ref {
   detail::Slot slot_{};
 };
 
+// The engine's own component classes. Each is final, so a kind names exactly one class.
+enum class ComponentKind : uint8_t {
+  Other,  // the game's behaviours
+  Transform,
+  Sprite,
+  WorldText,
+  Particles,
+  Animator,
+  Collider,
+  Canvas,
+  RectTransform,
+  Image,
+  UIText,
+  Button,
+  Slider,
+  Count
+};
+
 // Base of every component.
 class Component : public Object {
  public:
@@ -119,10 +141,12 @@ class Component : public Object {
 
   bool IsDestroyRequested() const { return destroyRequested_; }
   bool started() const { return started_; }
+  ComponentKind kind() const { return kind_; }
 
  protected:
   // Engine-side components clear this: they take no lifecycle calls.
   bool receivesCallbacks_ = true;
+  ComponentKind kind_ = ComponentKind::Other;  // set by the engine's own classes
 
  private:
   friend class Engine;
@@ -135,9 +159,13 @@ class Component : public Object {
 };
 
 // Position, scale and rotation about z, relative to a parent.
-class Transform : public Component {
+class Transform final : public Component {
  public:
-  Transform() { receivesCallbacks_ = false; }
+  static constexpr ComponentKind kKind = ComponentKind::Transform;
+  Transform() {
+    receivesCallbacks_ = false;
+    kind_ = kKind;
+  }
 
   Vec3 localPosition{};
   Vec3 localScale{1, 1, 1};
@@ -178,7 +206,8 @@ class GameObject : public Object {
   Engine& engine() const { return *engine_; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and re-parenting, so asking costs nothing.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool value);
 
   template <class T, class... Args>
@@ -188,10 +217,18 @@ class GameObject : public Object {
     Attach(std::move(c));
     return ref;
   }
+  // The first live component of an engine kind, or null.
+  Component* Part(ComponentKind k) const { return parts_[static_cast<size_t>(k)]; }
+  template <class T> T* Part() const { return static_cast<T*>(Part(T::kKind)); }
+
   template <class T> T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
-    return nullptr;
+    if constexpr (HasKind<T>) {
+      return Part<T>();
+    } else {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+      return nullptr;
+    }
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -227,15 +264,24 @@ class GameObject : public Object {
 
  private:
   friend class Engine;
+  friend class Transform;
+  template <class T> static constexpr bool HasKind = std::is_final_v<T> && requires { T::kKind; };
   GameObject(Engine& e, std::string n);
   void Attach(std::unique_ptr<Component> c);
+  // After a change of this object's active flag or parent: recomputes it and its descendants.
+  void RefreshActiveInHierarchy();
+  // Files a new component under its kind; Forget moves the kind on to the next live one.
+  void Remember(Component& c);
+  void Forget(Component& c);
   // Visits this object and its descendants; stops a branch when fn returns false.
   bool VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
 
   Engine* engine_;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  Component* parts_[static_cast<size_t>(ComponentKind::Count)] = {};
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool keepAcrossLoads_ = false;
 };

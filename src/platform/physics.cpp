@@ -8,7 +8,10 @@
 
 namespace eng {
 
-BoxCollider::BoxCollider() { receivesCallbacks_ = false; }
+BoxCollider::BoxCollider() {
+  receivesCallbacks_ = false;
+  kind_ = kKind;
+}
 
 BoxCollider::~BoxCollider() {
   if (!Engine::HasCurrent()) return;

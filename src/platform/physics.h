@@ -30,8 +30,9 @@
 
 namespace eng {
 
-class BoxCollider : public Component {
+class BoxCollider final : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Collider;
   BoxCollider();
   ~BoxCollider() override;
   Vec2 size{1, 1};  // local units (scaled by the object's world scale)

@@ -28,7 +28,10 @@ Color Gradient::Evaluate(float t) const {
 
 // ---- particles ----
 
-ParticleSystem::ParticleSystem() { receivesCallbacks_ = false; }
+ParticleSystem::ParticleSystem() {
+  receivesCallbacks_ = false;
+  kind_ = kKind;
+}
 ParticleSystem::~ParticleSystem() {
   if (Engine::HasCurrent()) Engine::Current().UnregisterParticles(this);
 }
@@ -66,7 +69,10 @@ void ParticleSystem::Advance(float dt) {
 
 // ---- animator ----
 
-Animator::Animator() { receivesCallbacks_ = false; }
+Animator::Animator() {
+  receivesCallbacks_ = false;
+  kind_ = kKind;
+}
 Animator::~Animator() {
   if (Engine::HasCurrent()) Engine::Current().UnregisterAnimator(this);
 }
@@ -176,9 +182,16 @@ namespace {
 
 struct WorldItem {
   int sorting;
-  uint64_t order;
   const Component* c;
 };
+
+int SortingOrder(const Component& c) {
+  switch (c.kind()) {
+    case ComponentKind::Sprite: return static_cast<const SpriteRenderer&>(c).sortingOrder;
+    case ComponentKind::WorldText: return static_cast<const TextMesh&>(c).sortingOrder;
+    default: return static_cast<const ParticleSystem&>(c).sortingOrder;
+  }
+}
 
 // Multiplies a colour's alpha by the widget's ancestors' dimming (non-interactable buttons).
 float WidgetAlpha(const GameObject& g) {
@@ -252,38 +265,37 @@ void BuildDrawList(Engine& e, DrawList& out) {
       return std::fabs(p.x - cp.x) < viewHalfW + extent && std::fabs(p.y - cp.y) < viewHalfH + extent;
     };
 
-    std::vector<WorldItem> items;
-    for (auto& o : e.objects()) {
-      if (o->IsDestroyRequested() || !o->activeInHierarchy() || o->GetComponent<RectTransform>()) continue;
-      for (auto& c : o->components()) {
-        const Component* comp = c.get();
-        if (!comp->enabled || comp->IsDestroyRequested()) continue;
-        if (auto* s = dynamic_cast<const SpriteRenderer*>(comp))
-          items.push_back({s->sortingOrder, comp->order(), comp});
-        else if (auto* t = dynamic_cast<const TextMesh*>(comp))
-          items.push_back({t->sortingOrder, comp->order(), comp});
-        else if (auto* p = dynamic_cast<const ParticleSystem*>(comp))
-          items.push_back({p->sortingOrder, comp->order(), comp});
-      }
+    // The list is in creation order, so a stable sort by sorting order alone gives sorting
+    // order, then creation order. Kept between frames to spare the allocations.
+    static std::vector<WorldItem> items;
+    items.clear();
+    for (const Component* comp : e.drawables()) {
+      const GameObject& o = comp->gameObject();
+      if (!comp->enabled || comp->IsDestroyRequested() || o.IsDestroyRequested() || !o.activeInHierarchy() ||
+          o.Part(ComponentKind::RectTransform))
+        continue;
+      items.push_back({SortingOrder(*comp), comp});
     }
-    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
-      return a.sorting != b.sorting ? a.sorting < b.sorting : a.order < b.order;
-    });
+    if (!std::is_sorted(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sorting < b.sorting; }))
+      std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sorting < b.sorting; });
     for (const WorldItem& it : items) {
       const Transform& tr = it.c->transform();
       Vec3 pos = tr.position();
       Vec3 sc = tr.lossyScale();
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(it.c)) {
+      if (it.c->kind() == ComponentKind::Sprite) {
+        auto* s = static_cast<const SpriteRenderer*>(it.c);
         Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
         if (!visible(pos, std::max(size.x, size.y))) continue;
         ShapeArgs args{toPx(pos.xy()), size * ppu, -tr.rotation(), s->color, time};
         ShapeRegistry::Draw(out, s->shape.id(), args);
-      } else if (auto* t = dynamic_cast<const TextMesh*>(it.c)) {
+      } else if (it.c->kind() == ComponentKind::WorldText) {
+        auto* t = static_cast<const TextMesh*>(it.c);
         if (t->text.empty() || !visible(pos, 1)) continue;
         DrawCmd& d = out.AddText(toPx(pos.xy()), t->text, t->fontSize * ppu * std::fabs(sc.y), t->color);
         d.maxWidth = t->maxWidth * ppu * std::fabs(sc.x);
         d.shadow = Color(0, 0, 0, 0.35f * t->color.a);
-      } else if (auto* p = dynamic_cast<const ParticleSystem*>(it.c)) {
+      } else {
+        auto* p = static_cast<const ParticleSystem*>(it.c);
         if (!visible(pos, 3)) continue;
         float life = p->lifetime > 0 ? mathf::Clamp01(p->age() / p->lifetime) : 1;
         Color c = p->startColor;

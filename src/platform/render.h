@@ -27,9 +27,13 @@ struct Gradient {
   Color Evaluate(float t) const;
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
  public:
-  SpriteRenderer() { receivesCallbacks_ = false; }
+  static constexpr ComponentKind kKind = ComponentKind::Sprite;
+  SpriteRenderer() {
+    receivesCallbacks_ = false;
+    kind_ = kKind;
+  }
   ShapeName shape = "rect";
   Color color;
   Vec2 size{1, 1};  // world units before the object's scale
@@ -37,9 +41,13 @@ class SpriteRenderer : public Component {
 };
 
 // Text in the world (the cube labels), centred on its object.
-class TextMesh : public Component {
+class TextMesh final : public Component {
  public:
-  TextMesh() { receivesCallbacks_ = false; }
+  static constexpr ComponentKind kKind = ComponentKind::WorldText;
+  TextMesh() {
+    receivesCallbacks_ = false;
+    kind_ = kKind;
+  }
   std::string text;
   Color color;
   float fontSize = 0.45f;  // world units
@@ -48,8 +56,9 @@ class TextMesh : public Component {
 };
 
 // A burst of small squares that spread, fade and then destroy their object.
-class ParticleSystem : public Component {
+class ParticleSystem final : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Particles;
   ParticleSystem();
   ~ParticleSystem() override;
   Color startColor;
@@ -80,8 +89,9 @@ class ParticleSystem : public Component {
 
 // Bool parameters that drive a visual state; `drive` (set by the scene) runs once per frame
 // with the unscaled frame time and may change the object's look (scale, colour, ...).
-class Animator : public Component {
+class Animator final : public Component {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Animator;
   Animator();
   ~Animator() override;
   void SetBool(const std::string& name, bool value);

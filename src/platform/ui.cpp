@@ -135,11 +135,16 @@ void CollectHits(const GameObject& g, Vec2 p, Component*& top) {
 
 std::vector<const Canvas*> EnabledCanvases(const Engine& e) {
   std::vector<const Canvas*> canvases;
-  for (auto& o : e.objects())
-    if (!o->IsDestroyRequested() && o->activeInHierarchy())
-      if (auto* c = o->GetComponent<Canvas>(); c && c->enabled) canvases.push_back(c);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (const Canvas* c : e.canvases()) {
+    const GameObject& o = c->gameObject();
+    // An object draws through its first canvas only.
+    if (c->enabled && !o.IsDestroyRequested() && o.activeInHierarchy() && o.Part<Canvas>() == c) canvases.push_back(c);
+  }
+  // Ties go by the objects' creation order (the list is by the canvases').
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->gameObject().order() < b->gameObject().order();
+  });
   return canvases;
 }
 

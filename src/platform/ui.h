@@ -28,9 +28,13 @@
 
 namespace eng {
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
-  Canvas() { receivesCallbacks_ = false; }
+  static constexpr ComponentKind kKind = ComponentKind::Canvas;
+  Canvas() {
+    receivesCallbacks_ = false;
+    kind_ = kKind;
+  }
   int sortingOrder = 0;
   Vec2 referenceResolution{1080, 1920};
   // Pixels per canvas unit and the canvas size in units for the current screen.
@@ -38,9 +42,13 @@ class Canvas : public Component {
   Vec2 Size() const;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
-  RectTransform() { receivesCallbacks_ = false; }
+  static constexpr ComponentKind kKind = ComponentKind::RectTransform;
+  RectTransform() {
+    receivesCallbacks_ = false;
+    kind_ = kKind;
+  }
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
@@ -66,8 +74,10 @@ class Graphic : public Component {
   bool raycastTarget = false;
 };
 
-class UIText : public Graphic {
+class UIText final : public Graphic {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::UIText;
+  UIText() { kind_ = kKind; }
   std::string text;
   float fontSize = 48;  // canvas units
   TextAlign align = TextAlign::Center;
@@ -75,15 +85,21 @@ class UIText : public Graphic {
   bool shadow = true;
 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
+  static constexpr ComponentKind kKind = ComponentKind::Image;
+  Image() { kind_ = kKind; }
   ShapeName sprite = "rect";    // see ShapeRegistry
   float fillAmount = 1;         // horizontal fill from the left, 0..1
 };
 
-class Button : public Component {
+class Button final : public Component {
  public:
-  Button() { receivesCallbacks_ = false; }
+  static constexpr ComponentKind kKind = ComponentKind::Button;
+  Button() {
+    receivesCallbacks_ = false;
+    kind_ = kKind;
+  }
   bool interactable = true;
   void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
   void RemoveAllListeners() { listeners_.clear(); }
@@ -95,9 +111,13 @@ class Button : public Component {
   std::vector<std::function<void()>> listeners_;
 };
 
-class Slider : public Component {
+class Slider final : public Component {
  public:
-  Slider() { receivesCallbacks_ = false; }
+  static constexpr ComponentKind kKind = ComponentKind::Slider;
+  Slider() {
+    receivesCallbacks_ = false;
+    kind_ = kKind;
+  }
   float minValue = 0, maxValue = 1;
   float value = 0;
   Color background = Color::Hex(0x2A3266);
