@@ -1,9 +1,18 @@
-// Cost of drawing a frame of play: building the draw list from the scene, and executing it with
-// SDL's software renderer (the slowest renderer a window can fall back to) at window and phone
-// sizes. Text comes from the cache after the first frame, as in play.
+// Cost of drawing a frame of play with SDL's software renderer (what a machine without a usable
+// GPU, a virtual machine or a remote desktop falls back to), at window and phone sizes, for two
+// moments of the real game:
+//   early  a level five seconds in: a few cubes with labels, the ship's bullets, stars, the HUD;
+//   late   strong upgrades taken at the start (front and side bullets, fire rate, two turrets,
+//          bounce walls), five seconds later: about 390 bullets;
+//   crowd  one more of each bullet upgrade: about 880 bullets.
+// The list is built once per state; only its execution is timed. Text comes from the cache after
+// the first frame, as in play. Counters: draw commands, live bullets.
+//
+// bench/draw_peer.sh runs this same file against an older commit, interleaved, with ratios.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <tuple>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -11,14 +20,19 @@
 #include "scenes/game_scene.h"
 #include "scenes/runtime.h"
 #include "ui/menu_ui_controller.h"
+#include "upgrades/grades_in_game.h"
+#include "weapons/bullet_controller.h"
 
 namespace {
 
-// A level a few seconds in: cubes with labels, bullets, stars, the HUD.
-struct PlayMoment {
+enum State { kEarly = 0, kLate = 1, kCrowd = 2 };
+
+struct Moment {
   std::unique_ptr<game::GameRuntime> rt;
   std::unique_ptr<eng::Headless> h;
-  PlayMoment(int w, int hgt) {
+  size_t bullets = 0;
+
+  Moment(State state, int w, int hgt) {
     game::RuntimeOptions o;
     o.width = w;
     o.height = hgt;
@@ -29,31 +43,69 @@ struct PlayMoment {
     h->RunUntil([&] { return rt->engine().activeSceneName() == game::kGameSceneName; }, 10);
     h->Run(1);
     if (auto* m = rt->engine().FindObjectOfType<game::MenuUIController>()) h->Click(*m->_startGameButton);
+    if (state != kEarly) {
+      using game::GradeType;
+      game::GradesInGame* grades = game::GradesInGame::Instance();
+      const int more = state == kCrowd ? 1 : 0;
+      const std::pair<GradeType, int> strong[] = {{GradeType::FrontBullet, 4 + more}, {GradeType::SideBullet, 4 + more},
+                                                  {GradeType::SpawnRate, 8 + more}, {GradeType::Turel, 2},
+                                                  {GradeType::Bounce, 1}};
+      for (auto [g, n] : strong)
+        for (int i = 0; i < n; ++i) grades->Upgrade(g);
+    }
     h->Run(5);
+    if (auto* bc = rt->engine().FindObjectOfType<game::BulletController>()) bullets = bc->bullets().size();
     rt->engine().BuildDrawListNow();
   }
 };
 
+// The game's controllers and events are one per program: one moment lives at a time, kept for
+// the next benchmark of the same state and size.
+std::unique_ptr<Moment> current;
+std::tuple<int, int, int> currentKey;
+Moment& MomentFor(State s, int w, int h) {
+  if (!current || currentKey != std::tuple<int, int, int>{s, w, h}) {
+    current.reset();
+    current = std::make_unique<Moment>(s, w, h);
+    currentKey = {s, w, h};
+  }
+  return *current;
+}
+
 void BM_BuildDrawList(benchmark::State& state) {
-  PlayMoment m(486, 1000);
+  Moment& m = MomentFor(static_cast<State>(state.range(0)), 486, 1000);
   for (auto _ : state) {
     m.rt->engine().BuildDrawListNow();
     benchmark::DoNotOptimize(m.rt->engine().drawList().cmds.size());
   }
   state.counters["commands"] = static_cast<double>(m.rt->engine().drawList().cmds.size());
+  state.counters["bullets"] = static_cast<double>(m.bullets);
 }
-BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDrawList)->ArgName("state")->DenseRange(kEarly, kCrowd)->Unit(benchmark::kMicrosecond);
 
 void BM_ExecuteSoftware(benchmark::State& state) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  PlayMoment m(w, h);
+  const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+  Moment& m = MomentFor(static_cast<State>(state.range(0)), w, h);
+  m.rt->engine().BuildDrawListNow();
+  const eng::DrawList& list = m.rt->engine().drawList();
   eng::OffscreenRenderer r(w, h, CUBEFALL_FONT_PATH);
-  r.Draw(m.rt->engine().drawList());  // fills the text cache
-  for (auto _ : state) r.Draw(m.rt->engine().drawList());
-  state.counters["commands"] = static_cast<double>(m.rt->engine().drawList().cmds.size());
+  r.Draw(list);  // fills the text cache (and anything else baked once)
+  for (auto _ : state) r.Draw(list);
+  state.counters["commands"] = static_cast<double>(list.cmds.size());
+  state.counters["bullets"] = static_cast<double>(m.bullets);
 }
-BENCHMARK(BM_ExecuteSoftware)->Args({486, 1000})->Args({1080, 2220})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExecuteSoftware)
+    ->ArgNames({"state", "w", "h"})
+    ->ArgsProduct({{kEarly, kLate, kCrowd}, {486}, {1000}})
+    ->ArgsProduct({{kEarly, kLate, kCrowd}, {1080}, {2340}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  current.reset();  // before the program's own statics go
+}

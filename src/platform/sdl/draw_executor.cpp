@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace eng {
@@ -34,11 +36,12 @@ void Rotate(std::vector<Vec2>& pts, Vec2 centre, float degrees) {
 }  // namespace
 
 DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
-    : renderer_(renderer), text_(renderer, fontPath) {}
+    : renderer_(renderer), text_(renderer, fontPath), atlas_(renderer) {}
 
 void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackground) {
   if (list.width <= 0 || list.height <= 0 || view.w <= 0 || view.h <= 0) return;
   Xform t;
+  view_ = view;
   t.scale = static_cast<float>(view.w) / static_cast<float>(list.width);
   t.ox = static_cast<float>(view.x);
   t.oy = static_cast<float>(view.y);
@@ -52,6 +55,7 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   additive_ = false;
+  atlas_.BeginFrame();
   for (const DrawCmd& c : list.cmds) {
     if (c.additive != additive_) {
       Flush();
@@ -90,11 +94,35 @@ DrawCmd DrawExecutor::Inner(const DrawCmd& c) {
 }
 
 void DrawExecutor::Flush() {
-  if (!index_.empty())
-    SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()), index_.data(),
+  if (!index_.empty()) {
+    SDL_Texture* tex = atlas_.texture();
+    if (tex) SDL_SetTextureBlendMode(tex, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()), index_.data(),
                        static_cast<int>(index_.size()));
+  }
   verts_.clear();
   index_.clear();
+}
+
+SDL_Vertex DrawExecutor::Plain(Vec2 p, SDL_Color c) const {
+  return {{p.x, p.y}, c, {atlas_.whiteU(), atlas_.whiteV()}};
+}
+
+bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
+  SpriteAtlas::Placed at;
+  if (!atlas_.Place(s, centre.x, centre.y, at)) return false;
+  if (getenv("PXDBG")) fprintf(stderr, "sprite k%d add%d tint%d %dx%d\n", int(s.kind), s.additive, s.tinted, at.w, at.h);
+  const int b = static_cast<int>(verts_.size());
+  const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
+  const float x1 = x0 + static_cast<float>(at.w), y1 = y0 + static_cast<float>(at.h);
+  verts_.push_back({{x0, y0}, tint, {at.u0, at.v0}});
+  verts_.push_back({{x1, y0}, tint, {at.u1, at.v0}});
+  verts_.push_back({{x0, y1}, tint, {at.u0, at.v1}});
+  verts_.push_back({{x1, y1}, tint, {at.u1, at.v1}});
+  // Both triangles from the same corner: SDL's software renderer sees the pair as one
+  // rectangle and copies it instead of filling two triangles (about eight times faster).
+  index_.insert(index_.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
+  return true;
 }
 
 void DrawExecutor::ConvexShape(const std::vector<Vec2>& rawPath, const std::vector<SDL_Color>& rawFill, SDL_Color stroke,
@@ -156,7 +184,7 @@ void DrawExecutor::ConvexShape(const std::vector<Vec2>& rawPath, const std::vect
   const float half = kFringe * 0.5f;
 
   auto emit = [&](Vec2 p, SDL_Color c) {
-    verts_.push_back({{p.x, p.y}, c, {0, 0}});
+    verts_.push_back(Plain(p, c));
     return static_cast<int>(verts_.size() - 1);
   };
   auto quad = [&](int a0, int a1, int b0, int b1) {  // a0-b0 edge one, a1-b1 edge two
@@ -246,6 +274,22 @@ void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
   const float w = c.w * t.scale, h = c.h * t.scale;
   if (PixelRect(c, tl, w, h)) return;
   const float r = std::clamp(c.radius * t.scale, 0.f, std::min(w, h) * 0.5f);
+  {
+    SpriteShape s;
+    s.kind = SpriteShape::Kind::Box;
+    s.additive = additive_;
+    s.hw = w * 0.5f;
+    s.hh = h * 0.5f;
+    s.radius = r < 0.5f ? 0.f : r;
+    s.rotation = c.rotation;
+    s.fill = ToSdl(c.color);
+    s.gradient = c.gradient;
+    s.fill2 = ToSdl(c.color2);
+    s.stroke = ToSdl(c.stroke);
+    s.strokeWidth = c.strokeWidth * t.scale;
+    s.tinted = !s.gradient && !(s.strokeWidth > 0 && s.stroke.a > 0);
+    if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f}, s.tinted ? s.fill : SDL_Color{255, 255, 255, 255})) return;
+  }
   path_.clear();
   if (r < 0.5f) {
     path_ = {tl, {tl.x + w, tl.y}, {tl.x + w, tl.y + h}, {tl.x, tl.y + h}};
@@ -278,6 +322,17 @@ void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
   const float r = c.w * t.scale;
   if (r <= 0) return;
   const Vec2 centre = t({c.x, c.y});
+  {
+    SpriteShape s;
+    s.kind = SpriteShape::Kind::Disc;
+    s.additive = additive_;
+    s.hw = r;
+    s.fill = ToSdl(c.color);
+    s.stroke = ToSdl(c.stroke);
+    s.strokeWidth = c.strokeWidth * t.scale;
+    s.tinted = !(s.strokeWidth > 0 && s.stroke.a > 0);
+    if (Sprite(s, centre, s.tinted ? s.fill : SDL_Color{255, 255, 255, 255})) return;
+  }
   const int seg = std::max(8, ArcSegments(r, 360) );
   path_.clear();
   for (int s = 0; s < seg; ++s) {
@@ -288,12 +343,84 @@ void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
   ConvexShape(path_, colours_, ToSdl(c.stroke), c.strokeWidth * t.scale);
 }
 
+// Cuts the segment a-b to the box (Liang-Barsky); false when nothing of it is inside. cutA and
+// cutB tell which ends were moved.
+static bool ClipSegment(Vec2& a, Vec2& b, float x0, float y0, float x1, float y1, bool& cutA, bool& cutB) {
+  float t0 = 0, t1 = 1;
+  const Vec2 d = b - a;
+  const float p[4] = {-d.x, d.x, -d.y, d.y}, q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const float r = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+  }
+  if (t0 > t1) return false;
+  cutA = t0 > 0;
+  cutB = t1 < 1;
+  const Vec2 a0 = a;
+  a = a0 + d * t0;
+  b = a0 + d * t1;
+  return true;
+}
+
 void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
-  const Vec2 a = t({c.x, c.y}), b = t({c.w, c.h});
+  Vec2 a = t({c.x, c.y}), b = t({c.w, c.h});
   const float r = std::max(c.radius * t.scale * 0.5f, 0.5f);
+  // Walls run far past the view: only the part near it is drawn. An end cut off lies outside the
+  // view by more than the line's half thickness, so its cap would not show either.
+  bool cutA = false, cutB = false;
+  const float m = r + 1;
+  if (!ClipSegment(a, b, static_cast<float>(view_.x) - m, static_cast<float>(view_.y) - m,
+                   static_cast<float>(view_.x + view_.w) + m, static_cast<float>(view_.y + view_.h) + m, cutA, cutB))
+    return;
+  if (cutA && cutB && (std::fabs(a.x - b.x) < 1e-3f || std::fabs(a.y - b.y) < 1e-3f) && (b - a).Length() > 64) {
+    // A long upright or level line across the view: its cross-section, stretched.
+    SpriteShape s;
+    s.kind = SpriteShape::Kind::Strip;
+    s.additive = additive_;
+    s.hh = r;
+    const bool upright = std::fabs(a.x - b.x) < 1e-3f;
+    s.rotation = upright ? 0.f : 90.f;
+    s.fill = ToSdl(c.color);
+    s.tinted = true;
+    SpriteAtlas::Placed at;
+    if (atlas_.Place(s, a.x, a.y, at)) {
+      const int v = static_cast<int>(verts_.size());
+      float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y), x1 = x0 + static_cast<float>(at.w),
+            y1 = y0 + static_cast<float>(at.h);
+      if (upright) {
+        y0 = std::min(a.y, b.y);
+        y1 = std::max(a.y, b.y);
+      } else {
+        x0 = std::min(a.x, b.x);
+        x1 = std::max(a.x, b.x);
+      }
+      verts_.push_back({{x0, y0}, s.fill, {at.u0, at.v0}});
+      verts_.push_back({{x1, y0}, s.fill, {at.u1, at.v0}});
+      verts_.push_back({{x0, y1}, s.fill, {at.u0, at.v1}});
+      verts_.push_back({{x1, y1}, s.fill, {at.u1, at.v1}});
+      index_.insert(index_.end(), {v, v + 1, v + 3, v, v + 3, v + 2});
+      return;
+    }
+  }
   Vec2 d = (b - a).Normalized();
   if (d == Vec2{}) d = {1, 0};
   const float base = std::atan2(d.y, d.x);
+  {
+    SpriteShape s;
+    s.kind = SpriteShape::Kind::Capsule;
+    s.additive = additive_;
+    s.hw = (b - a).Length() * 0.5f;
+    s.hh = r;
+    s.rotation = base * 180.f / mathf::Pi;
+    s.fill = ToSdl(c.color);
+    s.tinted = true;
+    if (Sprite(s, (a + b) * 0.5f, s.fill)) return;
+  }
   const int seg = std::max(2, ArcSegments(r, 180));
   path_.clear();
   // Cap around b from +90 to -90 degrees off the direction, then around a.
@@ -327,7 +454,7 @@ void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const Xform
     // Zero-area triangles would be drawn as lines by the software rasterizer.
     if (std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) < 1e-3f) continue;
     const int b = static_cast<int>(verts_.size());
-    for (const Vec2& q : p) verts_.push_back({{q.x, q.y}, col, {0, 0}});
+    for (const Vec2& q : p) verts_.push_back(Plain(q, col));
     index_.insert(index_.end(), {b, b + 1, b + 2});
     for (int e = 0; e < 3; ++e) {
       if (edges[key(pts[i + e], pts[i + (e + 1) % 3])] != 1) continue;
@@ -339,11 +466,11 @@ void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const Xform
       // Lengthen the fringe along the edge a little so neighbouring fringes meet at corners.
       Vec2 ext = d * (kFringe * 0.5f);
       const int f = static_cast<int>(verts_.size());
-      verts_.push_back({{a.x, a.y}, col, {0, 0}});
-      verts_.push_back({{q.x, q.y}, col, {0, 0}});
+      verts_.push_back(Plain(a, col));
+      verts_.push_back(Plain(q, col));
       Vec2 ao = a + nrm * kFringe - ext, qo = q + nrm * kFringe + ext;
-      verts_.push_back({{ao.x, ao.y}, Transparent(col), {0, 0}});
-      verts_.push_back({{qo.x, qo.y}, Transparent(col), {0, 0}});
+      verts_.push_back(Plain(ao, Transparent(col)));
+      verts_.push_back(Plain(qo, Transparent(col)));
       index_.insert(index_.end(), {f, f + 2, f + 1, f + 1, f + 2, f + 3});
     }
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/draw_list.h"
+#include "platform/sdl/sprite_atlas.h"
 #include "platform/sdl/text_cache.h"
 
 namespace eng {
@@ -46,9 +47,14 @@ class DrawExecutor {
   // and an outline drawn inside the path.
   void ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke, float strokeWidth);
   void Flush();
+  // A vertex of plain geometry (drawn from the atlas's white block, so it shares the batch).
+  SDL_Vertex Plain(Vec2 p, SDL_Color c) const;
+  // Queues a baked copy of the shape; false when it must be drawn as geometry.
+  bool Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint);
 
   SDL_Renderer* renderer_;
   TextCache text_;
+  SpriteAtlas atlas_;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> index_;
   std::vector<Vec2> path_, normals_;
@@ -57,6 +63,7 @@ class DrawExecutor {
   std::vector<SDL_Color> dedupFill_;
   std::string textKey_;  // the text being drawn, kept to reuse its buffer
   bool additive_ = false;  // blend mode of the batch being built
+  SDL_Rect view_{0, 0, 0, 0};  // of the list being drawn, in target pixels
 };
 
 }  // namespace eng

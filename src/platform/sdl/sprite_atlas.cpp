@@ -1,0 +1,268 @@
+#include "platform/sdl/sprite_atlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+constexpr float kQuantum = 4;  // sizes are keyed in quarter pixels
+constexpr float kDegToRad = 3.14159265f / 180.f;
+
+int32_t Q(float v) { return static_cast<int32_t>(std::lround(v * kQuantum)); }
+float DeQ(int32_t v) { return static_cast<float>(v) / kQuantum; }
+int32_t Pack(SDL_Color c) { return static_cast<int32_t>((uint32_t(c.a) << 24) | (c.r << 16) | (c.g << 8) | c.b); }
+
+// Premultiplied colour in 0..1.
+struct Premul {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+Premul P(SDL_Color c, float cover = 1) {
+  float a = c.a / 255.f * cover;
+  return {c.r / 255.f * a, c.g / 255.f * a, c.b / 255.f * a, a};
+}
+Premul Mix(Premul x, Premul y, float t) {
+  return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+Premul Over(Premul top, Premul under) {
+  float k = 1 - top.a;
+  return {top.r + under.r * k, top.g + under.g * k, top.b + under.b * k, top.a + under.a * k};
+}
+Premul Add(Premul x, Premul y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
+float Cover(float dist) { return std::clamp(0.5f - dist, 0.f, 1.f); }
+
+// Signed distances (negative inside) in pixels, about the shape's centre.
+float RoundBox(float x, float y, float hw, float hh, float r) {
+  float qx = std::fabs(x) - (hw - r), qy = std::fabs(y) - (hh - r);
+  float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+float Segment(float along, float across, float halfLength, float halfThick) {
+  float a = std::max(std::fabs(along) - halfLength, 0.f);
+  return std::sqrt(a * a + across * across) - halfThick;
+}
+
+// A fill with an outline inside its edge; the outline's inner edge fades over a pixel too.
+Premul Filled(float dist, Premul fill, const SpriteShape& s) {
+  if (s.strokeWidth > 0 && s.stroke.a > 0) {
+    float inset = std::max(s.strokeWidth, 0.51f);
+    fill = Mix(P(s.stroke), fill, std::clamp(-(dist + inset) + 0.5f, 0.f, 1.f));
+  }
+  float c = Cover(dist);
+  return {fill.r * c, fill.g * c, fill.b * c, fill.a * c};
+}
+
+}  // namespace
+
+bool SpriteAtlas::Key::operator==(const Key& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+size_t SpriteAtlas::KeyHash::operator()(const Key& k) const {
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t x : k.v) h = (h ^ static_cast<uint32_t>(x)) * 1099511628211ull;
+  return static_cast<size_t>(h);
+}
+
+SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer) : renderer_(renderer) {
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+  if (!texture_) return;  // the executor then draws everything as geometry
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  std::vector<uint32_t> clear(static_cast<size_t>(kSize) * kSize, 0);
+  SDL_UpdateTexture(texture_, nullptr, clear.data(), kSize * 4);
+  Reset();
+}
+
+SpriteAtlas::~SpriteAtlas() {
+  if (texture_) SDL_DestroyTexture(texture_);
+}
+
+void SpriteAtlas::Reset() {
+  sprites_.clear();
+  shelves_.clear();
+  nextShelfY_ = 0;
+  // A white block for plain geometry drawn in the same batches.
+  int x = 0, y = 0;
+  Allocate(4, 4, x, y);
+  std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+  SDL_Rect r{x, y, 4, 4};
+  SDL_UpdateTexture(texture_, &r, white.data(), 16);
+  whiteU_ = (static_cast<float>(x) + 2.f) / kSize;
+  whiteV_ = (static_cast<float>(y) + 2.f) / kSize;
+}
+
+bool SpriteAtlas::Allocate(int w, int h, int& x, int& y) {
+  // Shelves of a few heights: a sprite goes on the first shelf of its height with room left.
+  const int sh = h <= 64 ? (h + 3) / 4 * 4 : (h + 15) / 16 * 16;
+  for (Shelf& s : shelves_)
+    if (s.h == sh && s.x + w <= kSize) {
+      x = s.x;
+      y = s.y;
+      s.x += w;
+      return true;
+    }
+  if (nextShelfY_ + sh > kSize || w > kSize) return false;
+  shelves_.push_back({nextShelfY_, sh, w});
+  x = 0;
+  y = nextShelfY_;
+  nextShelfY_ += sh;
+  return true;
+}
+
+SpriteAtlas::Key SpriteAtlas::MakeKey(const SpriteShape& s, int phaseX, int phaseY) const {
+  Key k{};
+  k.v[0] = static_cast<int32_t>(s.kind) | (s.additive << 4) | (s.tinted << 5) | (s.gradient << 6);
+  k.v[1] = Q(s.hw);
+  k.v[2] = Q(s.hh);
+  k.v[3] = Q(s.radius);
+  // Turns to whole degrees, folded by the shape's symmetry (spinning sparks reuse few sprites).
+  int rot = static_cast<int>(std::lround(s.rotation));
+  int period = 360;
+  if (s.kind == SpriteShape::Kind::Disc) period = 1;
+  else if (s.kind == SpriteShape::Kind::Strip) period = 360;
+  else if (s.kind == SpriteShape::Kind::Capsule || !s.gradient) period = 180;
+  if (s.kind == SpriteShape::Kind::Box && !s.gradient && k.v[1] == k.v[2]) period = 90;
+  k.v[4] = ((rot % period) + period) % period;
+  k.v[5] = s.tinted ? -1 : Pack(s.fill);
+  k.v[6] = s.gradient ? Pack(s.fill2) : 0;
+  k.v[7] = s.strokeWidth > 0 && s.stroke.a > 0 ? Pack(s.stroke) : 0;
+  k.v[8] = k.v[7] ? Q(s.strokeWidth) : 0;
+  k.v[9] = s.inner > 0 ? Q(s.inner) : 0;
+  k.v[10] = k.v[9] ? Pack(s.innerColour) : 0;
+  k.v[11] = phaseX;
+  k.v[12] = phaseY;
+  return k;
+}
+
+bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& out) {
+  if (!texture_) return false;
+  // Half extents of the shape on screen, for the sprite's size and its sub-pixel steps.
+  const float c = std::fabs(std::cos(shape.rotation * kDegToRad)), s = std::fabs(std::sin(shape.rotation * kDegToRad));
+  float ex = shape.hw, ey = shape.hw;
+  if (shape.kind == SpriteShape::Kind::Box) {
+    ex = shape.hw * c + shape.hh * s;
+    ey = shape.hw * s + shape.hh * c;
+  } else if (shape.kind == SpriteShape::Kind::Capsule) {
+    ex = shape.hw * c + shape.hh;
+    ey = shape.hw * s + shape.hh;
+  } else if (shape.kind == SpriteShape::Kind::Strip) {
+    ex = ey = shape.hh;
+  }
+  if (2 * std::max(ex, ey) + 4 > kMaxSprite) return false;
+  // Small sprites land on quarter pixels, larger ones on halves.
+  const int steps = std::max(ex, ey) <= 24 ? 4 : 2;
+  // A strip is stretched along its line: only its position across matters.
+  const bool upright = shape.kind == SpriteShape::Kind::Strip && std::lround(shape.rotation) % 180 == 0;
+  const bool across = shape.kind == SpriteShape::Kind::Strip && !upright;
+  if (upright) cy = 0;
+  if (across) cx = 0;
+  const long qx = std::lround(cx * steps), qy = std::lround(cy * steps);
+  const long ix = qx >= 0 ? qx / steps : -((-qx + steps - 1) / steps);
+  const long iy = qy >= 0 ? qy / steps : -((-qy + steps - 1) / steps);
+  const int phaseX = static_cast<int>(qx - ix * steps), phaseY = static_cast<int>(qy - iy * steps);
+  const Key key = MakeKey(shape, phaseX, phaseY);
+  auto it = sprites_.find(key);
+  if (it == sprites_.end()) {
+    // Bake from the key's own values, so every shape that shares a sprite gets the same one.
+    SpriteShape q = shape;
+    q.hw = DeQ(key.v[1]);
+    q.hh = DeQ(key.v[2]);
+    q.radius = DeQ(key.v[3]);
+    q.rotation = static_cast<float>(key.v[4]);
+    if (q.tinted) q.fill = {255, 255, 255, 255};
+    q.strokeWidth = DeQ(key.v[8]);
+    q.inner = DeQ(key.v[9]);
+    Sprite sp{};
+    if (!Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp)) {
+      if (resetThisFrame_) return false;
+      // Full: start over once a frame; what this frame already queued is drawn first, since
+      // updating the texture flushes the renderer's queue.
+      resetThisFrame_ = true;
+      Reset();
+      if (!Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp)) return false;
+    }
+    it = sprites_.emplace(key, sp).first;
+  }
+  const Sprite& sp = it->second;
+  out.x = static_cast<int>(ix) - sp.ox;
+  out.y = static_cast<int>(iy) - sp.oy;
+  out.w = sp.w;
+  out.h = sp.h;
+  out.u0 = static_cast<float>(sp.x) / kSize;
+  out.v0 = static_cast<float>(sp.y) / kSize;
+  out.u1 = static_cast<float>(sp.x + sp.w) / kSize;
+  out.v1 = static_cast<float>(sp.y + sp.h) / kSize;
+  return true;
+}
+
+bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
+  const float cr = std::cos(s.rotation * kDegToRad), sr = std::sin(s.rotation * kDegToRad);
+  float ex = s.hw, ey = s.hw;
+  const bool strip = s.kind == SpriteShape::Kind::Strip;
+  const bool upright = strip && std::lround(s.rotation) % 180 == 0;
+  if (s.kind == SpriteShape::Kind::Box) {
+    ex = s.hw * std::fabs(cr) + s.hh * std::fabs(sr);
+    ey = s.hw * std::fabs(sr) + s.hh * std::fabs(cr);
+  } else if (s.kind == SpriteShape::Kind::Capsule) {
+    ex = s.hw * std::fabs(cr) + s.hh;
+    ey = s.hw * std::fabs(sr) + s.hh;
+  } else if (strip) {
+    ex = ey = s.hh;
+  }
+  // The centre sits at (rx + fx, ry + fy); one pixel of fringe and room on every side. A strip
+  // is one pixel long.
+  int rx = static_cast<int>(std::ceil(ex + 1.f)), ry = static_cast<int>(std::ceil(ey + 1.f));
+  if (strip) (upright ? ry : rx) = 0;
+  const int w = 2 * rx + 1, h = 2 * ry + 1;
+  int ax = 0, ay = 0;
+  // A transparent border keeps neighbours apart.
+  if (!Allocate(w + 2, h + 2, ax, ay)) return false;
+  const int pw = w + 2;
+  pixels_.assign(static_cast<size_t>(pw) * (h + 2), 0);
+  const float ccx = static_cast<float>(rx) + fx + (strip && !upright ? 0.5f : 0.f);
+  const float ccy = static_cast<float>(ry) + fy + (upright ? 0.5f : 0.f);
+  const Premul fill = P(s.fill), fill2 = P(s.fill2);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) {
+      const float px = static_cast<float>(i) + 0.5f - ccx, py = static_cast<float>(j) + 0.5f - ccy;
+      Premul col;
+      if (s.kind == SpriteShape::Kind::Box) {
+        // Into the box's own axes (it is turned clockwise on screen).
+        const float lx = px * cr + py * sr, ly = -px * sr + py * cr;
+        const float d = RoundBox(lx, ly, s.hw, s.hh, std::min(s.radius, std::min(s.hw, s.hh)));
+        if (d > 1) continue;
+        Premul f = fill;
+        if (s.gradient) f = Mix(fill, fill2, std::clamp((ly + s.hh) / std::max(2 * s.hh, 1e-3f), 0.f, 1.f));
+        col = Filled(d, f, s);
+      } else if (strip) {
+        col = Filled((upright ? std::fabs(px) : std::fabs(py)) - s.hh, fill, s);
+      } else {
+        float d, di = 0;
+        if (s.kind == SpriteShape::Kind::Disc) {
+          const float r = std::sqrt(px * px + py * py);
+          d = r - s.hw;
+          di = r - s.inner;
+        } else {
+          const float along = px * cr + py * sr, across = -px * sr + py * cr;
+          d = Segment(along, across, s.hw, s.hh);
+          di = Segment(along, across, s.hw, s.inner);
+        }
+        if (d > 1) continue;
+        col = Filled(d, fill, s);
+        if (s.inner > 0) {
+          Premul in = P(s.innerColour, Cover(di));
+          col = s.additive ? Add(col, in) : Over(in, col);
+        }
+      }
+      const float a = std::min(col.a, 1.f);
+      if (a <= 0) continue;
+      auto ch = [a](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v / a, 0.f, 1.f) * 255.f)); };
+      const uint32_t A = static_cast<uint32_t>(std::lround(a * 255.f));
+      pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] = (A << 24) | (ch(col.r) << 16) | (ch(col.g) << 8) | ch(col.b);
+    }
+  SDL_Rect r{ax, ay, pw, h + 2};
+  SDL_UpdateTexture(texture_, &r, pixels_.data(), pw * 4);
+  out = {ax + 1, ay + 1, w, h, rx, ry};
+  return true;
+}
+
+}  // namespace eng
