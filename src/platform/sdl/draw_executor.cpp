@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace eng {
@@ -111,7 +109,6 @@ SDL_Vertex DrawExecutor::Plain(Vec2 p, SDL_Color c) const {
 bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
   SpriteAtlas::Placed at;
   if (!atlas_.Place(s, centre.x, centre.y, at)) return false;
-  if (getenv("PXDBG")) fprintf(stderr, "sprite k%d add%d tint%d %dx%d\n", int(s.kind), s.additive, s.tinted, at.w, at.h);
   const int b = static_cast<int>(verts_.size());
   const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
   const float x1 = x0 + static_cast<float>(at.w), y1 = y0 + static_cast<float>(at.h);

@@ -31,7 +31,8 @@ Premul Over(Premul top, Premul under) {
   return {top.r + under.r * k, top.g + under.g * k, top.b + under.b * k, top.a + under.a * k};
 }
 Premul Add(Premul x, Premul y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
-float Cover(float dist) { return std::clamp(0.5f - dist, 0.f, 1.f); }
+// Share of a pixel inside an edge at `dist` from its centre, for a pixel `span` wide across it.
+float Cover(float dist, float span) { return std::clamp(0.5f - dist / span, 0.f, 1.f); }
 
 // Signed distances (negative inside) in pixels, about the shape's centre.
 float RoundBox(float x, float y, float hw, float hh, float r) {
@@ -45,12 +46,12 @@ float Segment(float along, float across, float halfLength, float halfThick) {
 }
 
 // A fill with an outline inside its edge; the outline's inner edge fades over a pixel too.
-Premul Filled(float dist, Premul fill, const SpriteShape& s) {
+Premul Filled(float dist, float span, Premul fill, const SpriteShape& s) {
   if (s.strokeWidth > 0 && s.stroke.a > 0) {
     float inset = std::max(s.strokeWidth, 0.51f);
-    fill = Mix(P(s.stroke), fill, std::clamp(-(dist + inset) + 0.5f, 0.f, 1.f));
+    fill = Mix(P(s.stroke), fill, Cover(dist + inset, span));
   }
-  float c = Cover(dist);
+  float c = Cover(dist, span);
   return {fill.r * c, fill.g * c, fill.b * c, fill.a * c};
 }
 
@@ -221,35 +222,45 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
   const float ccx = static_cast<float>(rx) + fx + (strip && !upright ? 0.5f : 0.f);
   const float ccy = static_cast<float>(ry) + fy + (upright ? 0.5f : 0.f);
   const Premul fill = P(s.fill), fill2 = P(s.fill2);
+  const float radius = std::min(s.radius, std::min(s.hw, s.hh));
+  // Distance to the outline, negative inside.
+  auto outer = [&](float px, float py) {
+    switch (s.kind) {
+      case SpriteShape::Kind::Box: return RoundBox(px * cr + py * sr, -px * sr + py * cr, s.hw, s.hh, radius);
+      case SpriteShape::Kind::Strip: return (upright ? std::fabs(px) : std::fabs(py)) - s.hh;
+      case SpriteShape::Kind::Disc: return std::sqrt(px * px + py * py) - s.hw;
+      case SpriteShape::Kind::Capsule: return Segment(px * cr + py * sr, -px * sr + py * cr, s.hw, s.hh);
+    }
+    return 1.f;
+  };
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i) {
       const float px = static_cast<float>(i) + 0.5f - ccx, py = static_cast<float>(j) + 0.5f - ccy;
+      const float d = outer(px, py);
+      if (d > 1) continue;
+      // A pixel is wider across a slanted edge than across an upright one (up to the diagonal):
+      // the fade spans the pixel's own width along the edge's normal, as its covered area does.
+      float span = 1;
+      if (d > -2) {
+        const float gx = outer(px + 0.25f, py) - outer(px - 0.25f, py), gy = outer(px, py + 0.25f) - outer(px, py - 0.25f);
+        const float g = std::sqrt(gx * gx + gy * gy);
+        if (g > 1e-4f) span = std::clamp((std::fabs(gx) + std::fabs(gy)) / g, 1.f, 1.4143f);
+      }
       Premul col;
       if (s.kind == SpriteShape::Kind::Box) {
-        // Into the box's own axes (it is turned clockwise on screen).
-        const float lx = px * cr + py * sr, ly = -px * sr + py * cr;
-        const float d = RoundBox(lx, ly, s.hw, s.hh, std::min(s.radius, std::min(s.hw, s.hh)));
-        if (d > 1) continue;
         Premul f = fill;
-        if (s.gradient) f = Mix(fill, fill2, std::clamp((ly + s.hh) / std::max(2 * s.hh, 1e-3f), 0.f, 1.f));
-        col = Filled(d, f, s);
-      } else if (strip) {
-        col = Filled((upright ? std::fabs(px) : std::fabs(py)) - s.hh, fill, s);
-      } else {
-        float d, di = 0;
-        if (s.kind == SpriteShape::Kind::Disc) {
-          const float r = std::sqrt(px * px + py * py);
-          d = r - s.hw;
-          di = r - s.inner;
-        } else {
-          const float along = px * cr + py * sr, across = -px * sr + py * cr;
-          d = Segment(along, across, s.hw, s.hh);
-          di = Segment(along, across, s.hw, s.inner);
+        if (s.gradient) {
+          const float ly = -px * sr + py * cr;
+          f = Mix(fill, fill2, std::clamp((ly + s.hh) / std::max(2 * s.hh, 1e-3f), 0.f, 1.f));
         }
-        if (d > 1) continue;
-        col = Filled(d, fill, s);
-        if (s.inner > 0) {
-          Premul in = P(s.innerColour, Cover(di));
+        col = Filled(d, span, f, s);
+      } else {
+        col = Filled(d, span, fill, s);
+        if (s.inner > 0 && s.kind != SpriteShape::Kind::Strip) {
+          const float di = s.kind == SpriteShape::Kind::Disc
+                               ? std::sqrt(px * px + py * py) - s.inner
+                               : Segment(px * cr + py * sr, -px * sr + py * cr, s.hw, s.inner);
+          Premul in = P(s.innerColour, Cover(di, span));
           col = s.additive ? Add(col, in) : Over(in, col);
         }
       }
