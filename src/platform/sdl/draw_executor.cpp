@@ -109,9 +109,13 @@ SDL_Vertex DrawExecutor::Plain(Vec2 p, SDL_Color c) const {
 bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
   SpriteAtlas::Placed at;
   if (!atlas_.Place(s, centre.x, centre.y, at)) return false;
-  const int b = static_cast<int>(verts_.size());
   const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
-  const float x1 = x0 + static_cast<float>(at.w), y1 = y0 + static_cast<float>(at.h);
+  Copy(at, x0, y0, x0 + static_cast<float>(at.w), y0 + static_cast<float>(at.h), tint);
+  return true;
+}
+
+void DrawExecutor::Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint) {
+  const int b = static_cast<int>(verts_.size());
   verts_.push_back({{x0, y0}, tint, {at.u0, at.v0}});
   verts_.push_back({{x1, y0}, tint, {at.u1, at.v0}});
   verts_.push_back({{x0, y1}, tint, {at.u0, at.v1}});
@@ -119,7 +123,6 @@ bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
   // Both triangles from the same corner: SDL's software renderer sees the pair as one
   // rectangle and copies it instead of filling two triangles (about eight times faster).
   index_.insert(index_.end(), {b, b + 1, b + 3, b, b + 3, b + 2});
-  return true;
 }
 
 void DrawExecutor::ConvexShape(const std::vector<Vec2>& rawPath, const std::vector<SDL_Color>& rawFill, SDL_Color stroke,
@@ -386,7 +389,6 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
     s.tinted = true;
     SpriteAtlas::Placed at;
     if (atlas_.Place(s, a.x, a.y, at)) {
-      const int v = static_cast<int>(verts_.size());
       float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y), x1 = x0 + static_cast<float>(at.w),
             y1 = y0 + static_cast<float>(at.h);
       if (upright) {
@@ -396,11 +398,7 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
         x0 = std::min(a.x, b.x);
         x1 = std::max(a.x, b.x);
       }
-      verts_.push_back({{x0, y0}, s.fill, {at.u0, at.v0}});
-      verts_.push_back({{x1, y0}, s.fill, {at.u1, at.v0}});
-      verts_.push_back({{x0, y1}, s.fill, {at.u0, at.v1}});
-      verts_.push_back({{x1, y1}, s.fill, {at.u1, at.v1}});
-      index_.insert(index_.end(), {v, v + 1, v + 3, v, v + 3, v + 2});
+      Copy(at, x0, y0, x1, y1, s.fill);
       return;
     }
   }

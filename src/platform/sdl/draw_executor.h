@@ -1,9 +1,12 @@
-// Executes an eng::DrawList with an SDL_Renderer: shapes as antialiased triangle geometry
-// (a one-pixel fading fringe around every outline), text through a texture cache.
+// Executes an eng::DrawList with an SDL_Renderer. Rectangles, discs and lines up to a few
+// hundred pixels are copied from a texture of baked sprites (see SpriteAtlas); larger shapes and
+// polygons are antialiased triangle geometry (a one-pixel fading fringe around every outline);
+// text goes through a texture cache.
 //
 // The list is in the engine's screen pixels; Execute maps them to the target by a scale and an
-// offset, which is how the window letterboxes and follows high-density displays. Commands that
-// only draw geometry are batched into one SDL_RenderGeometry call until a text needs a texture.
+// offset, which is how the window letterboxes and follows high-density displays. Sprites and
+// geometry share the atlas texture, so a run of commands in one blend mode is one
+// SDL_RenderGeometry call, cut only by a change of blend mode or by a text.
 #pragma once
 
 #include <SDL.h>
@@ -51,6 +54,8 @@ class DrawExecutor {
   SDL_Vertex Plain(Vec2 p, SDL_Color c) const;
   // Queues a baked copy of the shape; false when it must be drawn as geometry.
   bool Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint);
+  // Queues a copy of a placed sprite stretched over the rectangle (x0, y0)-(x1, y1).
+  void Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint);
 
   SDL_Renderer* renderer_;
   TextCache text_;
