@@ -208,3 +208,81 @@ TEST(DrawPng, TranslucentShapesAreEvenInsideWithNoSeams) {
       if (inside(x, y) && std::fabs(out.Pixel(x, y).r - 0.5f) > 0.02f) ++uneven;
   EXPECT_EQ(uneven, 0);
 }
+
+TEST(DrawPng, ShapesCoverTheirAreaAboutTheirCentreWhereverTheyLand) {
+  // White on black, a shape's light adds up to its area and its centroid is where the list put
+  // it, at whole and fractional positions alike (sprites land on quarter pixels). The software
+  // renderer puts triangles half a pixel up and left of the list's pixels, and sprites go with
+  // them; only upright rectangles on whole pixels are filled in place.
+  struct Case {
+    const char* what;
+    DrawCmd::Kind kind;
+    float x, y, w, h, radius, rotation;
+    float area;
+    bool outlined = false, shaded = false;
+  };
+  const float pi = 3.14159265f;
+  const Case cases[] = {
+      {"whole rect", DrawCmd::Kind::Rect, 20, 20, 50, 30, 0, 0, 50 * 30},
+      {"half-pixel rect", DrawCmd::Kind::Rect, 20.5f, 20.5f, 50, 30, 0, 0, 50 * 30},
+      {"quarter-pixel odd rect", DrawCmd::Kind::Rect, 20.25f, 20.75f, 21.5f, 9.5f, 0, 0, 21.5f * 9.5f},
+      {"rounded rect", DrawCmd::Kind::Rect, 20.3f, 20.6f, 40, 40, 10, 0, 40 * 40 - (4 - pi) * 100},
+      {"turned rect", DrawCmd::Kind::Rect, 30.4f, 30.2f, 30, 12, 0, 30, 30 * 12},
+      {"outlined shaded rounded rect", DrawCmd::Kind::Rect, 21.3f, 20.6f, 50, 50, 7, 0, 50 * 50 - (4 - pi) * 49, true, true},
+      {"outlined circle", DrawCmd::Kind::Circle, 50.3f, 50.8f, 14, 0, 0, 0, pi * 14 * 14, true},
+      {"circle", DrawCmd::Kind::Circle, 50.3f, 50.8f, 14, 0, 0, 0, pi * 14 * 14},
+      {"small circle", DrawCmd::Kind::Circle, 50.5f, 50.5f, 2.5f, 0, 0, 0, pi * 2.5f * 2.5f},
+      {"level line", DrawCmd::Kind::Line, 20.2f, 50.5f, 80.2f, 50.5f, 8, 0, 60 * 8 + pi * 16},
+      {"slanted line", DrawCmd::Kind::Line, 25.5f, 30.1f, 75.3f, 70.4f, 6, 0, 64.04f * 6 + pi * 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawList list;
+    list.width = list.height = 100;
+    list.clear = Color::Hex(0x000000);
+    DrawCmd& d = list.cmds.emplace_back();
+    d.kind = c.kind;
+    d.color = Color::Hex(0xFFFFFF);
+    d.x = c.x, d.y = c.y, d.w = c.w, d.h = c.h, d.radius = c.radius, d.rotation = c.rotation;
+    // An outline and a gradient of the fill's own colour change nothing of the light.
+    if (c.outlined) d.stroke = d.color, d.strokeWidth = 2.5f;
+    if (c.shaded) d.gradient = true, d.color2 = d.color;
+    OffscreenRenderer out(100, 100, CUBEFALL_FONT_PATH);
+    out.Draw(list);
+    double sum = 0, sx = 0, sy = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const double v = out.Pixel(x, y).r;
+        sum += v, sx += v * (x + 0.5), sy += v * (y + 0.5);
+      }
+    Vec2 centre{c.x + c.w * 0.5f, c.y + c.h * 0.5f};
+    if (c.kind == DrawCmd::Kind::Circle) centre = {c.x, c.y};
+    if (c.kind == DrawCmd::Kind::Line) centre = {(c.x + c.w) * 0.5f, (c.y + c.h) * 0.5f};
+    EXPECT_NEAR(sum, c.area, c.area * 0.03 + 1.5);
+    const bool inPlace = c.kind == DrawCmd::Kind::Rect && c.rotation == 0 && c.radius == 0 && c.x == std::floor(c.x) &&
+                         c.y == std::floor(c.y) && !c.outlined;
+    const float shift = inPlace ? 0.f : -0.5f;
+    EXPECT_NEAR(sx / sum, centre.x + shift, 0.15);
+    EXPECT_NEAR(sy / sum, centre.y + shift, 0.15);
+  }
+}
+
+TEST(DrawPng, ShapesAreWholeWhenTheirSpritesFillTheTextureMidFrame) {
+  // Eighty discs of distinct sizes need more room than the sprite texture has: it starts
+  // over during the frame, and the discs placed before that must still show as themselves.
+  DrawList list;
+  const int cell = 250, n = 9;
+  list.width = list.height = cell * n;
+  list.clear = Color::Hex(0x000000);
+  for (int i = 0; i < n * n; ++i)
+    list.AddCircle({(i % n + 0.5f) * cell, (i / n + 0.5f) * cell}, 100 + 0.25f * i, Color::Hex(0xFFFFFF));
+  OffscreenRenderer out(cell * n, cell * n, CUBEFALL_FONT_PATH);
+  out.Draw(list);
+  for (int i = 0; i < n * n; ++i) {
+    double sum = 0;
+    for (int y = i / n * cell; y < (i / n + 1) * cell; ++y)
+      for (int x = i % n * cell; x < (i % n + 1) * cell; ++x) sum += out.Pixel(x, y).r;
+    const double r = 100 + 0.25 * i;
+    EXPECT_NEAR(sum, 3.14159265 * r * r, 10) << "disc " << i;
+  }
+}

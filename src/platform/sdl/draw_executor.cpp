@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace eng {
@@ -34,7 +35,13 @@ void Rotate(std::vector<Vec2>& pts, Vec2 centre, float degrees) {
 }  // namespace
 
 DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
-    : renderer_(renderer), text_(renderer, fontPath), atlas_(renderer) {}
+    : renderer_(renderer), text_(renderer, fontPath), atlas_(renderer) {
+  // SDL's software rasterizer samples triangles at pixel corners, so its geometry lands half a
+  // pixel up and left of where a GPU puts it; sprites follow the geometry of their renderer.
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software") spriteShift_ = -0.5f;
+  atlas_.OnReset([this] { Flush(); });
+}
 
 void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackground) {
   if (list.width <= 0 || list.height <= 0 || view.w <= 0 || view.h <= 0) return;
@@ -108,7 +115,7 @@ SDL_Vertex DrawExecutor::Plain(Vec2 p, SDL_Color c) const {
 
 bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
   SpriteAtlas::Placed at;
-  if (!atlas_.Place(s, centre.x, centre.y, at)) return false;
+  if (!atlas_.Place(s, centre.x + spriteShift_, centre.y + spriteShift_, at)) return false;
   const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
   Copy(at, x0, y0, x0 + static_cast<float>(at.w), y0 + static_cast<float>(at.h), tint);
   return true;
@@ -388,15 +395,15 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
     s.fill = ToSdl(c.color);
     s.tinted = true;
     SpriteAtlas::Placed at;
-    if (atlas_.Place(s, a.x, a.y, at)) {
+    if (atlas_.Place(s, a.x + spriteShift_, a.y + spriteShift_, at)) {
       float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y), x1 = x0 + static_cast<float>(at.w),
             y1 = y0 + static_cast<float>(at.h);
       if (upright) {
-        y0 = std::min(a.y, b.y);
-        y1 = std::max(a.y, b.y);
+        y0 = std::min(a.y, b.y) + spriteShift_;
+        y1 = std::max(a.y, b.y) + spriteShift_;
       } else {
-        x0 = std::min(a.x, b.x);
-        x1 = std::max(a.x, b.x);
+        x0 = std::min(a.x, b.x) + spriteShift_;
+        x1 = std::max(a.x, b.x) + spriteShift_;
       }
       Copy(at, x0, y0, x1, y1, s.fill);
       return;

@@ -68,7 +68,8 @@ class DrawExecutor {
   std::vector<SDL_Color> dedupFill_;
   std::string textKey_;  // the text being drawn, kept to reuse its buffer
   bool additive_ = false;  // blend mode of the batch being built
-  SDL_Rect view_{0, 0, 0, 0};  // of the list being drawn, in target pixels
+  SDL_Rect view_{0, 0, 0, 0};
+  float spriteShift_ = 0;  // where sprites go against the list's pixels, to meet the geometry  // of the list being drawn, in target pixels
 };
 
 }  // namespace eng

@@ -149,8 +149,8 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
     ex = ey = shape.hh;
   }
   if (2 * std::max(ex, ey) + 4 > kMaxSprite) return false;
-  // Small sprites land on quarter pixels, larger ones on halves.
-  const int steps = std::max(ex, ey) <= 24 ? 4 : 2;
+  // Sprites land on quarter pixels.
+  const int steps = 4;
   // A strip is stretched along its line: only its position across matters.
   const bool upright = shape.kind == SpriteShape::Kind::Strip && std::lround(shape.rotation) % 180 == 0;
   const bool across = shape.kind == SpriteShape::Kind::Strip && !upright;
@@ -175,9 +175,10 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
     Sprite sp{};
     if (!Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp)) {
       if (resetThisFrame_) return false;
-      // Full: start over once a frame; what this frame already queued is drawn first, since
-      // updating the texture flushes the renderer's queue.
+      // Full: start over, once a frame at most. The copies queued so far go to the renderer
+      // first, and SDL draws them before it lets the texture change.
       resetThisFrame_ = true;
+      if (beforeReset_) beforeReset_();
       Reset();
       if (!Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp)) return false;
     }

@@ -12,7 +12,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -61,6 +63,9 @@ class SpriteAtlas {
   SDL_Texture* texture() const { return texture_; }
   // Call once per frame.
   void BeginFrame() { resetThisFrame_ = false; }
+  // Called before the texture starts over, while what was placed so far is still in it: the
+  // caller hands its queued copies to the renderer there.
+  void OnReset(std::function<void()> f) { beforeReset_ = std::move(f); }
   size_t size() const { return sprites_.size(); }
   bool ok() const { return texture_ != nullptr; }
 
@@ -90,6 +95,7 @@ class SpriteAtlas {
   std::vector<Shelf> shelves_;
   int nextShelfY_ = 0;
   bool resetThisFrame_ = false;
+  std::function<void()> beforeReset_;
   float whiteU_ = 0, whiteV_ = 0;
   std::vector<uint32_t> pixels_;
 };
