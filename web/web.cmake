@@ -43,4 +43,39 @@ if(EXISTS "${CMAKE_SOURCE_DIR}/data")
   set_property(TARGET cubefall_web APPEND PROPERTY LINK_DEPENDS ${WEB_DATA})
 endif()
 
-configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CUBEFALL_SITE}/index.html" COPYONLY)
+# The web app's icons are the desktop's, drawn by a native cubefall_icons: the one named here
+# (a desktop build's), or one this build makes for itself in host/.
+set(CUBEFALL_ICON_TOOL "" CACHE FILEPATH "A native cubefall_icons for the web app's icons (empty: build one)")
+set(web_icons "${CUBEFALL_SITE}/icon-192.png" "${CUBEFALL_SITE}/icon-512.png")
+if(CUBEFALL_ICON_TOOL)
+  set(icon_tool "${CUBEFALL_ICON_TOOL}")
+  set(icon_tool_dep "${CUBEFALL_ICON_TOOL}")
+else()
+  include(ExternalProject)
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  set(host "${CMAKE_BINARY_DIR}/host")
+  ExternalProject_Add(host_icon_tool
+    SOURCE_DIR "${CMAKE_SOURCE_DIR}" BINARY_DIR "${host}"
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCUBEFALL_TESTS=OFF -DCUBEFALL_BENCH=OFF -DCUBEFALL_WERROR=OFF
+    BUILD_COMMAND ${CMAKE_COMMAND} --build "${host}" --target cubefall_icons --parallel ${cores}
+    BUILD_BYPRODUCTS "${host}/cubefall_icons"
+    INSTALL_COMMAND "")
+  set(icon_tool "${host}/cubefall_icons")
+  set(icon_tool_dep host_icon_tool)
+endif()
+add_custom_command(OUTPUT ${web_icons}
+  COMMAND "${icon_tool}" "${CUBEFALL_SITE}/icon-{N}.png" 192 512
+  DEPENDS ${icon_tool_dep}
+  COMMENT "Drawing the web app's icons")
+
+# The page, manifest, service worker and compressed copies; run after every build (cheap when
+# nothing changed, and the worker's build name must follow the files).
+find_program(CUBEFALL_BROTLI brotli)
+if(NOT CUBEFALL_BROTLI)
+  message(STATUS "brotli not found: the site gets .gz copies only (scripts/deps web installs it)")
+endif()
+add_custom_target(cubefall_site ALL
+  COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DSITE=${CUBEFALL_SITE}
+          -DBROTLI=$<$<BOOL:${CUBEFALL_BROTLI}>:${CUBEFALL_BROTLI}> -P ${CMAKE_SOURCE_DIR}/web/site.cmake
+  DEPENDS cubefall_web ${web_icons}
+  VERBATIM)

@@ -1,19 +1,19 @@
 // Plays the web build as a person would on a phone: headless chromium (the one on PATH) with a
 // phone's viewport and touch, driven through playwright-core.
 //
-//   node browser_test.mjs --site build/web/site --deps build/web-test --out DIR [--figures FILE]
+//   node browser_test.mjs --site SITE --web web/ --deps build/npm --out DIR --work DIR [--figures FILE]
 //
-// Checks: the menu shows LEVEL 1; a tap on the start button starts play; a finger dragged
-// sideways moves the ship; the score changes while playing; a hidden tab does not run the game;
-// after a reload localStorage's "Save" record is what the game wrote at the start of play.
-// Measures (reports, does not judge) the time to the first menu frame; checks that everything
-// the page loads stays under 1 MB gzip.
-import { execFileSync } from 'node:child_process';
+// The site is served by web/serve.py, as scripts/web serves it. Checks: the menu shows LEVEL 1;
+// a tap on the start button starts play; a finger dragged sideways moves the ship; the score
+// changes while playing; a hidden tab does not run the game; after a reload localStorage's
+// "Save" record is what the game wrote at the start of play; the page is installable; after one
+// visit it starts and plays offline; a second build's service worker replaces the first's
+// cache. Reports the bytes of a phone's first visit (checked to stay under 1 MB) and the time
+// to the first menu frame.
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
 // Names the game's scene gives its objects, and the menu's texts.
 const MENU_LEVEL_TEXT = 'LEVEL 1';
@@ -27,10 +27,13 @@ function arg(name, fallback) {
   return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
 }
 const site = path.resolve(arg('site', 'build/web/site'));
-const deps = path.resolve(arg('deps', 'build/web-test'));
-const out = path.resolve(arg('out', 'build/web-test'));
+const web = path.resolve(arg('web', 'web'));
+const deps = path.resolve(arg('deps', 'build/npm'));
+const out = path.resolve(arg('out', 'build/browser-test'));
+const work = path.resolve(arg('work', out));
 const figuresFile = arg('figures', '');
 fs.mkdirSync(out, { recursive: true });
+fs.mkdirSync(work, { recursive: true });
 
 const require = createRequire(path.join(deps, 'package.json'));
 const { chromium } = require('playwright-core');
@@ -47,21 +50,33 @@ function check(ok, what, detail = '') {
   return ok;
 }
 
-// Plain static files from the site folder, on a free loopback port.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
-const server = http.createServer((req, res) => {
-  const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = path.join(site, rel === '/' ? 'index.html' : rel);
-  if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404);
-    res.end();
-    return;
+// The site's server, serving a link that can be turned to another build at the same address.
+// Its log gives every response's body bytes as sent (compressed or not).
+const served = path.join(work, 'served');
+fs.rmSync(served, { force: true, recursive: true });
+fs.symlinkSync(site, served);
+const servedLog = [], serverLines = [];
+const server = spawn('python3', [path.join(web, 'serve.py'), served, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+let errText = '';
+server.stderr.on('data', (d) => {
+  errText += d;
+  for (let i; (i = errText.indexOf('\n')) >= 0; errText = errText.slice(i + 1)) {
+    const line = errText.slice(0, i);
+    const m = line.match(/^(\S+) (\d+) (\d+) (\S+)$/);
+    if (m) servedLog.push({ path: m[1], status: +m[2], bytes: +m[3], coding: m[4] });
+    else if (line.trim()) serverLines.push(line);
   }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
-  fs.createReadStream(file).pipe(res);
 });
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const url = `http://127.0.0.1:${server.address().port}/?seed=7`;
+const base = await new Promise((ok, no) => {
+  let text = '';
+  server.stdout.on('data', (d) => {
+    text += d;
+    const m = text.match(/on (http:\/\/\S+\/)/);
+    if (m) ok(m[1]);
+  });
+  server.on('exit', (code) => no(new Error(`the site's server stopped (${code}): ${serverLines.join(' | ')}`)));
+});
+const url = `${base}?seed=7`;
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -71,30 +86,25 @@ const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-ba
   '--disable-component-update', '--disable-sync'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
-const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+const phoneOptions = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const phone = await browser.newContext(phoneOptions);
 const page = await phone.newPage();
 const consoleLines = [];
 page.on('console', (m) => consoleLines.push(m.type() + ': ' + m.text()));
 page.on('pageerror', (e) => consoleLines.push('pageerror: ' + e.message));
-const loaded = new Map();  // url -> bytes, for the size figure
-page.on('requestfinished', async (req) => {
-  try {
-    const body = await (await req.response()).body();
-    loaded.set(req.url(), body);
-  } catch (e) { /* aborted */ }
-});
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 const texts = () => page.evaluate(() => (window.cubefall && window.cubefall.texts ? window.cubefall.texts() : []));
-async function waitForText(text, timeout = 15000) {
+async function waitForTextOn(p, text, timeout = 15000) {
   try {
-    await page.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
+    await p.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
       window.cubefall.texts().some((x) => x.text === t), text, { timeout });
     return true;
   } catch (e) {
     return false;
   }
 }
+const waitForText = (text, timeout) => waitForTextOn(page, text, timeout);
 
 let cdp;
 async function touch(type, x, y) {
@@ -319,23 +329,91 @@ try {
     rlines.filter((l) => l.includes('store')).join(' | '));
   await refusing.close();
 
-  // Size of everything the page loaded, gzip-compressed as a server would send it.
-  let raw = 0, gz = 0;
-  const files = {};
-  for (const [u, body] of loaded) {
-    const g = zlib.gzipSync(body, { level: 9 }).length;
-    raw += body.length;
-    gz += g;
-    files[new URL(u).pathname] = { bytes: body.length, gzip: g };
+  // A phone's first visit: what comes over the wire, compressed, until the worker holds the site.
+  // A profile on disk, as a phone's browser has (chromium installs nothing from a private one).
+  const profile = path.join(work, 'profile');
+  fs.rmSync(profile, { force: true, recursive: true });
+  const openProfile = () => chromium.launchPersistentContext(profile,
+    { executablePath: chromiumPath(), headless: true, args, ...phoneOptions });
+  let visit = await openProfile();
+  let vpage = visit.pages()[0] || await visit.newPage();
+  vpage.on('console', (m) => consoleLines.push('visit ' + m.type() + ': ' + m.text()));
+  const wasmResponse = vpage.waitForResponse((r) => new URL(r.url()).pathname === '/cubefall.wasm');
+  const firstFrom = servedLog.length;
+  await vpage.goto(url);
+  check(await waitForTextOn(vpage, MENU_LEVEL_TEXT), 'a first visit shows the menu');
+  const wasmHeaders = await (await wasmResponse).allHeaders();
+  check(wasmHeaders['content-type'] === 'application/wasm' && ['br', 'gzip'].includes(wasmHeaders['content-encoding']),
+    'the wasm comes compressed and typed application/wasm', `${wasmHeaders['content-type']}, ${wasmHeaders['content-encoding']}`);
+  const firstBuild = fs.readFileSync(path.join(site, 'build.txt'), 'utf8').trim();
+  const cacheNames = () => vpage.evaluate(() => caches.keys());
+  await vpage.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 }).catch(() => {});
+  const firstCaches = await cacheNames();
+  check(JSON.stringify(firstCaches) === JSON.stringify([firstBuild]), 'a service worker keeps the site in a cache named after the build',
+    JSON.stringify(firstCaches));
+  const firstVisit = servedLog.slice(firstFrom);
+  const firstBytes = firstVisit.reduce((n, r) => n + r.bytes, 0);
+  figures.firstVisitBytes = firstBytes;
+  figures.firstVisit = firstVisit;
+  console.log(`figure: a phone's first visit downloads ${firstBytes} bytes (${(firstBytes / 1024).toFixed(0)} KiB) in ` +
+    `${firstVisit.length} responses: ` + firstVisit.map((r) => `${r.path} ${r.status} ${r.bytes} ${r.coding}`).join(', '));
+  check(firstBytes < 1024 * 1024, 'the first visit downloads under 1 MB', `${firstBytes} bytes`);
+
+  const cdpVisit = await visit.newCDPSession(vpage);
+  const { installabilityErrors } = await cdpVisit.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, 'chromium finds the page installable', JSON.stringify(installabilityErrors));
+
+  // Offline after that one visit: the page starts from the worker's cache, and plays.
+  await visit.setOffline(true);
+  const offlineFrom = servedLog.length;
+  await vpage.reload();
+  const offlineMenu = await waitForTextOn(vpage, MENU_LEVEL_TEXT);
+  check(offlineMenu && servedLog.length === offlineFrom, 'offline, a reload draws the menu', `${servedLog.length - offlineFrom} requests served`);
+  const offStart = await vpage.evaluate((n) => window.cubefall && window.cubefall.objectPosition(n), START_BUTTON);
+  if (offStart) await vpage.touchscreen.tap(offStart.x, offStart.y);
+  const offPlay = await vpage.waitForFunction((t) => !window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT,
+    { timeout: 5000 }).then(() => true, () => false);
+  check(offPlay, 'offline, a tap on start begins play');
+  await visit.close();
+
+  // A second build at the same address: on the next visit its worker fills a new cache and drops
+  // the first build's.
+  const second = path.join(work, 'second-site');
+  fs.rmSync(second, { force: true, recursive: true });
+  fs.cpSync(site, second, { recursive: true });
+  fs.appendFileSync(path.join(second, 'cubefall.js'), '\n// second build\n');
+  let brotli = '';
+  try { brotli = execFileSync('sh', ['-c', 'command -v brotli'], { encoding: 'utf8' }).trim(); } catch (e) { /* gzip only */ }
+  execFileSync('cmake', [`-DWEB=${web}`, `-DSITE=${second}`, `-DBROTLI=${brotli}`, '-P', path.join(web, 'site.cmake')], { stdio: 'ignore' });
+  const secondBuild = fs.readFileSync(path.join(second, 'build.txt'), 'utf8').trim();
+  fs.rmSync(served);
+  fs.symlinkSync(second, served);
+  const switchFrom = servedLog.length;
+  visit = await openProfile();
+  vpage = visit.pages()[0] || await visit.newPage();
+  vpage.on('console', (m) => consoleLines.push('next visit ' + m.type() + ': ' + m.text()));
+  await vpage.goto(url);
+  // What the browser does after a visit to a page a worker serves, at once rather than when it
+  // gets round to it.
+  await vpage.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+  let replaced = false;
+  for (let i = 0; i < 60 && !replaced; ++i) {
+    replaced = JSON.stringify(await cacheNames()) === JSON.stringify([secondBuild]);
+    if (!replaced) await sleep(250);
   }
-  figures.files = files;
-  figures.totalBytes = raw;
-  figures.totalGzipBytes = gz;
-  check(gz < 1024 * 1024, 'the page loads under 1 MB gzip', `${(gz / 1024).toFixed(0)} KiB gzip, ${(raw / 1024).toFixed(0)} KiB raw`);
+  await vpage.reload();
+  const secondShown = await waitForTextOn(vpage, MENU_LEVEL_TEXT);
+  const newCode = await vpage.evaluate(() => fetch('cubefall.js').then((r) => r.text()).then((t) => t.includes('// second build')));
+  check(secondBuild !== firstBuild && replaced && secondShown && newCode, "a second build's worker replaces the first's cache",
+    `${firstBuild} -> ${JSON.stringify(await cacheNames())}, want ${secondBuild}, new code ${newCode}; served ` + servedLog.slice(switchFrom).map((r) => `${r.path} ${r.status}`).join(', '));
+  await visit.close();
+  fs.rmSync(served);
+  fs.symlinkSync(site, served);
+
   // Time from navigation to the first drawn menu frame, over fresh phone tabs: a figure, not a check.
   const times = [];
   for (let i = 0; i < 5; ++i) {
-    const ctx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const ctx = await browser.newContext(phoneOptions);
     const p = await ctx.newPage();
     await p.goto(url);
     await p.waitForFunction((t) => window.cubefall && window.cubefall.firstDrawn && window.cubefall.firstDrawn(t) !== null,
@@ -351,10 +429,11 @@ try {
   check(false, 'the test ran to its end', e.stack || String(e));
 } finally {
   if (failures) console.log('page console:\n  ' + consoleLines.slice(-40).join('\n  '));
-  console.log('figures: ' + JSON.stringify({ firstMenuFrameMsMedian: figures.firstMenuFrameMsMedian, totalGzipBytes: figures.totalGzipBytes, totalBytes: figures.totalBytes }));
+  if (failures && serverLines.length) console.log('server:\n  ' + serverLines.slice(-20).join('\n  '));
+  console.log('figures: ' + JSON.stringify({ firstMenuFrameMsMedian: figures.firstMenuFrameMsMedian, firstVisitBytes: figures.firstVisitBytes }));
   if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
-  server.close();
+  server.kill();
 }
 console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);

@@ -1,6 +1,12 @@
-# The browser test: builds the web bundle itself (so the normal build does not wait for it) and
-# plays it in headless chromium. Label "browser".
-add_test(NAME browser.touch_play COMMAND bash "${CMAKE_SOURCE_DIR}/tests/web/run.sh")
+# The browser test: builds the web site itself, under this build's folder (so the normal build
+# does not wait for it), and plays it in headless chromium. Label "browser".
+if(TARGET cubefall_icons)
+  set(browser_icon_tool "$<TARGET_FILE:cubefall_icons>")
+else()
+  set(browser_icon_tool "")
+endif()
+add_test(NAME browser.touch_play
+         COMMAND bash "${CMAKE_SOURCE_DIR}/tests/web/run.sh" "${CMAKE_BINARY_DIR}" "${browser_icon_tool}")
 set_tests_properties(browser.touch_play PROPERTIES LABELS browser TIMEOUT 900 RUN_SERIAL FALSE)
 
 # The web front end's input bookkeeping has no browser code: it is tested natively.
