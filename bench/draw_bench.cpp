@@ -1,12 +1,13 @@
 // Cost of drawing a frame of play with SDL's software renderer (what a machine without a usable
-// GPU, a virtual machine or a remote desktop falls back to), at window and phone sizes, for two
+// GPU, a virtual machine or a remote desktop falls back to), at window and phone sizes, for three
 // moments of the real game:
 //   early  a level five seconds in: a few cubes with labels, the ship's bullets, stars, the HUD;
 //   late   strong upgrades taken at the start (front and side bullets, fire rate, two turrets,
 //          bounce walls), five seconds later: about 390 bullets;
 //   crowd  one more of each bullet upgrade: about 880 bullets.
-// The list is built once per state; only its execution is timed. Text comes from the cache after
-// the first frame, as in play. Counters: draw commands, live bullets.
+// BM_ExecuteSoftware draws one list over and over; BM_ExecuteSoftwarePlaying lets the game run a
+// frame between draws. Only drawing is timed. Text comes from the cache after the first frame,
+// as in play. Counters: draw commands (a mean while playing), live bullets at the moment.
 //
 // bench/draw_peer.sh runs this same file against an older commit, interleaved, with ratios.
 #include <benchmark/benchmark.h>
@@ -98,6 +99,34 @@ BENCHMARK(BM_ExecuteSoftware)
     ->ArgNames({"state", "w", "h"})
     ->ArgsProduct({{kEarly, kLate, kCrowd}, {486}, {1000}})
     ->ArgsProduct({{kEarly, kLate, kCrowd}, {1080}, {2340}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same, with the game going on between frames (untimed): what changes from frame to frame
+// (moving shapes at new sub-pixel places, fading sparks, twinkling stars) is drawn as in play,
+// including anything baked for it. Four seconds of play from the moment; the moment is used up.
+void BM_ExecuteSoftwarePlaying(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+  Moment& m = MomentFor(static_cast<State>(state.range(0)), w, h);
+  const eng::DrawList& list = m.rt->engine().drawList();
+  eng::OffscreenRenderer r(w, h, CUBEFALL_FONT_PATH);
+  double commands = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.h->Step();
+    m.rt->engine().BuildDrawListNow();
+    commands += static_cast<double>(list.cmds.size());
+    state.ResumeTiming();
+    r.Draw(list);
+  }
+  state.counters["commands"] = commands / static_cast<double>(state.iterations());
+  state.counters["bullets"] = static_cast<double>(m.bullets);
+  current.reset();
+}
+BENCHMARK(BM_ExecuteSoftwarePlaying)
+    ->ArgNames({"state", "w", "h"})
+    ->ArgsProduct({{kEarly, kLate, kCrowd}, {486}, {1000}})
+    ->ArgsProduct({{kEarly, kLate, kCrowd}, {1080}, {2340}})
+    ->Iterations(240)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

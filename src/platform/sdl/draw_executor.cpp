@@ -39,7 +39,10 @@ DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
   // SDL's software rasterizer samples triangles at pixel corners, so its geometry lands half a
   // pixel up and left of where a GPU puts it; sprites follow the geometry of their renderer.
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software") spriteShift_ = -0.5f;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::string_view(info.name) == "software") {
+    spriteShift_ = -0.5f;
+    tint_ = false;
+  }
   atlas_.OnReset([this] { Flush(); });
 }
 
@@ -116,6 +119,7 @@ SDL_Vertex DrawExecutor::Plain(Vec2 p, SDL_Color c) const {
 bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
   SpriteAtlas::Placed at;
   if (!atlas_.Place(s, centre.x + spriteShift_, centre.y + spriteShift_, at)) return false;
+  if (!s.tinted) tint = {255, 255, 255, 255};
   const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
   Copy(at, x0, y0, x0 + static_cast<float>(at.w), y0 + static_cast<float>(at.h), tint);
   return true;
@@ -294,8 +298,8 @@ void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
     s.fill2 = ToSdl(c.color2);
     s.stroke = ToSdl(c.stroke);
     s.strokeWidth = c.strokeWidth * t.scale;
-    s.tinted = !s.gradient && !(s.strokeWidth > 0 && s.stroke.a > 0);
-    if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f}, s.tinted ? s.fill : SDL_Color{255, 255, 255, 255})) return;
+    s.tinted = tint_ && !s.gradient && !(s.strokeWidth > 0 && s.stroke.a > 0);
+    if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f}, s.fill)) return;
   }
   path_.clear();
   if (r < 0.5f) {
@@ -337,8 +341,8 @@ void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
     s.fill = ToSdl(c.color);
     s.stroke = ToSdl(c.stroke);
     s.strokeWidth = c.strokeWidth * t.scale;
-    s.tinted = !(s.strokeWidth > 0 && s.stroke.a > 0);
-    if (Sprite(s, centre, s.tinted ? s.fill : SDL_Color{255, 255, 255, 255})) return;
+    s.tinted = tint_ && !(s.strokeWidth > 0 && s.stroke.a > 0);
+    if (Sprite(s, centre, s.fill)) return;
   }
   const int seg = std::max(8, ArcSegments(r, 360) );
   path_.clear();
@@ -393,7 +397,7 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
     const bool upright = std::fabs(a.x - b.x) < 1e-3f;
     s.rotation = upright ? 0.f : 90.f;
     s.fill = ToSdl(c.color);
-    s.tinted = true;
+    s.tinted = tint_;
     SpriteAtlas::Placed at;
     if (atlas_.Place(s, a.x + spriteShift_, a.y + spriteShift_, at)) {
       float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y), x1 = x0 + static_cast<float>(at.w),
@@ -405,7 +409,7 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
         x0 = std::min(a.x, b.x) + spriteShift_;
         x1 = std::max(a.x, b.x) + spriteShift_;
       }
-      Copy(at, x0, y0, x1, y1, s.fill);
+      Copy(at, x0, y0, x1, y1, s.tinted ? s.fill : SDL_Color{255, 255, 255, 255});
       return;
     }
   }
@@ -420,7 +424,7 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
     s.hh = r;
     s.rotation = base * 180.f / mathf::Pi;
     s.fill = ToSdl(c.color);
-    s.tinted = true;
+    s.tinted = tint_;
     if (Sprite(s, (a + b) * 0.5f, s.fill)) return;
   }
   const int seg = std::max(2, ArcSegments(r, 180));

@@ -69,6 +69,7 @@ class DrawExecutor {
   std::string textKey_;  // the text being drawn, kept to reuse its buffer
   bool additive_ = false;  // blend mode of the batch being built
   SDL_Rect view_{0, 0, 0, 0};
+  bool tint_ = true;       // single-colour sprites baked white and tinted by their vertices
   float spriteShift_ = 0;  // where sprites go against the list's pixels, to meet the geometry  // of the list being drawn, in target pixels
 };
 

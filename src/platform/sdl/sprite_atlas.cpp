@@ -13,7 +13,16 @@ constexpr float kDegToRad = 3.14159265f / 180.f;
 
 int32_t Q(float v) { return static_cast<int32_t>(std::lround(v * kQuantum)); }
 float DeQ(int32_t v) { return static_cast<float>(v) / kQuantum; }
-int32_t Pack(SDL_Color c) { return static_cast<int32_t>((uint32_t(c.a) << 24) | (c.r << 16) | (c.g << 8) | c.b); }
+// Colours key a sprite with their opacity in steps of four levels: fading sparks and twinkling
+// stars then share a few dozen sprites, at most two levels off.
+int32_t Pack(SDL_Color c) {
+  const uint32_t a = std::min(255u, (c.a + 2u) / 4u * 4u);
+  return static_cast<int32_t>((a << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+}
+SDL_Color Unpack(int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  return {static_cast<Uint8>(u >> 16), static_cast<Uint8>(u >> 8), static_cast<Uint8>(u), static_cast<Uint8>(u >> 24)};
+}
 
 // Premultiplied colour in 0..1.
 struct Premul {
@@ -169,7 +178,10 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
     q.hh = DeQ(key.v[2]);
     q.radius = DeQ(key.v[3]);
     q.rotation = static_cast<float>(key.v[4]);
-    if (q.tinted) q.fill = {255, 255, 255, 255};
+    q.fill = q.tinted ? SDL_Color{255, 255, 255, 255} : Unpack(key.v[5]);
+    if (q.gradient) q.fill2 = Unpack(key.v[6]);
+    if (key.v[7]) q.stroke = Unpack(key.v[7]);
+    if (key.v[10]) q.innerColour = Unpack(key.v[10]);
     q.strokeWidth = DeQ(key.v[8]);
     q.inner = DeQ(key.v[9]);
     Sprite sp{};

@@ -24,7 +24,9 @@ struct SpriteShape {
   enum class Kind : uint8_t { Box, Disc, Capsule, Strip };
   Kind kind = Kind::Box;
   bool additive = false;  // layers add their light (both layers of a glow)
-  bool tinted = false;    // one colour: baked white, coloured by the vertices
+  // One colour, baked white and coloured by the vertices. Cheap on a GPU; SDL's software
+  // renderer copies a tinted sprite several times slower than one baked in its colour.
+  bool tinted = false;
   // Box: half width, half height, corner radius, turn in degrees (clockwise on screen).
   // Disc: radius in hw. Capsule: half length of the middle segment in hw, half thickness in hh,
   // direction in degrees in rotation. Strip: the cross-section of a long line, half thickness in
