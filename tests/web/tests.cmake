@@ -14,3 +14,8 @@ add_executable(cubefall_web_input_tests
   ${CMAKE_SOURCE_DIR}/tests/web/pointer_input_test.cpp ${CMAKE_SOURCE_DIR}/src/platform/web/pointer_input.cpp)
 target_link_libraries(cubefall_web_input_tests PRIVATE engine GTest::gtest GTest::gtest_main cubefall_warnings)
 gtest_discover_tests(cubefall_web_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+
+# The site's server, on a small site of its own: which copy for which Accept-Encoding.
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/test-tmp")
+add_test(NAME web.site_server COMMAND python3 "${CMAKE_SOURCE_DIR}/tests/web/serve_test.py")
+set_tests_properties(web.site_server PROPERTIES LABELS package ENVIRONMENT "CUBEFALL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
