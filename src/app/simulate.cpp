@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/launch.h"
 #include "app/sim/sim_options.h"
+#include "app/sim/report.h"
 #include "app/sim/simulation.h"
+#include "app/sim/sweep.h"
+#include "app/sim/workers.h"
 #include "platform/synth.h"
 #include "platform/wav.h"
 
@@ -25,22 +29,59 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-// A new folder of our own under the system's temporary folder.
-std::filesystem::path MakeTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "cubefall-sim-XXXXXX").string();
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) return {};
-  return std::filesystem::path(buf.data());
+sim::RunSettings Settings(const sim::SimOptions& o) {
+  sim::RunSettings s;
+  s.bot = o.bot;
+  s.levels = o.levels;
+  return s;
 }
 
-struct TempDir {
-  std::filesystem::path path;
-  ~TempDir() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
+int PrintAggregate(const sim::SimOptions& o, const sim::Aggregate& a) {
+  if (!o.reportPath.empty()) {
+    std::ofstream page(o.reportPath, std::ios::binary | std::ios::trunc);
+    page << sim::ReportHtml(a);
+    page.flush();
+    if (!page) return Fail("writing the report " + o.reportPath.string() + " failed", 1);
   }
-};
+  if (o.json)
+    std::printf("%s\n", a.ToJson().dump(2).c_str());
+  else
+    std::fputs(a.Text().c_str(), stdout);
+  int rc = 0;
+  for (const sim::RunRecord& r : a.runs())
+    if (r.rc != 0) rc = Fail("seed " + std::to_string(r.seed) + ": " + r.message, 1);
+  return rc;
+}
+
+int MergeMain(const sim::SimOptions& o) {
+  std::vector<sim::Aggregate> parts;
+  for (const auto& file : o.merge) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return Fail("cannot read " + file.string(), 2);
+    eng::Json j = eng::Json::parse(in, nullptr, false);
+    if (j.is_discarded()) return Fail(file.string() + " is not a JSON document", 2);
+    std::string error;
+    auto part = sim::Aggregate::FromJson(j, error);
+    if (!part) return Fail(file.string() + ": " + error, 2);
+    parts.push_back(std::move(*part));
+  }
+  std::string error;
+  auto merged = sim::Aggregate::Merge(parts, error);
+  if (!merged) return Fail(error, 2);
+  return PrintAggregate(o, *merged);
+}
+
+int SeedsMain(const sim::SimOptions& o) {
+  if (!o.reportPath.empty()) {  // a bad path stops the sweep before it starts
+    std::ofstream page(o.reportPath, std::ios::binary | std::ios::app);
+    if (!page) return Fail("cannot write the report " + o.reportPath.string(), 2);
+  }
+  int jobs = o.jobs > 0 ? o.jobs : sim::DefaultJobs();
+  std::vector<sim::RunRecord> runs = sim::RunSeeds(o, o.seeds, jobs, isatty(STDERR_FILENO) != 0);
+  for (const sim::RunRecord& r : runs)
+    if (r.rc == 2) return Fail(r.message, 2);
+  return PrintAggregate(o, sim::Aggregate(Settings(o), std::move(runs)));
+}
 
 }  // namespace
 
@@ -54,6 +95,9 @@ int SimulateMain(int argc, char** argv) {
     return 0;
   }
 
+  if (!o.merge.empty()) return MergeMain(o);
+  if (!o.seeds.empty()) return SeedsMain(o);
+
   // Open the outputs first, so a bad path stops the run before it starts.
   std::ofstream trace, plot;
   if (!o.tracePath.empty()) {
@@ -66,12 +110,12 @@ int SimulateMain(int argc, char** argv) {
   }
   if (!o.audioPath.empty() && !std::ofstream(o.audioPath, std::ios::binary | std::ios::trunc))
     return Fail("cannot write the sound file " + o.audioPath.string(), 2);
-  TempDir temp;
+  std::optional<sim::TempFolder> temp;
   std::filesystem::path saveDir = o.saveDir;
   if (saveDir.empty()) {
-    temp.path = MakeTempDir();
-    if (temp.path.empty()) return Fail("cannot make a temporary save folder", 1);
-    saveDir = temp.path;
+    temp.emplace();
+    if (temp->path().empty()) return Fail("cannot make a temporary save folder", 1);
+    saveDir = temp->path();
   }
 
   sim::Simulation run(o, saveDir, trace.is_open() ? &trace : nullptr);
@@ -94,8 +138,14 @@ int SimulateMain(int argc, char** argv) {
     plot.flush();
     if (!plot) return Fail("writing the plot file " + o.plotPath.string() + " failed", 1);
   }
-  if (o.json)
-    std::printf("%s\n", run.summary().ToJson().dump(2).c_str());
+  if (o.json) {
+    // The seed and settings make the document one that --merge can take.
+    eng::Json j = run.summary().ToJson();
+    j["seed"] = o.seed;
+    j["settings"] = Settings(o).ToJson();
+    if (rc != 0) j["rc"] = rc, j["message"] = run.message();
+    std::printf("%s\n", j.dump(2).c_str());
+  }
   else
     std::fputs(run.summary().Text().c_str(), stdout);
   if (rc == sim::Simulation::kSaveFailedExit)

@@ -61,6 +61,15 @@ TEST(SimOptions, BadValuesNameTheOptionAndExitWithTwo) {
       {{"--json=yes"}, "--json takes no value"},
       {{"--frobnicate"}, "unknown option '--frobnicate'"},
       {{"levels"}, "unknown option 'levels'"},
+      {{"--seeds", "5-1"}, "'5-1' runs backwards"},
+      {{"--seeds", "1-3,2"}, "seed 2 is named twice"},
+      {{"--seeds", "1-x"}, "'1-x' is not a seed"},
+      {{"--seeds", "1-4", "--trace", "t.jsonl"}, "--trace is for one run"},
+      {{"--seeds", "1-4", "--seed", "3"}, "--seed is for one run"},
+      {{"--seeds", "1-4", "--jobs", "0"}, "--jobs needs a whole number"},
+      {{"--jobs", "2"}, "--jobs goes with --seeds"},
+      {{"--report", "r.html"}, "add --seeds or --merge"},
+      {{"--merge"}, "--merge needs one or more files"},
   };
   for (const Case& c : cases) {
     auto p = ParseSimOptions(c.args);
@@ -81,7 +90,7 @@ TEST(SimOptions, BadValuesNameTheOptionAndExitWithTwo) {
 TEST(SimOptions, HelpListsEveryOption) {
   std::string usage = app::sim::SimUsage();
   for (const char* name : {"--levels", "--seed", "--fps", "--bot", "--save-dir", "--data", "--no-metrics", "--trace",
-                           "--plot", "--json", "--max-minutes", "--help"})
+                           "--plot", "--json", "--max-minutes", "--help", "--seeds", "--jobs", "--report", "--merge"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   EXPECT_TRUE(ParseSimOptions({"--help"}).options.help);
 }

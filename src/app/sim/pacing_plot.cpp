@@ -94,17 +94,6 @@ std::string MarkColour(const std::string& kind) {
   return "#212529";
 }
 
-std::string Escape(const std::string& s) {
-  std::string o;
-  for (char c : s) {
-    if (c == '<') o += "&lt;";
-    else if (c == '>') o += "&gt;";
-    else if (c == '&') o += "&amp;";
-    else o += c;
-  }
-  return o;
-}
-
 // A tick step (seconds) that gives at most about ten ticks.
 double TickStep(double duration) {
   for (double s : {1., 2., 5., 10., 15., 30., 60., 120., 300., 600., 900., 1800., 3600.})
@@ -130,7 +119,7 @@ std::string Panel(const LevelPacing& l, int index, double top) {
     title += ", " + l.result + ", score " + std::to_string(l.score) + ", " + Clock(l.endTime) + " of play";
   else
     title += ", unfinished";
-  o += "<text x=\"" + Fixed(kLeft, 1) + "\" y=\"" + Fixed(top + 22, 1) + "\" class=\"title\">" + Escape(title) +
+  o += "<text x=\"" + Fixed(kLeft, 1) + "\" y=\"" + Fixed(top + 22, 1) + "\" class=\"title\">" + XmlEscape(title) +
        "</text>\n";
 
   // Wave-type bands behind all three strips.
@@ -204,7 +193,7 @@ std::string Panel(const LevelPacing& l, int index, double top) {
          Fixed(stripsBottom, 1) + "\" stroke=\"" + c + "\" stroke-width=\"1.2\"" +
          (m.kind == "bonus" ? " stroke-dasharray=\"4 3\"" : "") + "/>\n";
     o += "<text x=\"" + Fixed(x, 1) + "\" y=\"" + Fixed(stripsTop - 8 - 12 * row, 1) +
-         "\" class=\"mark\" text-anchor=\"middle\" fill=\"" + c + "\">" + Escape(m.label) + "</text>\n";
+         "\" class=\"mark\" text-anchor=\"middle\" fill=\"" + c + "\">" + XmlEscape(m.label) + "</text>\n";
   }
   return o;
 }

@@ -6,6 +6,11 @@
 
 namespace app::sim {
 
+eng::Json ToJson(const LevelOutcome& l) {
+  return {{"level", l.level}, {"result", l.result}, {"stage", l.stage}, {"waves", l.waves},
+          {"score", l.score}, {"coins", l.coins}, {"time", l.time}};
+}
+
 void RunSummary::Consume(const TraceRecord& r) {
   if (r.level < 1 || r.level > limit_) return;
   if (static_cast<int>(levels_.size()) < r.level) levels_.resize(static_cast<size_t>(r.level));
@@ -70,9 +75,7 @@ std::string RunSummary::Text() const {
 
 eng::Json RunSummary::ToJson() const {
   eng::Json list = eng::Json::array();
-  for (const LevelOutcome& l : levels_)
-    list.push_back({{"level", l.level}, {"result", l.result}, {"stage", l.stage}, {"waves", l.waves},
-                    {"score", l.score}, {"coins", l.coins}, {"time", l.time}});
+  for (const LevelOutcome& l : levels_) list.push_back(app::sim::ToJson(l));
   Totals t = Sum();
   eng::Json j = eng::Json::object();
   j["levels"] = list;

@@ -21,6 +21,8 @@ struct LevelOutcome {
   double time = 0;                  // seconds of play
 };
 
+eng::Json ToJson(const LevelOutcome& l);
+
 class RunSummary {
  public:
   // Only the first `levels` levels of the run are summed up (the run ends in the next menu).

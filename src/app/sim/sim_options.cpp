@@ -1,11 +1,13 @@
 #include "app/sim/sim_options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
 
 #include "app/decimal.h"
+#include "app/sim/sweep.h"
 
 namespace app::sim {
 
@@ -16,6 +18,14 @@ std::string SimUsage() {
          "\n"
          "  --levels N        levels to play (default 1)\n"
          "  --seed S          seed of the random source (default 1)\n"
+         "  --seeds LIST      one run per seed, each from a fresh save, and their aggregate:\n"
+         "                    win rate per attempt and per level with its 95% interval, time\n"
+         "                    of play, score, coins, stage reached (LIST: A-B or 1-5,9,...)\n"
+         "  --jobs N          worker processes for --seeds (default: one per core); the\n"
+         "                    output is the same whatever N is\n"
+         "  --report FILE.html  with --seeds or --merge: draw the aggregate as a page\n"
+         "  --merge FILE...   aggregate the --json documents of earlier runs (the rest of\n"
+         "                    the words are files)\n"
          "  --fps F           frames per second of simulated time, 3 to 1000 (default 60)\n"
          "  --bot NAME        steady (plays to win, the default), novice (plays like a\n"
          "                    first-time player) or idle (presses the buttons, never steers,\n"
@@ -59,6 +69,27 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
          auto n = ParseDecimal<uint64_t>(v);
          if (!n) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
          o.seed = *n;
+         return "";
+       }},
+      {"--seeds",
+       [&](const std::string& v) -> std::string {
+         std::string err;
+         auto list = ParseSeedList(v, err);
+         if (!list) return err;
+         o.seeds = *list;
+         return "";
+       }},
+      {"--jobs",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseDecimal<int>(v);
+         if (!n || *n < 1 || *n > 4096) return "--jobs needs a whole number from 1 to 4096, not '" + v + "'";
+         o.jobs = *n;
+         return "";
+       }},
+      {"--report",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--report needs a file name";
+         o.reportPath = v;
          return "";
        }},
       {"--fps",
@@ -124,14 +155,25 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
   };
   const std::map<std::string, bool*> flags = {{"--no-metrics", nullptr}, {"--json", &o.json}, {"--help", &o.help}};
 
+  std::vector<std::string> given;  // option names seen, for the checks of what goes together
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
+    if (name == "--merge") {
+      if (i + 1 >= args.size()) {
+        out.error = "--merge needs one or more files";
+        return out;
+      }
+      for (++i; i < args.size(); ++i) o.merge.emplace_back(args[i]);
+      given.push_back(name);
+      break;
+    }
     bool inlineValue = false;
     if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
       inlineValue = true;
     }
+    given.push_back(name);
     if (auto f = flags.find(name); f != flags.end()) {
       if (inlineValue) {
         out.error = name + " takes no value";
@@ -161,6 +203,15 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.botParams && o.bot != "novice") out.error = "--bot-param sets the novice bot's parameters; add --bot novice";
+  auto has = [&](const char* n) { return std::find(given.begin(), given.end(), n) != given.end(); };
+  const bool many = !o.seeds.empty(), merging = !o.merge.empty();
+  if (many && merging) out.error = "--seeds and --merge do not go together: merge the runs' documents instead";
+  // One run's outputs name one run; the aggregate has its own.
+  for (const char* single : {"--seed", "--trace", "--plot", "--save-dir", "--audio"})
+    if ((many || merging) && has(single))
+      out.error = std::string(single) + " is for one run; with " + (many ? "--seeds" : "--merge") + " leave it out";
+  if (!many && has("--jobs")) out.error = "--jobs goes with --seeds";
+  if (!many && !merging && has("--report")) out.error = "--report draws an aggregate: add --seeds or --merge";
   return out;
 }
 

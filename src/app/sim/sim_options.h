@@ -13,6 +13,10 @@ namespace app::sim {
 struct SimOptions {
   int levels = 1;
   uint64_t seed = 1;
+  std::vector<uint64_t> seeds;      // --seeds: one run per seed, and their aggregate
+  int jobs = 0;                     // worker processes for --seeds (0: one per core)
+  std::filesystem::path reportPath; // --report: the aggregate drawn as an HTML page
+  std::vector<std::filesystem::path> merge;  // --merge: aggregate these JSON documents instead
   double fps = 60;                  // frame time 1 / fps
   std::string bot = "steady";       // "steady", "novice" or "idle"
   NoviceParams novice;              // the novice bot's parameters (--bot-param)

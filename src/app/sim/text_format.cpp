@@ -15,6 +15,18 @@ std::string Fixed(double v, int decimals) {
   return s;
 }
 
+std::string XmlEscape(const std::string& s) {
+  std::string o;
+  for (char c : s) {
+    if (c == '<') o += "&lt;";
+    else if (c == '>') o += "&gt;";
+    else if (c == '&') o += "&amp;";
+    else if (c == '"') o += "&quot;";
+    else o += c;
+  }
+  return o;
+}
+
 std::string Clock(double seconds) {
   if (!(seconds > 0)) seconds = 0;
   long tenths = std::lround(seconds * 10);

@@ -1,0 +1,324 @@
+#include "app/sim/sweep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "app/decimal.h"
+#include "app/sim/text_format.h"
+
+namespace app::sim {
+
+namespace {
+
+constexpr size_t kMaxSeeds = 10'000'000;  // more runs than any sweep needs; stops a typo's billion
+
+std::optional<uint64_t> ParseSeed(const std::string& s) { return ParseDecimal<uint64_t>(s); }
+
+std::string Pad(std::string s, size_t w, bool right = true) {
+  if (s.size() >= w) return s;
+  return right ? std::string(w - s.size(), ' ') + s : s + std::string(w - s.size(), ' ');
+}
+
+std::string Percent(double v) { return Fixed(100 * v, 1) + "%"; }
+
+// Medians of whole numbers (scores, coins, stages) print whole.
+std::string Whole(double v) { return std::to_string(std::llround(v)); }
+
+eng::Json RateJson(const Rate& r) {
+  Interval ci = r.Ci();
+  return {{"wins", r.wins}, {"n", r.n}, {"rate", r.Value()}, {"low", ci.low}, {"high", ci.high}};
+}
+
+eng::Json StatsJson(const AttemptStats& s, const char* keyName, bool perLevel) {
+  eng::Json j = {{keyName, s.key},
+                 {"attempts", s.won.n},
+                 {"won", RateJson(s.won)},
+                 {"time_median", s.timeMedian},
+                 {"time_p90", s.timeP90},
+                 {"score_median", s.scoreMedian},
+                 {"coins_median", s.coinsMedian},
+                 {"stage_median", s.stageMedian},
+                 {"stages", s.stages}};
+  if (perLevel)
+    j["seeds_won"] = RateJson(s.seedsWon);
+  else
+    j["earned_median"] = s.earnedMedian;
+  return j;
+}
+
+struct Sample {
+  const LevelOutcome* attempt;
+  int64_t earned;  // coins earned through this attempt of its run (the scores so far)
+};
+
+AttemptStats Stats(int key, const std::vector<Sample>& samples) {
+  AttemptStats s;
+  s.key = key;
+  std::vector<double> time, score, coins, earned, stage;
+  for (const Sample& x : samples) {
+    const LevelOutcome& a = *x.attempt;
+    ++s.won.n;
+    s.won.wins += a.result == "win";
+    time.push_back(a.time);
+    score.push_back(static_cast<double>(a.score));
+    coins.push_back(static_cast<double>(a.coins));
+    earned.push_back(static_cast<double>(x.earned));
+    stage.push_back(a.stage);
+    int st = std::max(1, a.stage);
+    if (static_cast<int>(s.stages.size()) < st) s.stages.resize(static_cast<size_t>(st), 0);
+    ++s.stages[static_cast<size_t>(st - 1)];
+  }
+  s.timeMedian = Quantile(time, 0.5);
+  s.timeP90 = Quantile(time, 0.9);
+  s.scoreMedian = Quantile(score, 0.5);
+  s.coinsMedian = Quantile(coins, 0.5);
+  s.earnedMedian = Quantile(earned, 0.5);
+  s.stageMedian = Quantile(stage, 0.5);
+  return s;
+}
+
+std::string StageText(const std::vector<int64_t>& stages) {
+  std::string o;
+  for (size_t i = 0; i < stages.size(); ++i) o += (i ? "/" : "") + std::to_string(stages[i]);
+  return o.empty() ? "-" : o;
+}
+
+std::string IntervalText(const Rate& r) {
+  Interval ci = r.Ci();
+  return Pad(Percent(ci.low), 6) + " - " + Pad(Percent(ci.high), 6);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint64_t>> ParseSeedList(const std::string& text, std::string& error) {
+  std::vector<uint64_t> seeds;
+  std::set<uint64_t> seen;
+  size_t start = 0;
+  auto fail = [&](const std::string& why) {
+    error = "--seeds takes A-B or a list such as 1-5,9 (" + why + ")";
+    return std::nullopt;
+  };
+  if (text.empty()) return fail("none given");
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    size_t dash = part.find('-');
+    auto a = ParseSeed(part.substr(0, dash));
+    auto b = dash == std::string::npos ? a : ParseSeed(part.substr(dash + 1));
+    if (!a || !b) return fail("'" + part + "' is not a seed or a range of seeds");
+    if (*b < *a) return fail("'" + part + "' runs backwards");
+    if (*b - *a >= kMaxSeeds || seeds.size() + (*b - *a) >= kMaxSeeds)
+      return fail("at most " + std::to_string(kMaxSeeds) + " seeds");
+    for (uint64_t s = *a;; ++s) {
+      if (!seen.insert(s).second) return fail("seed " + std::to_string(s) + " is named twice");
+      seeds.push_back(s);
+      if (s == *b) break;
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return seeds;
+}
+
+std::string SeedListText(std::vector<uint64_t> seeds) {
+  std::sort(seeds.begin(), seeds.end());
+  std::string o;
+  for (size_t i = 0; i < seeds.size();) {
+    size_t j = i;
+    while (j + 1 < seeds.size() && seeds[j + 1] == seeds[j] + 1) ++j;
+    o += (o.empty() ? "" : ",") + std::to_string(seeds[i]);
+    if (j > i) o += "-" + std::to_string(seeds[j]);
+    i = j + 1;
+  }
+  return o;
+}
+
+eng::Json RunRecord::ToJson() const {
+  eng::Json list = eng::Json::array();
+  for (const LevelOutcome& l : attempts) list.push_back(app::sim::ToJson(l));
+  eng::Json j = {{"seed", seed}, {"attempts", list}};
+  if (rc != 0) {
+    j["rc"] = rc;
+    j["message"] = message;
+  }
+  return j;
+}
+
+std::optional<RunRecord> RunRecord::FromJson(const eng::Json& j, std::string& error) {
+  RunRecord r;
+  const char* listKey = j.is_object() && j.contains("attempts") ? "attempts" : "levels";
+  if (!j.is_object() || !j.contains("seed") || !j["seed"].is_number_unsigned() || !j.contains(listKey) ||
+      !j[listKey].is_array()) {
+    error = "a run's record needs a seed and its list of attempts";
+    return std::nullopt;
+  }
+  r.seed = j["seed"].get<uint64_t>();
+  r.rc = j.value("rc", 0);
+  r.message = j.value("message", "");
+  for (const eng::Json& a : j[listKey]) {
+    if (!a.is_object() || !a.contains("level") || !a["level"].is_number_integer() || !a.contains("result") ||
+        !a["result"].is_string() || !a.contains("time") || !a["time"].is_number()) {
+      error = "an attempt of seed " + std::to_string(r.seed) + " lacks its level, result or time";
+      return std::nullopt;
+    }
+    LevelOutcome l;
+    l.level = a["level"].get<int>();
+    l.result = a["result"].get<std::string>();
+    l.stage = a.value("stage", 1);
+    l.waves = a.value("waves", 0);
+    l.score = a.value("score", int64_t{0});
+    l.coins = a.value("coins", int64_t{0});
+    l.time = a["time"].get<double>();
+    r.attempts.push_back(l);
+  }
+  return r;
+}
+
+eng::Json RunSettings::ToJson() const { return {{"bot", bot}, {"levels", levels}, {"extra", extra}}; }
+
+Interval Wilson(int64_t wins, int64_t n) {
+  if (n <= 0) return {};
+  constexpr double z = 1.959963984540054;
+  const double nn = static_cast<double>(n), p = static_cast<double>(wins) / nn, z2 = z * z;
+  const double centre = p + z2 / (2 * nn);
+  const double spread = z * std::sqrt(p * (1 - p) / nn + z2 / (4 * nn * nn));
+  const double denom = 1 + z2 / nn;
+  return {std::max(0.0, (centre - spread) / denom), std::min(1.0, (centre + spread) / denom)};
+}
+
+double Quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  auto rank = static_cast<size_t>(std::ceil(q * static_cast<double>(values.size())));
+  return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+Aggregate::Aggregate(RunSettings settings, std::vector<RunRecord> runs)
+    : settings_(std::move(settings)), runs_(std::move(runs)) {
+  std::stable_sort(runs_.begin(), runs_.end(), [](const RunRecord& a, const RunRecord& b) { return a.seed < b.seed; });
+  std::map<int, std::vector<Sample>> attempts, levels;
+  std::map<int, int64_t> seedsWon;
+  for (const RunRecord& r : runs_) {
+    int64_t earned = 0;
+    std::set<int> won;
+    for (size_t i = 0; i < r.attempts.size(); ++i) {
+      const LevelOutcome& a = r.attempts[i];
+      earned += a.score;
+      attempts[static_cast<int>(i + 1)].push_back({&a, earned});
+      levels[a.level].push_back({&a, earned});
+      if (a.result == "win") won.insert(a.level);
+    }
+    for (int l : won) ++seedsWon[l];
+  }
+  for (auto& [k, v] : attempts) byAttempt_.push_back(Stats(k, v));
+  for (auto& [k, v] : levels) {
+    byLevel_.push_back(Stats(k, v));
+    byLevel_.back().seedsWon = {seedsWon[k], static_cast<int64_t>(runs_.size())};
+  }
+}
+
+std::string Aggregate::Text() const {
+  std::vector<uint64_t> seeds;
+  for (const RunRecord& r : runs_) seeds.push_back(r.seed);
+  std::string o = std::to_string(runs_.size()) + (runs_.size() == 1 ? " run" : " runs") + " (seeds " +
+                  SeedListText(seeds) + "), bot " + settings_.bot + ", " + std::to_string(settings_.levels) +
+                  (settings_.levels == 1 ? " attempt" : " attempts") + " each";
+  for (const std::string& e : settings_.extra) o += ", " + e;
+  o += "\n\n";
+  const std::string head = "  runs    won  win rate   95% interval   time med   time p90  score med  coins med";
+  o += "attempt" + head + "  earned med  stage med  stages 1/2/..\n";
+  for (const AttemptStats& s : byAttempt_)
+    o += Pad(std::to_string(s.key), 7) + Pad(std::to_string(s.won.n), 6) + Pad(std::to_string(s.won.wins), 7) +
+         Pad(Percent(s.won.Value()), 10) + "  " + IntervalText(s.won) + Pad(Clock(s.timeMedian), 11) +
+         Pad(Clock(s.timeP90), 11) + Pad(Whole(s.scoreMedian), 11) + Pad(Whole(s.coinsMedian), 11) +
+         Pad(Whole(s.earnedMedian), 12) + Pad(Whole(s.stageMedian), 11) + "  " + StageText(s.stages) + "\n";
+  o += "\nlevel  tries    won  win rate   95% interval   time med   time p90  score med  coins med"
+       "  stage med  runs that won it (95% interval)\n";
+  for (const AttemptStats& s : byLevel_)
+    o += Pad(std::to_string(s.key), 5) + Pad(std::to_string(s.won.n), 7) + Pad(std::to_string(s.won.wins), 7) +
+         Pad(Percent(s.won.Value()), 10) + "  " + IntervalText(s.won) + Pad(Clock(s.timeMedian), 11) +
+         Pad(Clock(s.timeP90), 11) + Pad(Whole(s.scoreMedian), 11) + Pad(Whole(s.coinsMedian), 11) +
+         Pad(Whole(s.stageMedian), 11) + "  " + std::to_string(s.seedsWon.wins) + " of " +
+         std::to_string(s.seedsWon.n) + ", " + Percent(s.seedsWon.Value()) + " (" + IntervalText(s.seedsWon) +
+         ")\n";
+  int failed = 0;
+  for (const RunRecord& r : runs_) failed += r.rc != 0;
+  if (failed) o += "\n" + std::to_string(failed) + (failed == 1 ? " run" : " runs") + " gave up (see above)\n";
+  return o;
+}
+
+eng::Json Aggregate::ToJson(bool withRuns) const {
+  std::vector<uint64_t> seeds;
+  for (const RunRecord& r : runs_) seeds.push_back(r.seed);
+  eng::Json j = eng::Json::object();
+  j["settings"] = settings_.ToJson();
+  j["seeds"] = SeedListText(seeds);
+  eng::Json a = eng::Json::array(), l = eng::Json::array();
+  for (const AttemptStats& s : byAttempt_) a.push_back(StatsJson(s, "attempt", false));
+  for (const AttemptStats& s : byLevel_) l.push_back(StatsJson(s, "level", true));
+  j["by_attempt"] = a;
+  j["by_level"] = l;
+  if (withRuns) {
+    eng::Json runs = eng::Json::array();
+    for (const RunRecord& r : runs_) runs.push_back(r.ToJson());
+    j["runs"] = runs;
+  }
+  return j;
+}
+
+std::optional<Aggregate> Aggregate::FromJson(const eng::Json& j, std::string& error) {
+  if (!j.is_object() || !j.contains("settings") || !j["settings"].is_object()) {
+    error = "not the JSON of cubefall simulate (no settings)";
+    return std::nullopt;
+  }
+  RunSettings s;
+  const eng::Json& js = j["settings"];
+  s.bot = js.value("bot", "");
+  s.levels = js.value("levels", 0);
+  if (js.contains("extra") && js["extra"].is_array())
+    for (const eng::Json& e : js["extra"])
+      if (e.is_string()) s.extra.push_back(e.get<std::string>());
+  std::vector<RunRecord> runs;
+  if (j.contains("runs") && j["runs"].is_array()) {
+    for (const eng::Json& r : j["runs"]) {
+      auto rec = RunRecord::FromJson(r, error);
+      if (!rec) return std::nullopt;
+      runs.push_back(*rec);
+    }
+  } else if (j.contains("seed")) {
+    auto rec = RunRecord::FromJson(j, error);  // one run's own summary
+    if (!rec) return std::nullopt;
+    runs.push_back(*rec);
+  } else {
+    error = "the document carries no runs (made with --json?)";
+    return std::nullopt;
+  }
+  return Aggregate(s, std::move(runs));
+}
+
+std::optional<Aggregate> Aggregate::Merge(const std::vector<Aggregate>& parts, std::string& error) {
+  if (parts.empty()) {
+    error = "nothing to merge";
+    return std::nullopt;
+  }
+  std::vector<RunRecord> runs;
+  std::set<uint64_t> seen;
+  for (const Aggregate& p : parts) {
+    if (!(p.settings_ == parts[0].settings_)) {
+      error = "the runs were made with different settings (bot, levels, --set or --life-start)";
+      return std::nullopt;
+    }
+    for (const RunRecord& r : p.runs_) {
+      if (!seen.insert(r.seed).second) {
+        error = "seed " + std::to_string(r.seed) + " appears more than once";
+        return std::nullopt;
+      }
+      runs.push_back(r);
+    }
+  }
+  return Aggregate(parts[0].settings_, std::move(runs));
+}
+
+}  // namespace app::sim

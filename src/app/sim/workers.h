@@ -1,0 +1,41 @@
+// Runs of many seeds in parallel worker processes: each seed in a process of its own, from its
+// own fresh save folder, so no run can see another's state (the game keeps some of it in
+// statics). The records come back in the order of the seeds, whatever order they finish in.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/sim/sim_options.h"
+#include "app/sim/sweep.h"
+
+namespace app::sim {
+
+// A new folder of our own under the system's temporary folder, removed with the object.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }  // empty if it could not be made
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One run of `options` (its seed) in this process, from a fresh temporary save folder.
+RunRecord RunOne(const SimOptions& options);
+
+// One run per seed, at most `jobs` at a time. With `progress`, a line on standard error shows
+// the runs done, runs per second and the time left. Stops starting new runs once one reports
+// bad level data (rc 2): the data is the same for all.
+std::vector<RunRecord> RunSeeds(const SimOptions& options, const std::vector<uint64_t>& seeds, int jobs,
+                                bool progress);
+
+// The number of cores this process may use.
+int DefaultJobs();
+
+}  // namespace app::sim
