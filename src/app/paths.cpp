@@ -16,18 +16,22 @@ namespace {
 std::string FontconfigMatch(const char* pattern) {
   std::string file;
 #ifdef CUBEFALL_HAVE_FONTCONFIG
-  if (!FcInit()) return file;
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (!want) return file;
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result = FcResultNoMatch;
-  if (FcPattern* got = FcFontMatch(nullptr, want, &result)) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(got, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
-    FcPatternDestroy(got);
+  // A configuration of our own, freed when done: the global one lives until exit and counts as
+  // leaked memory under the sanitizers.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return file;
+  if (FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern))) {
+    FcConfigSubstitute(config, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* got = FcFontMatch(config, want, &result)) {
+      FcChar8* path = nullptr;
+      if (FcPatternGetString(got, FC_FILE, 0, &path) == FcResultMatch && path) file = reinterpret_cast<const char*>(path);
+      FcPatternDestroy(got);
+    }
+    FcPatternDestroy(want);
   }
-  FcPatternDestroy(want);
+  FcConfigDestroy(config);
 #else
   (void)pattern;
 #endif
