@@ -19,6 +19,8 @@ mergeInto(LibraryManager.library, {
     font: '',
     widths: null,        // Map: "font|text" -> measured width
     resumed: true,
+    audio: null,         // the page's AudioContext, made at the first gesture
+    audioAt: 0,          // context time at which the next pushed samples start
     rgba: function(r, g, b, a) {
       return 'rgba(' + ((r * 255 + 0.5) | 0) + ',' + ((g * 255 + 0.5) | 0) + ',' + ((b * 255 + 0.5) | 0) + ',' + a + ')';
     },
@@ -115,6 +117,21 @@ mergeInto(LibraryManager.library, {
       var code = k.length === 1 ? k.charCodeAt(0) : (k === 'escape' ? 27 : -1);
       if (code >= 0) CF.events.push(7, code, 0, 0);
     });
+    // Sound may start only from a gesture: the first touch, click or key makes (or wakes) the
+    // audio context.
+    function unlock() {
+      try {
+        if (!CF.audio) {
+          var AC = window.AudioContext || window.webkitAudioContext;
+          if (!AC) return;
+          CF.audio = new AC();
+        }
+        if (CF.audio.state !== 'running') CF.audio.resume();
+      } catch (e) { /* no sound on this page */ }
+    }
+    ['touchend', 'mousedown', 'pointerup', 'keydown'].forEach(function(t) {
+      window.addEventListener(t, unlock, {capture: true, passive: true});
+    });
     // A tab coming back must not make one frame of all the time it was away.
     document.addEventListener('visibilitychange', function() { CF.resumed = true; });
     window.addEventListener('pageshow', function() { CF.resumed = true; });
@@ -141,6 +158,8 @@ mergeInto(LibraryManager.library, {
     hook.objectText = function(name) { return ccall('cubefall_object_text', 'string', ['string'], [name]); };
     // Seconds the game has run (unscaled): stands still while the page is hidden.
     hook.playTime = function() { return ccall('cubefall_play_time', 'number', [], []); };
+    // 'none' before the first gesture, then the audio context's state.
+    hook.audioState = function() { return CF.audio ? CF.audio.state : 'none'; };
     var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     var fine = window.matchMedia && window.matchMedia('(pointer: fine)').matches;
     return (coarse || (navigator.maxTouchPoints > 0 && !fine)) ? 1 : 0;
@@ -162,6 +181,43 @@ mergeInto(LibraryManager.library, {
     return r ? 1 : 0;
   },
   cf_hidden: function() { return document.hidden ? 1 : 0; },
+
+  // How many samples the game should mix now to keep the sound a little ahead of the speakers;
+  // -1 while there is no running audio context.
+  cf_audio_need__deps: ['$CF'],
+  cf_audio_need: function(dt) {
+    var a = CF.audio;
+    if (!a || a.state !== 'running') return -1;
+    var now = a.currentTime;
+    if (CF.audioAt < now) CF.audioAt = now + 0.02;  // late or new: start again a little ahead
+    var want = Math.min(Math.max(dt, 0), 0.1) + 0.06;
+    var ahead = CF.audioAt - now;
+    return ahead >= want ? 0 : Math.round((want - ahead) * 44100);
+  },
+
+  // Queues `count` 16-bit mono samples (44.1 kHz) right after the ones queued before.
+  cf_audio_push__deps: ['$CF'],
+  cf_audio_push: function(samples, count) {
+    var a = CF.audio;
+    if (!a || count <= 0) return;
+    var buf = a.createBuffer(1, count, 44100);
+    var d = buf.getChannelData(0), h = HEAP16, i0 = samples >> 1;
+    for (var i = 0; i < count; ++i) d[i] = h[i0 + i] / 32768;
+    var src = a.createBufferSource();
+    src.buffer = buf;
+    src.connect(a.destination);
+    src.start(CF.audioAt);
+    CF.audioAt += count / 44100;
+  },
+
+  // Vibration: phones that have it (a desktop browser may know the call but has no motor).
+  cf_can_vibrate: function() {
+    var touch = (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) || navigator.maxTouchPoints > 0;
+    return touch && typeof navigator.vibrate === 'function' ? 1 : 0;
+  },
+  cf_vibrate: function(ms) {
+    try { navigator.vibrate(ms); } catch (e) { /* refused */ }
+  },
 
   // Copies up to `max` pending pointer events (4 floats each) into `out`; returns the count.
   cf_take_events__deps: ['$CF'],

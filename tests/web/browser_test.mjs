@@ -8,8 +8,9 @@
 // changes while playing; a hidden tab does not run the game; after a reload localStorage's
 // "Save" record is what the game wrote at the start of play; the page is installable; after one
 // visit it starts and plays offline; a second build's service worker replaces the first's
-// cache. Reports the bytes of a phone's first visit (checked to stay under 1 MB) and the time
-// to the first menu frame.
+// cache; the first tap starts the page's sound; the loss vibrates the phone (stubbed). Reports
+// the bytes of a phone's first visit (checked to stay under 1 MB) and the time to the first menu
+// frame.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -132,7 +133,11 @@ try {
   // Tap the start button where it is drawn.
   const start = await page.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
   check(start !== null, 'the start button is on the screen', JSON.stringify(start));
+  check(await page.evaluate(() => window.cubefall.audioState()) === 'none', 'no sound before the first gesture');
   await page.touchscreen.tap(start.x, start.y);
+  const audioOn = await page.waitForFunction(() => window.cubefall.audioState() === 'running', null, { timeout: 3000 })
+    .then(() => true, () => false);
+  check(audioOn, 'after the first tap the page\'s audio context runs', await page.evaluate(() => window.cubefall.audioState()));
   try {
     await page.waitForFunction((t) => !window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 5000 });
     check(true, 'a tap on start leaves the menu');
@@ -246,6 +251,36 @@ try {
   check(dship && dmoved && dmoved.x - dship.x > 40, 'in a desktop browser a mouse drag moves the ship',
     dship && dmoved ? `moved ${(dmoved.x - dship.x).toFixed(1)} px` : 'no ship');
   await desk.close();
+
+  // Vibration on (the default): the loss makes the phone vibrate. Headless chromium has no
+  // motor, so the call is recorded by a stub.
+  const buzzing = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  await buzzing.addInitScript(() => {
+    window.__buzz = [];
+    navigator.vibrate = function(p) { window.__buzz.push(p); return true; };
+  });
+  const vpage = await buzzing.newPage();
+  await vpage.goto(url);
+  await vpage.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
+    window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 });
+  const vstart = await vpage.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
+  await vpage.touchscreen.tap(vstart.x, vstart.y);
+  // Nobody steers (cards are taken as they come): the cubes reach the ship within a minute.
+  let lost = false;
+  for (let i = 0; i < 120 && !lost; ++i) {
+    await sleep(500);
+    lost = await vpage.evaluate(() => window.__buzz.length > 0);
+    const ts = await vpage.evaluate(() => window.cubefall.texts());
+    const title = ts.findIndex((t) => t.text === 'Choose an upgrade');
+    if (!lost && title >= 0 && title + 1 < ts.length) {
+      await vpage.touchscreen.tap(ts[title + 1].x, ts[title + 1].y);
+      await sleep(200);
+      const go = await vpage.evaluate(() => window.cubefall.objectPosition('ContinueButton'));
+      if (go) await vpage.touchscreen.tap(go.x, go.y);
+    }
+  }
+  check(lost, 'with vibration on, the loss calls navigator.vibrate', JSON.stringify(await vpage.evaluate(() => window.__buzz)));
+  await buzzing.close();
 
   // Storage: a damaged record is kept aside exactly (as JSON.stringify of it) and play goes on,
   // whatever the text holds; when the quota leaves no room for the copy, "Save" is left as it

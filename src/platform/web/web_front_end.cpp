@@ -27,6 +27,10 @@ void cf_line(float x0, float y0, float x1, float y1, float width, float r, float
 void cf_triangles(const float* pts, int count, float r, float g, float b, float a);
 void cf_text(const char* s, float x, float y, float size, float maxWidth, int align, int bold, float rot, float r,
              float g, float b, float a, float shr, float shg, float shb, float sha);
+int cf_audio_need(float dt);
+void cf_audio_push(const int16_t* samples, int count);
+int cf_can_vibrate();
+void cf_vibrate(int milliseconds);
 }
 
 namespace eng {
@@ -42,6 +46,20 @@ WebFrontEnd::WebFrontEnd(Engine& e) : engine_(e) {
   FixScreen();
   engine_.sceneLoading.Subscribe([this] { FixScreen(); });
   engine_.presenter = [this](const DrawList& list) { Present(list); };
+  // The page's Web Audio starts with the first touch, click or key (browsers refuse sound
+  // before one); until then what would have played is dropped, not saved up.
+  engine_.audio().SetOutput([this](AudioService& audio, float dt) {
+    const int need = cf_audio_need(dt);
+    if (need < 0) {
+      audio.mixer().StopAll();
+      return;
+    }
+    if (need == 0) return;
+    sound_.resize(static_cast<size_t>(need));
+    audio.Render(sound_.data(), sound_.size());
+    cf_audio_push(sound_.data(), need);
+  });
+  if (cf_can_vibrate()) engine_.haptics().vibrate = [](int ms) { cf_vibrate(ms); };
 }
 
 void WebFrontEnd::FixScreen() {

@@ -5,9 +5,14 @@
 // the one letterbox rule, letterbox.h); after a resize or an address bar's change the same screen is
 // scaled to fit and centred, until the next load. A hidden tab gets no frames, and the first
 // frame after it comes back is an ordinary one, not all the time it was away.
+//
+// Sound: each frame hands the page's Web Audio the mixed samples it needs to stay a little
+// ahead; vibration where the phone has it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/web/pointer_input.h"
@@ -43,6 +48,7 @@ class WebFrontEnd {
   double lastMs_ = -1;
   bool mobile_ = false;
   std::string text_;  // the text being handed to the page, kept to reuse its buffer
+  std::vector<int16_t> sound_;  // the frame's mixed samples on their way to the page
 };
 
 }  // namespace eng
