@@ -259,27 +259,27 @@ try {
     window.__buzz = [];
     navigator.vibrate = function(p) { window.__buzz.push(p); return true; };
   });
-  const vpage = await buzzing.newPage();
-  await vpage.goto(url);
-  await vpage.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
+  const buzzPage = await buzzing.newPage();
+  await buzzPage.goto(url);
+  await buzzPage.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
     window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 });
-  const vstart = await vpage.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
-  await vpage.touchscreen.tap(vstart.x, vstart.y);
+  const buzzStart = await buzzPage.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
+  await buzzPage.touchscreen.tap(buzzStart.x, buzzStart.y);
   // Nobody steers (cards are taken as they come): the cubes reach the ship within a minute.
   let lost = false;
   for (let i = 0; i < 120 && !lost; ++i) {
     await sleep(500);
-    lost = await vpage.evaluate(() => window.__buzz.length > 0);
-    const ts = await vpage.evaluate(() => window.cubefall.texts());
+    lost = await buzzPage.evaluate(() => window.__buzz.length > 0);
+    const ts = await buzzPage.evaluate(() => window.cubefall.texts());
     const title = ts.findIndex((t) => t.text === 'Choose an upgrade');
     if (!lost && title >= 0 && title + 1 < ts.length) {
-      await vpage.touchscreen.tap(ts[title + 1].x, ts[title + 1].y);
+      await buzzPage.touchscreen.tap(ts[title + 1].x, ts[title + 1].y);
       await sleep(200);
-      const go = await vpage.evaluate(() => window.cubefall.objectPosition('ContinueButton'));
-      if (go) await vpage.touchscreen.tap(go.x, go.y);
+      const go = await buzzPage.evaluate(() => window.cubefall.objectPosition('ContinueButton'));
+      if (go) await buzzPage.touchscreen.tap(go.x, go.y);
     }
   }
-  check(lost, 'with vibration on, the loss calls navigator.vibrate', JSON.stringify(await vpage.evaluate(() => window.__buzz)));
+  check(lost, 'with vibration on, the loss calls navigator.vibrate', JSON.stringify(await buzzPage.evaluate(() => window.__buzz)));
   await buzzing.close();
 
   // Storage: a damaged record is kept aside exactly (as JSON.stringify of it) and play goes on,
