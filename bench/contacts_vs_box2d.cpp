@@ -10,13 +10,13 @@
 //   peer     - the project's step built from another source tree (`--peer BINARY`, a build of
 //              this file against that tree's engine), run as a child process.
 // Two views: the game's 10 x 20, and one grown with N so that there are 5 bullets per unit².
-// Repetitions are interleaved (every contender once per repetition, in a rotating order) and
-// the table gives the median time per step.
+// Repetitions are interleaved (every contender once per repetition, in a rotating order); a
+// repetition's figure is the median step's CPU time, and the table gives the median of those
+// (the world, far behind, runs in the first repetition only).
 //
 // Usage: contacts_vs_box2d [--reps R] [--no-world] [--peer BINARY] [--n N ...]
 //        contacts_vs_box2d --child VIEW N STEPS   (the project only; prints µs per step)
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 #include "platform/engine.h"
@@ -40,7 +41,12 @@ constexpr float kDt = 1.f / 60.f;
 constexpr int kCubes = 300;
 constexpr int kWarmup = 3;
 
-using Clock = std::chrono::steady_clock;
+// The thread's own CPU time: on a shared machine, time spent waiting for a core is not counted.
+double CpuMicros() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
+}
 
 // A small fixed generator, so every build and contender places the same scene.
 struct Rng {
@@ -179,15 +185,15 @@ Result RunProject(const Scene& s, int steps) {
     ph.Step();
   }
   changes = 0;
-  Clock::duration total{};
+  std::vector<double> times;
   for (int i = 0; i < steps; ++i) {
     move();
-    auto t0 = Clock::now();
+    const double t0 = CpuMicros();
     ph.Step();
-    total += Clock::now() - t0;
+    times.push_back(CpuMicros() - t0);
   }
   Result r;
-  r.usPerStep = std::chrono::duration<double, std::micro>(total).count() / steps;
+  r.usPerStep = Median(times);
   r.pairs = ph.ContactCount();
   r.changes = static_cast<double>(changes) / steps;
   return r;
@@ -298,15 +304,15 @@ Result RunTree(const Scene& s, int steps) {
     step();
   }
   changes = 0;
-  Clock::duration total{};
+  std::vector<double> times;
   for (int i = 0; i < steps; ++i) {
     move();
-    auto t0 = Clock::now();
+    const double t0 = CpuMicros();
     step();
-    total += Clock::now() - t0;
+    times.push_back(CpuMicros() - t0);
   }
   Result r;
-  r.usPerStep = std::chrono::duration<double, std::micro>(total).count() / steps;
+  r.usPerStep = Median(times);
   r.pairs = last.size();
   r.changes = static_cast<double>(changes) / steps;
   return r;
@@ -373,20 +379,20 @@ Result RunWorld(const Scene& s, int steps) {
     for (size_t i = 0; i < movers.size(); ++i)
       if (Advance(movers[i], s.viewH)) bodies[i]->SetTransform(b2Vec2(movers[i].x, movers[i].y), 0);
   };
-  for (int i = 0; i < kWarmup; ++i) {
-    move();
-    world.Step(kDt, 8, 3);
-  }
+  // One warm-up step: the first step builds every contact, and at the largest N one step
+  // of the world takes tens of seconds.
+  move();
+  world.Step(kDt, 8, 3);
   listener.changes = 0;
-  Clock::duration total{};
+  std::vector<double> times;
   for (int i = 0; i < steps; ++i) {
     move();
-    auto t0 = Clock::now();
+    const double t0 = CpuMicros();
     world.Step(kDt, 8, 3);
-    total += Clock::now() - t0;
+    times.push_back(CpuMicros() - t0);
   }
   Result r;
-  r.usPerStep = std::chrono::duration<double, std::micro>(total).count() / steps;
+  r.usPerStep = Median(times);
   for (b2Contact* c = world.GetContactList(); c; c = c->GetNext())
     if (c->IsTouching()) ++r.pairs;
   r.changes = static_cast<double>(listener.changes) / steps;
@@ -470,8 +476,9 @@ int main(int argc, char** argv) {
             row.tree.push_back(row.lastTree.usPerStep);
             break;
           case 2:
-            if (withWorld) {
-              row.lastWorld = RunWorld(s, std::max(3, steps / 4));
+            // The world is slower by one to three orders of magnitude: one repetition tells.
+            if (withWorld && r == 0) {
+              row.lastWorld = RunWorld(s, std::max(1, steps / 10));
               row.world.push_back(row.lastWorld.usPerStep);
             }
             break;
@@ -487,7 +494,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "repetition %d of %d done\n", r + 1, reps);
   }
 
-  std::printf("Contact step, median µs per step over %d interleaved repetitions\n\n", reps);
+  std::printf("Contact step, µs of CPU time per step (median) over %d interleaved repetitions\n\n", reps);
   std::printf("| view | N | pairs | begin+end/step | project µs | tree µs | project/tree |");
   if (withWorld) std::printf(" world µs | world/project |");
   if (!peer.empty()) std::printf(" peer µs | project/peer |");

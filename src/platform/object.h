@@ -151,6 +151,7 @@ class Component : public Object {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class Physics;
   GameObject* owner_ = nullptr;
   bool awoken_ = false;
   bool started_ = false;

@@ -68,11 +68,6 @@ inline int CellOf(float v, float origin, float inv, int n) {
 }
 }  // namespace
 
-bool Physics::Alive(uint32_t dense) const {
-  const BoxCollider* c = colliders_[dense];
-  return c && detail::SlotAlive(c->slot());
-}
-
 void Physics::Maintain() {
   const size_t n = colliders_.size();
   if (!collidersDirty_ && ordered_ == n) return;
@@ -141,9 +136,15 @@ void Physics::Gather() {
     l.dense.clear();
   }
   // The colliders active at the start of the step; every pair found among them is dispatched.
+  info_.resize(colliders_.size());
   for (uint32_t d = 0; d < colliders_.size(); ++d) {
     BoxCollider* c = colliders_[d];
-    if (!c || c->IsDestroyRequested() || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
+    if (!c) {
+      info_[d] = {};
+      continue;
+    }
+    info_[d] = {c, &c->gameObject(), c->slot()};
+    if (c->IsDestroyRequested() || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
     const Rect r = c->WorldBounds();
     const Aabb box{r.x, r.y, r.x + r.w, r.y + r.h};
     if (!Finite(box)) continue;  // a box without a place meets nothing
@@ -300,16 +301,19 @@ void Physics::Step() {
 }
 
 void Physics::Send(uint32_t self, uint32_t other, bool enter) {
-  BoxCollider* o = colliders_[other];
-  // By index: a callback may add components to this object.
-  const auto& comps = colliders_[self]->gameObject().components();
+  BoxCollider* o = info_[other].collider;
+  // By index: a callback may add components to this object. Engine-side components take no
+  // calls, so only a call made can end the other side.
+  const auto& comps = info_[self].object->components();
+  if (!Alive(other)) return;
   for (size_t k = 0; k < comps.size(); ++k) {
-    if (!Alive(other)) return;
     Component* c = comps[k].get();
+    if (!c->receivesCallbacks_) continue;
     if (enter)
       c->OnTriggerEnter(*o);
     else
       c->OnTriggerExit(*o);
+    if (!Alive(other)) return;
   }
 }
 
@@ -317,13 +321,16 @@ void Physics::Dispatch() {
   // Exits first, then entries; each in dispatch order of the pair, the earlier side first.
   for (uint64_t pr : exits_) {
     const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);
-    BoxCollider* a = Alive(i) ? colliders_[i] : nullptr;
-    BoxCollider* b = Alive(j) ? colliders_[j] : nullptr;
+    const bool aLive = Alive(i), bLive = Alive(j);
     // A side that was destroyed gets nothing; a side still active hears the end.
-    const bool aOk = a && !a->gameObject().IsDestroyRequested() && a->gameObject().activeInHierarchy();
-    const bool bOk = b && !b->gameObject().IsDestroyRequested() && b->gameObject().activeInHierarchy();
-    if (aOk && b) Send(i, j, false);
-    if (bOk && a) Send(j, i, false);
+    auto hears = [&](uint32_t d) {
+      const GameObject& g = *info_[d].object;
+      return !g.IsDestroyRequested() && g.activeInHierarchy();
+    };
+    const bool aOk = aLive && hears(i);
+    const bool bOk = bLive && hears(j);
+    if (aOk && bLive) Send(i, j, false);
+    if (bOk && aLive) Send(j, i, false);
   }
   for (uint64_t pr : enters_) {
     const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);

@@ -89,7 +89,7 @@ class Physics {
   template <class Emit> void Query(const Layer& walk, const Layer& other, bool same, Emit&& emit) const;
   void SortPairs();
   void Dispatch();
-  bool Alive(uint32_t dense) const;
+  bool Alive(uint32_t dense) const { return detail::SlotAlive(info_[dense].slot); }
   void Send(uint32_t self, uint32_t other, bool enter);
 
   uint32_t mask_[kLayers];
@@ -97,6 +97,14 @@ class Physics {
   bool collidersDirty_ = false;          // a collider was freed (null entry)
   size_t ordered_ = 0;                   // entries known to be in dispatch order
   std::vector<uint64_t> contacts_;       // dense pairs (lower << 32 | higher), sorted
+  // Per dense index, taken at the start of the step: dispatch reads these side by side rather
+  // than chasing every collider. The slot outlives the collider, so a freed one reads as gone.
+  struct Info {
+    BoxCollider* collider;
+    GameObject* object;
+    detail::Slot slot;
+  };
+  std::vector<Info> info_;
   // Reused from step to step.
   std::vector<uint32_t> remap_;
   std::vector<uint64_t> pairs_, sorted_, exits_, enters_;
