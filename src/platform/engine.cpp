@@ -200,6 +200,7 @@ void Engine::DestroyObjectNow(GameObject& obj) {
   }
   for (GameObject* g : tree) g->destroyRequested_ = true;
   listsDirty_ = true;
+  objectsDestroyed_ = true;
 }
 
 void Engine::MarkDestroyed(Component& c) {
@@ -219,6 +220,7 @@ void Engine::ProcessDestroyQueue() {
       if (c->awoken_ && c->receivesCallbacks_) c->OnDestroy();
       detail::ReleaseSlot(c->slot());
       listsDirty_ = true;
+      partlyDestroyed_.push_back(c->owner_);
     }
     auto objs = std::move(destroyObjects_);
     destroyObjects_.clear();
@@ -250,12 +252,15 @@ void Engine::CompactLists() {
     return;
   }
   freePending_ = false;
-  // Free destroyed components of live objects, then destroyed objects.
-  for (auto& o : objects_) {
-    if (o->transform_->destroyed_) continue;
-    std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
-  }
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->transform_->destroyed_; });
+  // Free destroyed components of live objects, then destroyed objects. Only the objects that
+  // lost a component are visited: a walk of every object each frame costs more than the rest.
+  for (GameObject* o : partlyDestroyed_)
+    if (!o->transform_->destroyed_)
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+  partlyDestroyed_.clear();
+  if (objectsDestroyed_)
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->transform_->destroyed_; });
+  objectsDestroyed_ = false;
 }
 
 // ---- scenes ----

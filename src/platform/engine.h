@@ -224,6 +224,7 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
+  std::vector<GameObject*> partlyDestroyed_;  // objects that lost a component, not yet freed
   std::vector<ParticleSystem*> particles_;
   std::vector<Animator*> animators_;
   std::vector<Component*> drawables_;
@@ -239,6 +240,7 @@ class Engine {
   bool inFrame_ = false;
   bool loading_ = false;
   bool listsDirty_ = false;
+  bool objectsDestroyed_ = false;  // some not yet freed
   bool freePending_ = false;  // destroyed outside a frame, memory not yet freed
   uint64_t orderCounter_ = 0;
   DrawList drawList_;

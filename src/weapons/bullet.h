@@ -13,6 +13,7 @@ class Bullet : public eng::Component {
   float Vertical = 0;
   int Damage = 0;
   int Lifes = 0;
+  bool QueuedForDestroy = false;  // set by the controller, which drops it from its list
 
   // Reflects off the obstacle centred at enemyPosition, or dies when no lives are left.
   void Bounce(eng::Vec2 enemyPosition);

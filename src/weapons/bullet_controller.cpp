@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 
 #include "core/game_state_controller.h"
 #include "player/ship_movement.h"
@@ -40,7 +39,10 @@ void BulletController::Update() {
     if (Bullet* b = _bullets[i].get()) Movement::Move(*b, _bulletSpeed);
 }
 
-void BulletController::AddBulletForDestroy(Bullet& bullet) { _bulletForDestroy.push_back(&bullet); }
+void BulletController::AddBulletForDestroy(Bullet& bullet) {
+  bullet.QueuedForDestroy = true;
+  _bulletForDestroy.push_back(&bullet);
+}
 
 void BulletController::SetSpawnRate(float rate) {
   _baseSpawnRate = 1.f / (rate + 1.f);
@@ -109,11 +111,12 @@ void BulletController::DestroyBullet() {
   if (_bulletForDestroy.empty()) return;
   // One pass over the live list: a bullet stands in it once, so dropping every queued one (and
   // every one destroyed elsewhere) is the same as removing each queued entry in turn, without
-  // a walk of the whole list per queued bullet.
-  std::unordered_set<const Bullet*> dead;
-  for (const eng::Ref<Bullet>& b : _bulletForDestroy)
-    if (b) dead.insert(b.get());
-  std::erase_if(_bullets, [&](const eng::Ref<Bullet>& b) { return !b.Alive() || dead.count(b.get()); });
+  // a walk of the whole list per queued bullet. Queued ones carry a mark, so the pass looks
+  // nothing up.
+  std::erase_if(_bullets, [](const eng::Ref<Bullet>& b) {
+    const Bullet* bullet = b.get();
+    return !bullet || bullet->QueuedForDestroy;
+  });
   for (const eng::Ref<Bullet>& b : _bulletForDestroy)
     if (Bullet* bullet = b.get()) engine().Destroy(bullet->gameObject());
   _bulletForDestroy.clear();
