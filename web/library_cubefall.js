@@ -19,6 +19,8 @@ mergeInto(LibraryManager.library, {
     font: '',
     widths: null,        // Map: "font|text" -> measured width
     resumed: true,
+    mobile: false,       // touch-first device: held sideways, the game waits under a notice
+    sideways: false,
     audio: null,         // the page's AudioContext, made at the first gesture
     audioAt: 0,          // context time at which the next pushed samples start
     rgba: function(r, g, b, a) {
@@ -162,7 +164,26 @@ mergeInto(LibraryManager.library, {
     hook.audioState = function() { return CF.audio ? CF.audio.state : 'none'; };
     var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     var fine = window.matchMedia && window.matchMedia('(pointer: fine)').matches;
-    return (coarse || (navigator.maxTouchPoints > 0 && !fine)) ? 1 : 0;
+    CF.mobile = coarse || (navigator.maxTouchPoints > 0 && !fine);
+    // A phone held sideways would squeeze the portrait game into a strip: a notice covers it
+    // and no frames run (as for a hidden tab) until it is upright again.
+    var turn = document.createElement('div');
+    turn.id = 'turn';
+    turn.setAttribute('role', 'alert');
+    turn.innerHTML = '<div class="phone"></div><div>Turn your phone upright</div>';
+    document.body.appendChild(turn);
+    function orient() {
+      var side = CF.mobile && window.innerWidth > window.innerHeight;
+      if (side === CF.sideways) return;
+      CF.sideways = side;
+      turn.style.display = side ? 'flex' : 'none';
+      if (!side) CF.resumed = true;  // the time held sideways is not play time
+    }
+    window.addEventListener('resize', orient);
+    window.addEventListener('orientationchange', orient);
+    orient();
+    hook.sideways = function() { return CF.sideways; };
+    return CF.mobile ? 1 : 0;
   },
 
   // The size a new screen would get now: the canvas in device pixels.
@@ -180,7 +201,8 @@ mergeInto(LibraryManager.library, {
     CF.resumed = false;
     return r ? 1 : 0;
   },
-  cf_hidden: function() { return document.hidden ? 1 : 0; },
+  cf_hidden__deps: ['$CF'],
+  cf_hidden: function() { return document.hidden || CF.sideways ? 1 : 0; },
 
   // How many samples the game should mix now to keep the sound a little ahead of the speakers;
   // -1 while there is no running audio context.

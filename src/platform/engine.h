@@ -104,6 +104,9 @@ class Engine {
   AnalyticsServices& analytics() { return analytics_; }
   AudioService& audio() { return audio_; }
   Haptics& haptics() { return haptics_; }
+  // Screen pixels (y down) by which the world is drawn away from where the camera sees it: a
+  // shake of the picture that leaves the camera, and all that is measured with it, alone.
+  Vec2 pictureOffset{};
   void SetScreenSize(int w, int h) { screenW_ = w; screenH_ = h; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }

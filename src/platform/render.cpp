@@ -259,7 +259,11 @@ void BuildDrawList(Engine& e, DrawList& out) {
 
     const float ppu = H / (2 * cam->orthographicSize);
     const Vec3 cp = cam->transform().position();
-    auto toPx = [&](Vec2 w) { return Vec2{(w.x - cp.x) * ppu + W * 0.5f, H * 0.5f - (w.y - cp.y) * ppu}; };
+    // The picture offset (a shake) moves what is drawn of the world, not the camera.
+    const Vec2 shake = e.pictureOffset;
+    auto toPx = [&](Vec2 w) {
+      return Vec2{(w.x - cp.x) * ppu + W * 0.5f + shake.x, H * 0.5f - (w.y - cp.y) * ppu + shake.y};
+    };
     const float viewHalfW = cam->halfWidth() + 2, viewHalfH = cam->orthographicSize + 2;
     auto visible = [&](Vec3 p, float extent) {
       return std::fabs(p.x - cp.x) < viewHalfW + extent && std::fabs(p.y - cp.y) < viewHalfH + extent;
@@ -286,7 +290,8 @@ void BuildDrawList(Engine& e, DrawList& out) {
         auto* s = static_cast<const SpriteRenderer*>(it.c);
         Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
         if (!visible(pos, std::max(size.x, size.y))) continue;
-        ShapeArgs args{toPx(pos.xy()), size * ppu, -tr.rotation(), s->color, time};
+        Color c = s->flash > 0 ? mathf::Lerp(s->color, Color(1, 1, 1, s->color.a), 0.7f * s->flash) : s->color;
+        ShapeArgs args{toPx(pos.xy()), size * ppu, -tr.rotation(), c, time};
         ShapeRegistry::Draw(out, s->shape.id(), args);
       } else if (it.c->kind() == ComponentKind::WorldText) {
         auto* t = static_cast<const TextMesh*>(it.c);

@@ -38,6 +38,7 @@ class SpriteRenderer final : public Component {
   Color color;
   Vec2 size{1, 1};  // world units before the object's scale
   int sortingOrder = 0;
+  float flash = 0;  // 0..1: drawn that much lighter than its colour (a moment after a hit)
 };
 
 // Text in the world (the cube labels), centred on its object.

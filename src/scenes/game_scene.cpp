@@ -16,6 +16,7 @@
 #include "playfield/border_position.h"
 #include "playfield/wall_behaviours.h"
 #include "scenes/game_data.h"
+#include "scenes/feedback.h"
 #include "scenes/game_sounds.h"
 #include "scenes/layers.h"
 #include "scenes/player_objects.h"
@@ -204,6 +205,7 @@ void BuildGameScene(eng::Engine& engine, const GameData& data) {
   BuildMenuUi(engine, data);
   BuildUpgradeObjects(engine, data);
   engine.CreateObject("GameSounds").AddComponent<GameSounds>();
+  engine.CreateObject("Feedback").AddComponent<Feedback>();
 }
 
 }  // namespace game

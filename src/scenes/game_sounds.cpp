@@ -3,7 +3,6 @@
 #include "core/game_state_controller.h"
 #include "core/level_state_controller.h"
 #include "enemies/enemy_controller.h"
-#include "persistence/settings.h"
 #include "platform/engine.h"
 #include "scenes/sound_bank.h"
 #include "upgrades/main_grades.h"
@@ -32,17 +31,11 @@ void GameSounds::Awake() {
     float pitch = color == EnemyBaseColor::Red ? 1.5f : color == EnemyBaseColor::Yellow ? 1.25f : 1.f;
     Play(_pop, isBoss ? 0.6f : 0.8f, pitch);
   });
-  _subscriptions.Add(EnemyController::OnBossDestroyed, [this] {
-    Play(_boom);
-    Buzz(60);
-  });
+  _subscriptions.Add(EnemyController::OnBossDestroyed, [this] { Play(_boom); });
   _subscriptions.Add(LevelStateController::OnBossBanner, [this] { Play(_banner, 0.8f); });
   _subscriptions.Add(GameStateController::OnShowUpgradePanel, [this] { Play(_chime); });
   _subscriptions.Add(GameStateController::OnLevelComplete, [this] { Play(_win); });
-  _subscriptions.Add(GameStateController::OnKillPlayer, [this] {
-    Play(_lose);
-    Buzz(180);
-  });
+  _subscriptions.Add(GameStateController::OnKillPlayer, [this] { Play(_lose); });
   _subscriptions.Add(MainGrades::OnPurchase, [this](MainGrades::MainGradeType) { Play(_coins); });
   _subscriptions.Add(engine().ui().clicked, [this](eng::Button&) { Play(_click, 0.7f); });
 }
@@ -50,10 +43,5 @@ void GameSounds::Awake() {
 void GameSounds::OnDestroy() { _subscriptions.Clear(); }
 
 void GameSounds::Play(int id, float volume, float pitch) { engine().audio().Play(id, volume, pitch); }
-
-void GameSounds::Buzz(int milliseconds) {
-  SettingsManager* s = SettingsManager::Instance();
-  if (s && s->Get().Vibration) engine().haptics().Vibrate(milliseconds);
-}
 
 }  // namespace game

@@ -1,5 +1,4 @@
-// The one source of the game's sounds: listens to the game's events and plays the effects, and
-// gives the phone a short vibration at a boss kill and at the loss (when the settings allow).
+// The one source of the game's sounds: listens to the game's events and plays the effects.
 // It reads nothing back into the game, so a run goes the same with sound on or off.
 #pragma once
 
@@ -16,7 +15,6 @@ class GameSounds : public eng::Component {
 
  private:
   void Play(int id, float volume = 1, float pitch = 1);
-  void Buzz(int milliseconds);
   eng::Subscriptions _subscriptions;
   int _shot = -1, _hit = -1, _pop = -1, _banner = -1, _boom = -1, _chime = -1, _click = -1, _coins = -1, _win = -1,
       _lose = -1;

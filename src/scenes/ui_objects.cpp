@@ -28,6 +28,7 @@ const eng::Color kAccent = eng::Color::Hex(0xFFC83D);
 const eng::Color kPanel = eng::Color::Hex(0x2A3266);
 const eng::Color kDanger = eng::Color::Hex(0xFF3D5A);
 const eng::Color kDim = eng::Color(0, 0, 0, 0.6f);
+const eng::Color kBackdrop = eng::Color::Hex(0x0B1026).WithAlpha(0.85f);  // the background's navy
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1};
 
@@ -56,6 +57,17 @@ eng::Image& Picture(eng::Engine& e, const std::string& name, eng::Transform& par
   img.sprite = sprite;
   img.color = color;
   return img;
+}
+
+// A band across the whole width at the top of its parent.
+eng::GameObject& TopBand(eng::Engine& e, const std::string& name, eng::Transform& parent, float height) {
+  eng::GameObject& g = e.CreateObject(name, &parent);
+  auto& rt = g.AddComponent<eng::RectTransform>();
+  rt.anchorMin = {0, 1};
+  rt.anchorMax = {1, 1};
+  rt.pivot = {0.5f, 1};
+  rt.sizeDelta = {0, height};
+  return g;
 }
 
 // A full-screen layer (the dim behind panels) that also stops clicks reaching what is below.
@@ -158,13 +170,16 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   eng::Transform& canvas = canvasObj.transform();
   auto& ui = canvasObj.AddComponent<InGameUIController>();
 
+  // The top strip's backing, behind the texts and the progress bar: cubes entering at the top
+  // pass under it, so the level, the score and the bar stay readable.
+  {
+    eng::GameObject& back = TopBand(engine, "TopStripBacking", canvas, 250);
+    auto& img = back.AddComponent<eng::Image>();
+    img.sprite = "dim";
+    img.color = kBackdrop;
+  }
   // Top strip: level and stage on the left, the score large on the right.
-  eng::GameObject& strip = engine.CreateObject("TopStrip", &canvas);
-  auto& stripRect = strip.AddComponent<eng::RectTransform>();
-  stripRect.anchorMin = {0, 1};
-  stripRect.anchorMax = {1, 1};
-  stripRect.pivot = {0.5f, 1};
-  stripRect.sizeDelta = {0, 170};
+  eng::GameObject& strip = TopBand(engine, "TopStrip", canvas, 170);
   ui._levelText = &Label(engine, "LevelText", strip.transform(), {0, 0.5f}, {300, 0}, {520, 90}, "Level 1-1", 56,
                          eng::TextAlign::Left);
   ui._scoreText = &Label(engine, "ScoreText", strip.transform(), {1, 0.5f}, {-300, 0}, {520, 120}, "0", 96,

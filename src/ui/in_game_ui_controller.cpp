@@ -4,6 +4,7 @@
 
 #include "core/game_state_controller.h"
 #include "enemies/int_value_data_converter.h"
+#include "persistence/save_manager.h"
 #include "ui/boss_fight_animation.h"
 #include "ui/grade_panel.h"
 #include "ui/progress_bar.h"
@@ -21,6 +22,16 @@ void InGameUIController::Start() {
   // No revive in this game.
   if (auto* b = _reviveButton.get()) b->gameObject().SetActive(false);
   if (auto* p = _newBestPanel.get()) p->SetActive(false);
+  if (SaveManager* saves = SaveManager::Instance()) _storedBest = saves->GetSave().BestScore;
+}
+
+bool InGameUIController::EndPanelShown() const {
+  return (_winPanel && _winPanel->activeSelf()) || (_losePanel && _losePanel->activeSelf());
+}
+
+void InGameUIController::HideNewBest() {
+  ++_newBestShows;
+  if (auto* p = _newBestPanel.get()) p->SetActive(false);
 }
 
 void InGameUIController::UpdateLevelText(int level, int state) {
@@ -30,7 +41,8 @@ void InGameUIController::UpdateLevelText(int level, int state) {
 void InGameUIController::UpdateScoreText(int score, bool isNewBest) {
   _score = score;
   if (auto* t = _scoreText.get()) t->text = IntValueDataConverter::GetShortedValue(score);
-  if (!isNewBest) return;
+  // Only a best there was to beat is news; and never under an end panel.
+  if (!isNewBest || _storedBest <= 0 || EndPanelShown()) return;
   eng::GameObject* panel = _newBestPanel.get();
   if (!panel) return;
   panel->SetActive(true);
@@ -51,11 +63,13 @@ void InGameUIController::FillEndTexts(const eng::Ref<eng::UIText>& score, const 
 }
 
 void InGameUIController::ShowWinPanel() {
+  HideNewBest();
   FillEndTexts(_winScoreText, _winCoinsText);
   if (auto* p = _winPanel.get()) p->SetActive(true);
 }
 
 void InGameUIController::ShowLosePanel() {
+  HideNewBest();
   FillEndTexts(_loseScoreText, _loseCoinsText);
   if (auto* p = _losePanel.get()) p->SetActive(true);
 }

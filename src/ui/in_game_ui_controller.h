@@ -54,8 +54,11 @@ class InGameUIController : public Singleton<InGameUIController> {
   void KillPlayer();
 
   void FillEndTexts(const eng::Ref<eng::UIText>& score, const eng::Ref<eng::UIText>& coins) const;
+  bool EndPanelShown() const;
+  void HideNewBest();
 
   int _score = 0;
+  int _storedBest = 0;  // the record's best when the level began: "NEW BEST!" needs one above 0
   int _newBestShows = 0;  // so that an earlier show's timer does not hide a later one early
 };
 

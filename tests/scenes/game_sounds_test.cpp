@@ -106,21 +106,3 @@ TEST_F(GameSoundsTest, FireIsHeardAsShotsWithoutStackingIntoNoise) {
   // Never more than a couple of starts of one effect in a frame, however much is fired.
   EXPECT_LE(shots, 2 * 120);
 }
-
-TEST_F(GameSoundsTest, ABossKillAndTheLossVibrateUnlessTheSettingsSayNo) {
-  for (bool allowed : {true, false}) {
-    SCOPED_TRACE(allowed ? "vibration on" : "vibration off");
-    Boot();
-    std::vector<int> buzzes;
-    e().haptics().vibrate = [&](int ms) { buzzes.push_back(ms); };
-    SettingsManager::Instance()->SetVibration(allowed);
-    StopWaves();
-    Start();
-    hl().Step();
-    KillTheBoss();
-    hl().Step();
-    EXPECT_EQ(buzzes.size(), allowed ? 1u : 0u);
-    GameStateController::Instance()->KillPlayer();
-    EXPECT_EQ(buzzes.size(), allowed ? 2u : 0u);
-  }
-}

@@ -3,6 +3,7 @@
 
 #include "../player/play_fixture.h"
 #include "enemies/int_value_data_converter.h"
+#include "persistence/save.h"
 #include "ui/boss_fight_animation.h"
 #include "ui/in_game_ui_controller.h"
 #include "ui/progress_bar.h"
@@ -33,7 +34,17 @@ TEST_F(Hud, TextsForLevelStageAndScore) {
   EXPECT_EQ(plain, IntValueDataConverter::GetShortedValue(1500));
 }
 
-TEST_F(Hud, NewBestPanelShowsForTwoUnscaledSeconds) {
+TEST_F(Hud, NewBestPanelShowsForTwoUnscaledSecondsOnlyWhenAStoredBestIsBeaten) {
+  // A brand-new record has no best to beat: passing 0 is no news.
+  EXPECT_FALSE(hud()._newBestPanel->activeSelf());
+  hud().UpdateScoreText(10, true);
+  EXPECT_FALSE(hud()._newBestPanel->activeSelf());
+
+  eng::MemoryStore store;
+  store.SetString("Save", Save(1, 1, 5, 0, 1).ToJsonText());
+  h.reset();
+  rt.reset();
+  Boot({}, &store);
   EXPECT_FALSE(hud()._newBestPanel->activeSelf());
   eng::Time::SetTimeScale(0.25f);
   hud().UpdateScoreText(10, true);
@@ -43,6 +54,28 @@ TEST_F(Hud, NewBestPanelShowsForTwoUnscaledSeconds) {
   hl().Run(0.2f);
   EXPECT_FALSE(hud()._newBestPanel->activeSelf());
   eng::Time::SetTimeScale(1);
+}
+
+TEST_F(Hud, NewBestPanelNeverStaysUnderAnEndPanel) {
+  eng::MemoryStore store;
+  store.SetString("Save", Save(1, 1, 5, 0, 1).ToJsonText());
+  for (bool win : {false, true}) {
+    SCOPED_TRACE(win ? "win" : "loss");
+    h.reset();
+    rt.reset();
+    Boot({}, &store);
+    StopWaves();
+    Start();
+    hud().UpdateScoreText(10, true);
+    ASSERT_TRUE(hud()._newBestPanel->activeSelf());
+    if (win)
+      hud().ShowWinPanel();
+    else
+      GameStateController::Instance()->KillPlayer();
+    EXPECT_FALSE(hud()._newBestPanel->activeSelf());
+    hud().UpdateScoreText(20, true);  // a late point under the panel
+    EXPECT_FALSE(hud()._newBestPanel->activeSelf());
+  }
 }
 
 TEST_F(Hud, ABonusHidesTheFirstShownMarkerOnlyAndABossKillNone) {

@@ -8,7 +8,8 @@
 // changes while playing; a hidden tab does not run the game; after a reload localStorage's
 // "Save" record is what the game wrote at the start of play; the page is installable; after one
 // visit it starts and plays offline; a second build's service worker replaces the first's
-// cache; the first tap starts the page's sound; the loss vibrates the phone (stubbed). Reports
+// cache; the first tap starts the page's sound; the loss vibrates the phone (stubbed); a phone
+// held sideways waits under a notice. Reports
 // the bytes of a phone's first visit (checked to stay under 1 MB) and the time to the first menu
 // frame.
 import { execFileSync, spawn } from 'node:child_process';
@@ -224,13 +225,25 @@ try {
   check(reloaded.width === 390 * 3 && reloaded.height === 700 * 3, 'a new load takes the window as it is now',
     `${reloaded.width}x${reloaded.height}`);
 
-  // A landscape window shows the game in a portrait column.
+  // A phone turned sideways: a notice covers the game and no frames run (nothing is started,
+  // nothing saved) until it is upright again.
   await page.setViewportSize({ width: 844, height: 390 });
-  await page.reload();
-  await waitForText(MENU_LEVEL_TEXT);
-  const wide = await page.evaluate(() => window.cubefall.screen());
-  check(wide.height === 390 * 3 && wide.width === Math.round(390 * 3 * 9 / 16), 'a wide window gets a portrait screen',
-    `${wide.width}x${wide.height}`);
+  await sleep(300);
+  const sideT0 = await page.evaluate(() => window.cubefall.playTime());
+  await sleep(1000);
+  const sideT1 = await page.evaluate(() => window.cubefall.playTime());
+  const notice = await page.evaluate(() => {
+    const el = document.getElementById('turn');
+    return el && getComputedStyle(el).display !== 'none' ? el.textContent : '';
+  });
+  check(notice.includes('Turn your phone upright') && sideT1 - sideT0 < 0.05,
+    'a phone held sideways shows "Turn your phone upright" and the game waits', `"${notice}", ${(sideT1 - sideT0).toFixed(2)} s`);
+  await page.setViewportSize({ width: 390, height: 844 });
+  await sleep(600);
+  const uprightT = await page.evaluate(() => window.cubefall.playTime());
+  const gone = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none');
+  check(gone && uprightT - sideT1 > 0.2 && uprightT - sideT1 < 1.0, 'upright again, the notice goes and the game goes on',
+    `${(uprightT - sideT1).toFixed(2)} s over 0.6 s`);
 
   // In a desktop browser the mouse steers.
   const desk = await browser.newContext({ viewport: { width: 1000, height: 800 } });
@@ -238,6 +251,10 @@ try {
   await dpage.goto(url);
   await dpage.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
     window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 });
+  // A wide window shows the game in a portrait column.
+  const wide = await dpage.evaluate(() => window.cubefall.screen());
+  check(wide.height === 800 && wide.width === Math.round(800 * 9 / 16), 'a wide window gets a portrait screen',
+    `${wide.width}x${wide.height}`);
   const dstart = await dpage.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
   await dpage.mouse.click(dstart.x, dstart.y);
   await sleep(300);

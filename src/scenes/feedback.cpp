@@ -1,0 +1,64 @@
+#include "scenes/feedback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_state_controller.h"
+#include "enemies/cube.h"
+#include "enemies/enemy_controller.h"
+#include "persistence/settings.h"
+
+namespace game {
+
+void Feedback::Awake() {
+  _subscriptions.Add(EnemyController::OnCubeHit, [this](const Cube& cube) {
+    eng::SpriteRenderer* s = cube.Sprite.get();
+    if (!s) return;
+    if (s->flash <= 0) _flashing.emplace_back(s);
+    s->flash = 1;
+  });
+  _subscriptions.Add(EnemyController::OnBossDestroyed, [this] {
+    Shake(kBossShakeSeconds, 0.012f);
+    Buzz(60);
+  });
+  _subscriptions.Add(GameStateController::OnKillPlayer, [this] {
+    Shake(kLossShakeSeconds, 0.02f);
+    Buzz(180);
+  });
+}
+
+void Feedback::OnDestroy() {
+  _subscriptions.Clear();
+  engine().pictureOffset = {};
+}
+
+void Feedback::Shake(float seconds, float strength) {
+  // A stronger or longer shake takes over; a weaker one does not cut a strong one short.
+  if (_shakeLeft > 0 && _shakeStrength * _shakeLeft >= strength * seconds) return;
+  _shakeLeft = _shakeLength = seconds;
+  _shakeStrength = strength;
+}
+
+void Feedback::Update() {
+  const float dt = eng::Time::unscaledDeltaTime();
+  for (auto& s : _flashing)
+    if (s) s->flash = std::max(0.f, s->flash - dt / kFlashSeconds);
+  std::erase_if(_flashing, [](const eng::Ref<eng::SpriteRenderer>& s) { return !s || s->flash <= 0; });
+
+  if (_shakeLeft <= 0) return;
+  _shakeLeft = std::max(0.f, _shakeLeft - dt);
+  _shakeClock += dt;
+  // Fading out; two unrelated frequencies so it does not swing on a line. Strength is a share
+  // of the screen's width, so it looks the same at every size.
+  const float fade = _shakeLength > 0 ? _shakeLeft / _shakeLength : 0;
+  const float px = _shakeStrength * fade * fade * static_cast<float>(engine().screenWidth());
+  engine().pictureOffset = _shakeLeft > 0 ? eng::Vec2{px * std::sin(_shakeClock * 71.f), px * std::cos(_shakeClock * 53.f)}
+                                          : eng::Vec2{};
+}
+
+void Feedback::Buzz(int milliseconds) {
+  SettingsManager* s = SettingsManager::Instance();
+  if (s && s->Get().Vibration) engine().haptics().Vibrate(milliseconds);
+}
+
+}  // namespace game

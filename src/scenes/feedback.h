@@ -1,0 +1,33 @@
+// Feedback you can see and feel: a cube flashes light for a moment when a bullet hits it, the
+// picture shakes at a boss kill and at the loss, and the phone vibrates at those moments (when
+// the settings allow). The shake moves only what is drawn of the world (the engine's picture
+// offset), never the camera the game measures with; nothing here feeds back into play.
+#pragma once
+
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/subscriptions.h"
+
+namespace game {
+
+class Feedback : public eng::Component {
+ public:
+  static constexpr float kFlashSeconds = 0.12f;
+  static constexpr float kBossShakeSeconds = 0.35f, kLossShakeSeconds = 0.5f;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void Shake(float seconds, float strength);
+  bool shaking() const { return _shakeLeft > 0; }
+
+ private:
+  void Buzz(int milliseconds);
+  eng::Subscriptions _subscriptions;
+  std::vector<eng::Ref<eng::SpriteRenderer>> _flashing;
+  float _shakeLeft = 0, _shakeLength = 0, _shakeStrength = 0, _shakeClock = 0;
+};
+
+}  // namespace game

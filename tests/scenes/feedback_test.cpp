@@ -1,0 +1,127 @@
+// Feedback you can see and feel: a hit cube's flash, the shake of the picture (never of the
+// camera), the phone's vibration.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../player/play_fixture.h"
+#include "core/game_state_controller.h"
+#include "enemies/cube.h"
+#include "enemies/enemy_controller.h"
+#include "persistence/settings.h"
+#include "scenes/feedback.h"
+
+using namespace game;
+
+namespace {
+
+class FeedbackTest : public game::testing::PlayFixture {
+ protected:
+  void Play() {
+    StopWaves();
+    Start();
+    hl().Step();
+  }
+  void KillTheBoss() {
+    EnemyController& enemies = *EnemyController::Instance();
+    enemies.SpawnBoss();
+    for (auto& c : std::vector(enemies.cubesInBoss())) enemies.AddCubeForDestroy(*c);
+  }
+  float Brightness() {
+    e().BuildDrawListNow();
+    float sum = 0;
+    for (const eng::DrawCmd& c : e().drawList().cmds) sum += c.color.r + c.color.g + c.color.b;
+    return sum;
+  }
+};
+
+}  // namespace
+
+TEST_F(FeedbackTest, AHitCubeFlashesLightForAMomentThenShowsItsLifesColourAgain) {
+  Play();
+  EnemyController& enemies = *EnemyController::Instance();
+  enemies.SpawnNewEnemyWave(WaveType::Normal);
+  Cube* cube = nullptr;
+  for (auto& c : enemies.cubes())
+    if (c) cube = c.get();
+  ASSERT_NE(cube, nullptr);
+  enemies.enabled = false;  // cubes stand still, so two pictures differ only by the flash
+  EnemyController::OnCubeHit.Raise(*cube);  // what a bullet that leaves it alive raises
+  eng::SpriteRenderer& sprite = *cube->Sprite;
+  const eng::Color lifes = sprite.color;
+  EXPECT_FLOAT_EQ(sprite.flash, 1.f);
+  const float flashed = Brightness();
+  sprite.flash = 0;
+  EXPECT_GT(flashed, Brightness() + 0.5f);
+  EXPECT_EQ(sprite.color, lifes);  // the colour itself keeps following the lifes
+
+  EnemyController::OnCubeHit.Raise(*cube);  // what a bullet that leaves it alive raises
+  hl().Run(Feedback::kFlashSeconds + 0.05f);
+  EXPECT_EQ(sprite.flash, 0.f);
+}
+
+TEST_F(FeedbackTest, ABossKillAndTheLossShakeThePictureNeverTheCamera) {
+  for (int moment = 0; moment < 2; ++moment) {
+    SCOPED_TRACE(moment == 0 ? "boss kill" : "loss");
+    Boot();
+    Play();
+    SettleCamera();
+    const eng::Vec3 camera = eng::Camera::main()->transform().position();
+    if (moment == 0)
+      KillTheBoss();
+    else
+      GameStateController::Instance()->KillPlayer();
+    float most = 0;
+    for (int i = 0; i < 20; ++i) {
+      hl().Step();
+      const eng::Vec2 o = e().pictureOffset;
+      most = std::max(most, std::hypot(o.x, o.y));
+      EXPECT_EQ(eng::Camera::main()->transform().position(), camera);
+    }
+    EXPECT_GT(most, 3.f);
+    hl().Run(1.f);
+    EXPECT_EQ(e().pictureOffset.x, 0.f);
+    EXPECT_EQ(e().pictureOffset.y, 0.f);
+  }
+}
+
+TEST_F(FeedbackTest, TheOffsetMovesTheWorldsPictureAndLeavesTheDisplayAlone) {
+  Play();
+  e().BuildDrawListNow();
+  const std::vector<eng::DrawCmd> still = e().drawList().cmds;
+  e().pictureOffset = {12, -7};
+  e().BuildDrawListNow();
+  const std::vector<eng::DrawCmd>& shaken = e().drawList().cmds;
+  e().pictureOffset = {};
+  ASSERT_EQ(still.size(), shaken.size());
+  int moved = 0, kept = 0;
+  for (size_t i = 1; i < still.size(); ++i) {  // the first is the background, full screen
+    if (still[i].kind == eng::DrawCmd::Kind::Line) continue;
+    const float dx = shaken[i].x - still[i].x, dy = shaken[i].y - still[i].y;
+    if (std::fabs(dx - 12) < 1e-3f && std::fabs(dy + 7) < 1e-3f) ++moved;
+    if (dx == 0 && dy == 0) ++kept;
+  }
+  EXPECT_GT(moved, 5);  // the ship, the stars, ...
+  EXPECT_GT(kept, 5);   // the level text, the score, the bar
+  EXPECT_EQ(moved + kept, static_cast<int>(still.size()) - 1 -
+                              static_cast<int>(std::count_if(still.begin() + 1, still.end(), [](const eng::DrawCmd& c) {
+                                return c.kind == eng::DrawCmd::Kind::Line;
+                              })));
+}
+
+TEST_F(FeedbackTest, ABossKillAndTheLossVibrateUnlessTheSettingsSayNo) {
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "vibration on" : "vibration off");
+    Boot();
+    std::vector<int> buzzes;
+    e().haptics().vibrate = [&](int ms) { buzzes.push_back(ms); };
+    SettingsManager::Instance()->SetVibration(allowed);
+    Play();
+    KillTheBoss();
+    hl().Step();
+    EXPECT_EQ(buzzes.size(), allowed ? 1u : 0u);
+    GameStateController::Instance()->KillPlayer();
+    EXPECT_EQ(buzzes.size(), allowed ? 2u : 0u);
+  }
+}
