@@ -62,6 +62,25 @@ inline bool Finite(const Aabb& b) {
 // Dispatch order: the object's creation, then the collider's.
 inline uint64_t Key(const BoxCollider* c) { return (c->gameObject().order() << 20) | (c->order() & 0xfffff); }
 
+// WorldBounds as a box, without its three walks up the chain for an object at the root with no
+// offset or no turn (bullets, cubes): the same arithmetic, so the same bits.
+inline Aabb WorldBox(const BoxCollider& c) {
+  const Transform& t = c.transform();
+  const float rot = t.localRotation;
+  const bool plain = c.offset.x == 0 && c.offset.y == 0;
+  if (!t.parent() && (rot == 0 || (plain && std::isfinite(rot)))) {
+    const Vec3 s = t.localScale;
+    float w = std::fabs(c.size.x * s.x), h = std::fabs(c.size.y * s.y);
+    if (rot != 0 && (static_cast<int>(std::lround(rot / 90.f)) & 1)) std::swap(w, h);
+    const float cx = plain ? t.localPosition.x : t.localPosition.x + s.x * c.offset.x;
+    const float cy = plain ? t.localPosition.y : t.localPosition.y + s.y * c.offset.y;
+    const float x = cx - w * 0.5f, y = cy - h * 0.5f;
+    return {x, y, x + w, y + h};
+  }
+  const Rect r = c.WorldBounds();
+  return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
 // The cell of a coordinate, clamped to the grid (clamped as a float, so far boxes stay defined).
 inline int CellOf(float v, float origin, float inv, int n) {
   return static_cast<int>(std::clamp((v - origin) * inv, 0.f, static_cast<float>(n - 1)));
@@ -145,8 +164,7 @@ void Physics::Gather() {
     }
     info_[d] = {c, &c->gameObject(), c->slot()};
     if (c->IsDestroyRequested() || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
-    const Rect r = c->WorldBounds();
-    const Aabb box{r.x, r.y, r.x + r.w, r.y + r.h};
+    const Aabb box = WorldBox(*c);
     if (!Finite(box)) continue;  // a box without a place meets nothing
     Layer& l = layers_[c->gameObject().layer & 31];
     l.boxes.push_back(box);
@@ -154,13 +172,14 @@ void Physics::Gather() {
   }
 }
 
-bool Physics::Grid::Matches(const std::vector<Aabb>& now) const {
-  return built && now.size() == boxes.size() &&
-         (now.empty() || std::memcmp(now.data(), boxes.data(), now.size() * sizeof(Aabb)) == 0);
+bool Physics::Grid::Matches(const std::vector<Aabb>& nowBoxes, const std::vector<uint32_t>& nowDense) const {
+  return built && nowBoxes.size() == boxes.size() && nowDense == dense &&
+         (nowBoxes.empty() || std::memcmp(nowBoxes.data(), boxes.data(), nowBoxes.size() * sizeof(Aabb)) == 0);
 }
 
-void Physics::Grid::Build(const std::vector<Aabb>& members) {
+void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<uint32_t>& memberDense) {
   boxes = members;
+  dense = memberDense;
   built = true;
   // Cell size: the median of the members' smaller sides, raised so the grid stays bounded.
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
@@ -189,13 +208,10 @@ void Physics::Grid::Build(const std::vector<Aabb>& members) {
   ny = std::clamp(static_cast<int>(spanY * inv) + 1, 1, static_cast<int>(maxCells));
   const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
   start.assign(cells + 1, 0);
-  firstCell.resize(members.size());
   // Counting pass, then fill (compressed rows).
-  for (size_t m = 0; m < members.size(); ++m) {
-    const Aabb& b = members[m];
+  for (const Aabb& b : members) {
     const int x0 = CellOf(b.minX, originX, inv, nx), y0 = CellOf(b.minY, originY, inv, ny);
     const int x1 = CellOf(b.maxX, originX, inv, nx), y1 = CellOf(b.maxY, originY, inv, ny);
-    firstCell[m] = static_cast<uint32_t>(x0) | static_cast<uint32_t>(y0) << 16;
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) ++start[static_cast<size_t>(y) * nx + x + 1];
   }
@@ -204,34 +220,42 @@ void Physics::Grid::Build(const std::vector<Aabb>& members) {
   fill.assign(start.begin(), start.end() - 1);
   for (size_t m = 0; m < members.size(); ++m) {
     const Aabb& b = members[m];
-    const int x0 = static_cast<int>(firstCell[m] & 0xffffu), y0 = static_cast<int>(firstCell[m] >> 16);
+    const int x0 = CellOf(b.minX, originX, inv, nx), y0 = CellOf(b.minY, originY, inv, ny);
     const int x1 = CellOf(b.maxX, originX, inv, nx), y1 = CellOf(b.maxY, originY, inv, ny);
+    const Entry e{b, memberDense[m], static_cast<uint32_t>(x0) | static_cast<uint32_t>(y0) << 16};
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) entries[fill[static_cast<size_t>(y) * nx + x]++] = static_cast<uint32_t>(m);
+      for (int x = x0; x <= x1; ++x) entries[fill[static_cast<size_t>(y) * nx + x]++] = e;
   }
 }
 
-template <class Emit>
-void Physics::Query(const Layer& walk, const Layer& other, bool same, Emit&& emit) const {
-  const Grid& g = other.grid;
+template <bool Same, class Emit>
+void Physics::Query(const Layer& walk, const Grid& g, Emit&& emit) {
   for (uint32_t i = 0; i < walk.boxes.size(); ++i) {
     const Aabb& b = walk.boxes[i];
     if (b.maxX < g.originX || b.maxY < g.originY || b.minX > g.endX || b.minY > g.endY) continue;
+    const uint32_t self = walk.dense[i];
     const int x0 = CellOf(b.minX, g.originX, g.inv, g.nx), y0 = CellOf(b.minY, g.originY, g.inv, g.ny);
     const int x1 = CellOf(b.maxX, g.originX, g.inv, g.nx), y1 = CellOf(b.maxY, g.originY, g.inv, g.ny);
-    const bool several = x0 != x1 || y0 != y1;
+    if (x0 == x1 && y0 == y1) {
+      // One cell (the common case for a small box): every pair in it is met once.
+      const size_t c = static_cast<size_t>(y0) * g.nx + x0;
+      for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+        const Grid::Entry& e = g.entries[k];
+        if (Same && e.dense <= self) continue;  // same layer: each pair once
+        if (Overlap(b, e.box)) emit(self, e.dense);
+      }
+      continue;
+    }
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
         const size_t c = static_cast<size_t>(y) * g.nx + x;
         for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-          const uint32_t j = g.entries[k];
-          if (same && j <= i) continue;  // same layer: each pair once
+          const Grid::Entry& e = g.entries[k];
+          if (Same && e.dense <= self) continue;
           // A pair sharing several cells is reported in the first cell both boxes cover.
-          if (several) {
-            const int fx = static_cast<int>(g.firstCell[j] & 0xffffu), fy = static_cast<int>(g.firstCell[j] >> 16);
-            if (std::max(x0, fx) != x || std::max(y0, fy) != y) continue;
-          }
-          if (Overlap(b, other.boxes[j])) emit(i, j);
+          const int fx = static_cast<int>(e.first & 0xffffu), fy = static_cast<int>(e.first >> 16);
+          if (std::max(x0, fx) != x || std::max(y0, fy) != y) continue;
+          if (Overlap(b, e.box)) emit(self, e.dense);
         }
       }
   }
@@ -270,14 +294,14 @@ void Physics::Step() {
       if (layers_[a].boxes.size() < layers_[b].boxes.size()) std::swap(walk, grid);
       Layer& g = layers_[grid];
       if (!(ready >> grid & 1u)) {
-        if (!g.grid.Matches(g.boxes)) g.grid.Build(g.boxes);
+        if (!g.grid.Matches(g.boxes, g.dense)) g.grid.Build(g.boxes, g.dense);
         ready |= 1u << grid;
       }
-      const Layer& w = layers_[walk];
-      Query(w, g, a == b, [&](uint32_t i, uint32_t j) {
-        const uint64_t x = w.dense[i], y = g.dense[j];
-        pairs_.push_back(x < y ? x << 32 | y : y << 32 | x);
-      });
+      auto emit = [&](uint64_t x, uint64_t y) { pairs_.push_back(x < y ? x << 32 | y : y << 32 | x); };
+      if (a == b)
+        Query<true>(layers_[walk], g.grid, emit);
+      else
+        Query<false>(layers_[walk], g.grid, emit);
     }
   }
   SortPairs();

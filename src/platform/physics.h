@@ -66,18 +66,25 @@ class Physics {
  private:
   friend class BoxCollider;
   friend class Engine;
-  // A layer's grid over its members' boxes; entries are positions in the member list.
+  // A layer's grid over its members' boxes. Entries carry the box and the dense index, so a
+  // query reads one cell's entries side by side.
   struct Grid {
+    struct Entry {
+      Aabb box;
+      uint32_t dense;
+      uint32_t first;  // the member's lowest cell, x | y << 16, to report a pair once
+    };
     float cell = 1, inv = 1, originX = 0, originY = 0, endX = 0, endY = 0;
     int nx = 0, ny = 0;
     bool built = false;
-    std::vector<uint32_t> start, entries;  // compressed rows: entries of cell c in [start[c], start[c+1])
-    std::vector<uint32_t> firstCell;       // per member: its lowest cell, x | y << 16, to report a pair once
-    std::vector<Aabb> boxes;               // the boxes it was built from
+    std::vector<uint32_t> start;  // compressed rows: entries of cell c in [start[c], start[c+1])
+    std::vector<Entry> entries;
+    std::vector<Aabb> boxes;      // what it was built from
+    std::vector<uint32_t> dense;
     std::vector<uint32_t> fill;
     std::vector<float> sides;
-    bool Matches(const std::vector<Aabb>& now) const;
-    void Build(const std::vector<Aabb>& members);
+    bool Matches(const std::vector<Aabb>& nowBoxes, const std::vector<uint32_t>& nowDense) const;
+    void Build(const std::vector<Aabb>& members, const std::vector<uint32_t>& memberDense);
   };
   struct Layer {
     std::vector<Aabb> boxes;      // members of this step, in dispatch order
@@ -86,7 +93,7 @@ class Physics {
   };
   void Maintain();
   void Gather();
-  template <class Emit> void Query(const Layer& walk, const Layer& other, bool same, Emit&& emit) const;
+  template <bool Same, class Emit> static void Query(const Layer& walk, const Grid& g, Emit&& emit);
   void SortPairs();
   void Dispatch();
   bool Alive(uint32_t dense) const { return detail::SlotAlive(info_[dense].slot); }

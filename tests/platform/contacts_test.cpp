@@ -111,3 +111,50 @@ TEST(Contacts, CollidersFollowParentScaleAndQuarterTurns) {
   h.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"wall+probe", "probe+wall"}));
 }
+
+// A collider's box as contacts see it is its WorldBounds, for objects at the root too (turned,
+// offset, mirrored): probes just inside each edge touch it, probes just outside do not.
+TEST(Contacts, ProbesAtTheEdgesOfWorldBoundsMeetOnlyInside) {
+  struct Case {
+    float rotation;
+    Vec2 offset;
+    Vec3 scale;
+  };
+  const Case cases[] = {
+      {0, {0, 0}, {1, 1, 1}},   {0, {1.5f, -0.5f}, {2, 1, 1}}, {90, {0, 0}, {1, 1, 1}},
+      {45, {0, 0}, {1, 1, 1}},  {270, {0, 0}, {-1, 2, 1}},   {90, {1, 0}, {1, 1, 1}},
+      {180, {0, 0}, {1, -1, 1}},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    Headless h(e);
+    std::vector<std::string> log;
+    auto& box = e.CreateObject("box");
+    box.transform().localPosition = {3, -2, 0};
+    box.transform().localRotation = c.rotation;
+    box.transform().localScale = c.scale;
+    auto& col = box.AddComponent<BoxCollider>();
+    col.size = {4, 2};
+    col.offset = c.offset;
+    const Rect r = col.WorldBounds();
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2, d = 0.06f;
+    std::vector<std::string> want;
+    auto probe = [&](const std::string& name, Vec2 at, bool inside) {
+      auto& g = e.CreateObject(name);
+      g.transform().localPosition = at;
+      g.AddComponent<BoxCollider>().size = {0.1f, 0.1f};
+      g.AddComponent<Rec>(&log);
+      if (inside) want.push_back(name + "+box");
+    };
+    probe("inL", {r.x + d, cy}, true);
+    probe("outL", {r.x - d, cy}, false);
+    probe("inR", {r.x + r.w - d, cy}, true);
+    probe("outR", {r.x + r.w + d, cy}, false);
+    probe("inB", {cx, r.y + d}, true);
+    probe("outB", {cx, r.y - d}, false);
+    probe("inT", {cx, r.y + r.h - d}, true);
+    probe("outT", {cx, r.y + r.h + d}, false);
+    h.Step();
+    EXPECT_EQ(log, want) << "rotation " << c.rotation << " offset " << c.offset.x << "," << c.offset.y;
+  }
+}
