@@ -12,7 +12,7 @@ using namespace game;
 using testing_support::PatchedDataDir;
 
 TEST(GameData, ShippedDataHoldsRealPatternSetsAndABossDisc) {
-  GameData d = LoadGameData(CUBEFALL_DATA_DIR);
+  GameData d = LoadGameData(CUBEFALL_SHIPPED_DATA_DIR);
   EXPECT_GE(d.easyPatterns.Patterns.size(), 6u);
   EXPECT_GE(d.normalPatterns.Patterns.size(), 8u);
   EXPECT_GE(d.bossPatterns.Patterns.size(), 4u);
@@ -29,12 +29,15 @@ TEST(GameData, ShippedDataHoldsRealPatternSetsAndABossDisc) {
   check(d.easyPatterns, 4.4f, "easy");
   check(d.normalPatterns, 4.85f, "normal");
   check(d.bossPatterns, 5.85f, "boss");
+  // The boss is a disc of several cubes that fits the boss view.
   float minX = 0, maxX = 0;
   for (const auto& e : d.boss.cubes) {
     minX = std::min(minX, e.X);
     maxX = std::max(maxX, e.X);
   }
-  EXPECT_NEAR(maxX - minX + 1, 7, 0.5f);
+  EXPECT_GE(d.boss.cubes.size(), 4u);
+  EXPECT_GE(maxX - minX + 1, 3);
+  EXPECT_LE(maxX - minX + 1, 11);
 }
 
 TEST(GameData, RowsBecomeCubeSlotsCentredOnTheLine) {

@@ -43,6 +43,7 @@ class GamePicture : public ::testing::Test {
     o.width = W;
     o.height = H;
     o.seed = 3;
+    o.dataDir = CUBEFALL_DATA_DIR;  // the fixed copy: the moment of play shown depends on its timing
     rt = std::make_unique<game::GameRuntime>(o);
     h = std::make_unique<Headless>(rt->engine(), W, H);
     rt->Boot();

@@ -48,6 +48,7 @@ SimOptions TwoLevels(const std::string& bot) {
   o.fps = 30;
   o.bot = bot;
   o.maxMinutes = 10;
+  o.dataDir = CUBEFALL_DATA_DIR;  // the fixed copy: these runs test the game, not its tuning
   return o;
 }
 
@@ -140,7 +141,8 @@ TEST(Simulation, NoviceIsRepeatablePerSeedAndWeakerThanSteady) {
 TEST(Simulation, CommandLineWritesTraceAndPlotAndGivesUpWithExitOne) {
   auto dir = FreshDir("sim-cli");
   std::string trace = (dir / "t.jsonl").string(), plot = (dir / "p.svg").string();
-  std::vector<std::string> words = {"simulate", "--bot", "idle", "--fps", "30", "--json", "--trace", trace, "--plot", plot};
+  std::vector<std::string> words = {"simulate", "--bot",   "idle", "--fps",  "30",  "--json", "--trace",
+                                    trace,      "--plot", plot,   "--data", CUBEFALL_DATA_DIR};
   auto call = [](std::vector<std::string> w) {
     std::vector<char*> argv;
     for (auto& s : w) argv.push_back(s.data());

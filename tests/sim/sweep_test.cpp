@@ -110,6 +110,7 @@ TEST(Sweep, SameAggregateWhateverTheNumberOfWorkers) {
   o.bot = "novice";
   o.levels = 2;
   o.fps = 30;
+  o.dataDir = CUBEFALL_DATA_DIR;
   std::string error;
   auto seeds = *ParseSeedList("1-24", error);
   Aggregate one({"novice", 2, {}}, RunSeeds(o, seeds, 1, false));

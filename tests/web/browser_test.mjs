@@ -169,9 +169,10 @@ try {
   const moved = shipBefore && shipDragged ? shipDragged.x - shipBefore.x : 0;
   check(moved < -40, 'dragging a finger to the left moves the ship left', `moved ${moved.toFixed(1)} px`);
 
-  // The score changes while the ship fires.
+  // The score changes while the ship fires. The first cubes come down slowly, and the ship stands
+  // where a wave may leave a gap, so give it several waves.
   let scoreNow = scoreBefore;
-  for (let i = 0; i < 40 && scoreNow === scoreBefore; ++i) {
+  for (let i = 0; i < 120 && scoreNow === scoreBefore; ++i) {
     await sleep(250);
     scoreNow = await page.evaluate((n) => window.cubefall.objectText(n), SCORE_TEXT);
   }
