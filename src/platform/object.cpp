@@ -55,7 +55,6 @@ Object::~Object() { detail::ReleaseSlot(slot_); }
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
 Engine& Component::engine() const { return owner_->engine(); }
 
 void Component::Invoke(std::function<void()> fn, float delay) { engine().AddTimer(*this, std::move(fn), delay, false); }
@@ -70,7 +69,7 @@ void Component::WaitUntil(std::function<bool()> cond, std::function<void()> then
 
 namespace {
 Vec3 Rotate(Vec3 v, float degrees) {
-  if (degrees == 0) return v;
+  if (degrees == 0 || (v.x == 0 && v.y == 0)) return v;  // a collider's usual zero offset
   float r = degrees * mathf::Pi / 180.f;
   float c = std::cos(r), s = std::sin(r);
   return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
@@ -92,15 +91,13 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Div(Rotate(p - localPosition, -localRotation), localScale);
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Transform::ParentPoint(Vec3 local) const { return parent_->TransformPoint(local); }
 
 void Transform::SetPosition(Vec3 world) {
   localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Vec3 Transform::lossyScale() const { return parent_ ? Mul(parent_->lossyScale(), localScale) : localScale; }
-
-float Transform::rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }
+Vec3 Transform::ChainScale() const { return Mul(parent_->lossyScale(), localScale); }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;

@@ -172,10 +172,11 @@ class Transform final : public Component {
   Vec3 localScale{1, 1, 1};
   float localRotation = 0;  // degrees about z, counter-clockwise
 
-  Vec3 position() const;  // world
+  // World values; a root's are its own (inline: most objects of a busy frame are roots).
+  Vec3 position() const { return parent_ ? ParentPoint(localPosition) : localPosition; }
   void SetPosition(Vec3 world);
-  Vec3 lossyScale() const;  // world scale (product of the chain)
-  float rotation() const;   // world rotation in degrees
+  Vec3 lossyScale() const { return parent_ ? ChainScale() : localScale; }  // product of the chain
+  float rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }  // degrees
 
   Vec3 TransformPoint(Vec3 local) const;         // local to world
   Vec3 InverseTransformPoint(Vec3 world) const;  // world to local
@@ -190,6 +191,8 @@ class Transform final : public Component {
  private:
   friend class Engine;
   friend class GameObject;
+  Vec3 ParentPoint(Vec3 local) const;
+  Vec3 ChainScale() const;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
 };
@@ -287,6 +290,7 @@ class GameObject : public Object {
   bool keepAcrossLoads_ = false;
 };
 
+inline Transform& Component::transform() const { return owner_->transform(); }
 template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInChildren() const {
   return owner_->GetComponentInChildren<T>();

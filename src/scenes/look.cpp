@@ -53,14 +53,18 @@ float Side(const ShapeArgs& a) { return std::min(a.size.x, a.size.y); }
 Rect Box(Vec2 centre, Vec2 size) { return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y}; }
 
 // A point given in fractions of the shape's size about its centre (y down), turned with it.
-Vec2 Local(const ShapeArgs& a, float fx, float fy) {
-  float x = fx * a.size.x, y = fy * a.size.y;
+// An offset in the shape's own axes, turned with the shape.
+Vec2 Turn(const ShapeArgs& a, float x, float y) {
   if (a.rotation != 0) {
     float r = a.rotation * kPi / 180.f, c = std::cos(r), s = std::sin(r);
     float nx = x * c - y * s, ny = x * s + y * c;
     x = nx, y = ny;
   }
-  return {a.centre.x + x, a.centre.y + y};
+  return {x, y};
+}
+Vec2 Local(const ShapeArgs& a, float fx, float fy) {
+  Vec2 t = Turn(a, fx * a.size.x, fy * a.size.y);
+  return {a.centre.x + t.x, a.centre.y + t.y};
 }
 // The same with both fractions of the smaller side (keeps icons square in any box).
 Vec2 Sq(const ShapeArgs& a, float fx, float fy) {
@@ -142,8 +146,9 @@ void Capsule(DrawList& out, const ShapeArgs& a, float glowAlpha) {
   bool tall = a.size.y >= a.size.x;
   float len = tall ? a.size.y : a.size.x, thick = tall ? a.size.x : a.size.y;
   float half = std::max(0.f, len - thick) * 0.5f;
-  Vec2 p0 = tall ? Local(a, 0, -half / a.size.y) : Local(a, -half / a.size.x, 0);
-  Vec2 p1 = tall ? Local(a, 0, half / a.size.y) : Local(a, half / a.size.x, 0);
+  // The two ends lie either side of the centre: one turn for both.
+  Vec2 d = tall ? Turn(a, 0, half) : Turn(a, half, 0);
+  Vec2 p0 = a.centre - d, p1 = a.centre + d;
   Color halo = Saturated(a.color);
   // Two commands: the halo (a wide glow with a brighter middle), then the body with its white core.
   Inner(Light(out.AddLine(p0, p1, thick * 2.8f, Alpha(halo, glowAlpha * 0.5f))), 1.8f / 2.8f,
