@@ -93,7 +93,8 @@ void Engine::AttachComponent(GameObject& obj, Component& c) {
     c.awoken_ = c.started_ = true;
     return;
   }
-  behaviours_.push_back(&c);
+  if (c.hasUpdate_) updaters_.push_back(&c);
+  if (c.hasLateUpdate_) lateUpdaters_.push_back(&c);
   if (deferDepth_ == 0 && obj.activeInHierarchy())
     AwakeComponent(c);
   else
@@ -236,7 +237,8 @@ void Engine::CompactLists() {
   if (!listsDirty_) return;
   listsDirty_ = false;
   auto dead = [](Component* c) { return c == nullptr || c->destroyed_; };
-  std::erase_if(behaviours_, dead);
+  std::erase_if(updaters_, dead);
+  std::erase_if(lateUpdaters_, dead);
   std::erase_if(pendingAwake_, dead);
   std::erase_if(pendingStart_, dead);
   std::erase_if(particles_, [](ParticleSystem* p) { return p == nullptr; });
@@ -359,9 +361,9 @@ void Engine::Frame(float dt) {
   RunStarts();
   physics_.Step();
 
-  const size_t n = behaviours_.size();
+  const size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = updaters_[i];
     if (!c->started_ || c->destroyed_ || !c->enabled || !c->owner_->activeInHierarchy()) continue;
     c->Update();
   }
@@ -405,9 +407,9 @@ void Engine::Frame(float dt) {
   for (size_t i = 0; i < animators_.size(); ++i)
     if (Animator* a = animators_[i]; a && a->gameObject().activeInHierarchy()) a->Advance(time_.unscaledDeltaTime);
 
-  const size_t m = behaviours_.size();
+  const size_t m = lateUpdaters_.size();
   for (size_t i = 0; i < m; ++i) {
-    Component* c = behaviours_[i];
+    Component* c = lateUpdaters_[i];
     if (!c->started_ || c->destroyed_ || !c->enabled || !c->owner_->activeInHierarchy()) continue;
     c->LateUpdate();
   }

@@ -222,7 +222,8 @@ class Engine {
   int screenW_ = 1080, screenH_ = 1920;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-  std::vector<Component*> behaviours_;                // creation order; nulls compacted
+  // Components with a frame step, and with an after-frame step; creation order.
+  std::vector<Component*> updaters_, lateUpdaters_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyObjects_;

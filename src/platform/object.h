@@ -157,6 +157,7 @@ class Component : public Object {
   bool started_ = false;
   bool destroyRequested_ = false;
   bool destroyed_ = false;
+  bool hasUpdate_ = true, hasLateUpdate_ = true;
 };
 
 // Position, scale and rotation about z, relative to a parent.
@@ -218,6 +219,10 @@ class GameObject : public Object {
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
+    // A class that declares no frame step of its own (T::Update names Component's) is left out
+    // of the frame's walk; so is one without an after-frame step.
+    c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    c->hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     Attach(std::move(c));
     return ref;
   }
