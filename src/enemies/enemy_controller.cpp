@@ -17,7 +17,7 @@ namespace game {
 void EnemyController::Awake() {
   _enemySpawn = GetComponent<EnemySpawn>();
   _bossSpawn = GetComponent<BossSpawn>();
-  _waveToken = LevelStateController::OnChangeWave.Subscribe([this](WaveType t) { SetWaveType(t); });
+  _waveToken = LevelStateController::OnChangeWave.Subscribe(*this, [this](WaveType t) { SetWaveType(t); });
 }
 
 // The level flow empties its event when it goes; this covers a controller that goes alone.

@@ -16,9 +16,9 @@ void SaveManager::Awake() {
     Load();
   else
     InitDefaultPrefs();
-  _startedToken = GameStateController::OnGameStarted.Subscribe([this] { Save(); });
-  _completeToken = GameStateController::OnLevelComplete.Subscribe([this] { LevelComplete(); });
-  _killToken = GameStateController::OnKillPlayer.Subscribe([this] { Kill(); });
+  _startedToken = GameStateController::OnGameStarted.Subscribe(*this, [this] { Save(); });
+  _completeToken = GameStateController::OnLevelComplete.Subscribe(*this, [this] { LevelComplete(); });
+  _killToken = GameStateController::OnKillPlayer.Subscribe(*this, [this] { Kill(); });
 }
 
 // The game state empties its events when it goes; this covers a manager that goes alone.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/slot.h"
 
 namespace eng {
 
@@ -29,17 +30,6 @@ class Engine;
 class GameObject;
 class Transform;
 class BoxCollider;
-
-namespace detail {
-struct Slot {
-  uint32_t index = 0;
-  uint32_t gen = 0;
-  bool operator==(const Slot&) const = default;
-};
-Slot AcquireSlot();
-void ReleaseSlot(Slot s);
-bool SlotAlive(Slot s);
-}  // namespace detail
 
 // Base of everything a handle can name.
 class Object {

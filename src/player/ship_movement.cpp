@@ -15,10 +15,10 @@ void ShipMovement::Awake() {
 }
 
 void ShipMovement::Start() {
-  SwipeDetection::OnSwiped.Subscribe([this](float d) { OnSwiped(d); });
-  SwipeDetection::OnSwipeStarted.Subscribe([this] { StartSwipe(); });
-  SwipeDetection::OnSwipeFinished.Subscribe([this] { FinishSwipe(); });
-  CameraController::OnChangeSize.Subscribe([this] { OnChangeCameraSize(); });
+  SwipeDetection::OnSwiped.Subscribe(*this, [this](float d) { OnSwiped(d); });
+  SwipeDetection::OnSwipeStarted.Subscribe(*this, [this] { StartSwipe(); });
+  SwipeDetection::OnSwipeFinished.Subscribe(*this, [this] { FinishSwipe(); });
+  CameraController::OnChangeSize.Subscribe(*this, [this] { OnChangeCameraSize(); });
 }
 
 void ShipMovement::Update() {

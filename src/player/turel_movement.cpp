@@ -5,7 +5,7 @@
 namespace game {
 
 void TurelMovement::Awake() {
-  GradesInGame::OnUseTurel.Subscribe([this](bool v) { EnableTurels(v); });
+  GradesInGame::OnUseTurel.Subscribe(*this, [this](bool v) { EnableTurels(v); });
 }
 
 void TurelMovement::Movement(eng::Vec3 shipPosition) {

@@ -23,7 +23,7 @@ void BorderPosition::Awake() {
   if (auto k = At(_killBorders, 0)) _killBorderSize = k->localScale.y;
   if (auto b = At(_bounceBorders, 0)) _bounceBorderSize = b->localScale.y;
   if (eng::Camera* cam = eng::Camera::main()) _cameraOffsetY = cam->transform().position().y;
-  _bounceToken = GradesInGame::OnUseBounce.Subscribe([this](bool value) { Grades_OnUseBounce(value); });
+  _bounceToken = GradesInGame::OnUseBounce.Subscribe(*this, [this](bool value) { Grades_OnUseBounce(value); });
   ChangeBordersPosition();
 }
 

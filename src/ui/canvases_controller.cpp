@@ -5,8 +5,8 @@
 namespace game {
 
 void CanvasesController::Awake() {
-  GameStateController::OnMenu.Subscribe([this] { MenuCanvasOpen(); });
-  GameStateController::OnGameStarted.Subscribe([this] { InGameCanvasOpen(); });
+  GameStateController::OnMenu.Subscribe(*this, [this] { MenuCanvasOpen(); });
+  GameStateController::OnGameStarted.Subscribe(*this, [this] { InGameCanvasOpen(); });
 }
 
 void CanvasesController::SetEnableCanvas(int index) {

@@ -12,8 +12,8 @@
 namespace game {
 
 void InGameUIController::Start() {
-  GameStateController::OnShowUpgradePanel.Subscribe([this] { ShowUpgradePanel(); });
-  GameStateController::OnKillPlayer.Subscribe([this] { KillPlayer(); });
+  GameStateController::OnShowUpgradePanel.Subscribe(*this, [this] { ShowUpgradePanel(); });
+  GameStateController::OnKillPlayer.Subscribe(*this, [this] { KillPlayer(); });
   auto toMenu = [this] { engine().LoadScene(engine().activeSceneName()); };
   if (auto* b = _mainMenuInLoseButton.get()) b->AddListener(toMenu);
   if (auto* b = _mainMenuInWinButton.get()) b->AddListener(toMenu);

@@ -10,7 +10,7 @@ namespace game {
 
 void GradesInGame::Start() {
   ResetGrades();
-  GameStateController::OnShowUpgradePanel.Subscribe([this] { OnShowUpgradePanel(); });
+  GameStateController::OnShowUpgradePanel.Subscribe(*this, [this] { OnShowUpgradePanel(); });
 }
 
 void GradesInGame::Update() {

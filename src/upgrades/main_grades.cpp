@@ -10,8 +10,7 @@
 namespace game {
 
 void MainGrades::Awake() {
-  Singleton<MainGrades>::Awake();
-  GameStateController::OnGameStarted.Subscribe([this] { SetBaseValues(); });
+  GameStateController::OnGameStarted.Subscribe(*this, [this] { SetBaseValues(); });
 }
 
 void MainGrades::Start() {

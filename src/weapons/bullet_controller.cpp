@@ -15,7 +15,6 @@
 namespace game {
 
 void BulletController::Awake() {
-  Singleton<BulletController>::Awake();
   if (auto* ship = engine().FindObjectOfType<ShipMovement>()) {
     _ship = &ship->transform();
     if (auto* turels = ship->GetComponent<TurelMovement>()) {
@@ -27,8 +26,8 @@ void BulletController::Awake() {
   _bulletSpawn = GetComponent<BulletSpawn>();
   if (!_turels) _turels = &_noTurels;
   _timer = _currentSpawnRate = _baseSpawnRate;
-  GradesInGame::OnUpgradeSpawnRateBullet.Subscribe([this](int g) { UpgradeSpawnRateBullet(g); });
-  GradesInGame::OnUseTurel.Subscribe([this](bool v) { UseTurrel(v); });
+  GradesInGame::OnUpgradeSpawnRateBullet.Subscribe(*this, [this](int g) { UpgradeSpawnRateBullet(g); });
+  GradesInGame::OnUseTurel.Subscribe(*this, [this](bool v) { UseTurrel(v); });
 }
 
 void BulletController::Update() {

@@ -20,9 +20,9 @@ int BulletSpawn::DamageForGrade(float baseDamage, int grade) {
 }
 
 void BulletSpawn::Awake() {
-  GradesInGame::OnUpgradeSideBullet.Subscribe([this](int g) { CalculationDirectionsForSideBullet(g); });
-  GradesInGame::OnUpgradeFrontBullet.Subscribe([this](int g) { CalculationPositionsForFrontBullet(g); });
-  GradesInGame::OnUpgradeDamageBullet.Subscribe([this](int g) { CalculationDamageBullet(g); });
+  GradesInGame::OnUpgradeSideBullet.Subscribe(*this, [this](int g) { CalculationDirectionsForSideBullet(g); });
+  GradesInGame::OnUpgradeFrontBullet.Subscribe(*this, [this](int g) { CalculationPositionsForFrontBullet(g); });
+  GradesInGame::OnUpgradeDamageBullet.Subscribe(*this, [this](int g) { CalculationDamageBullet(g); });
 }
 
 std::vector<Bullet*> BulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) {

@@ -10,8 +10,8 @@
 namespace game {
 
 void TurelBulletSpawn::Awake() {
-  GradesInGame::OnUpgradeDamageBullet.Subscribe([this](int g) { CalculationDamageBullet(g); });
-  GradesInGame::OnUpgradeTurelSideBullet.Subscribe([this](int g) { CalculationDirectionsForSideBullet(g); });
+  GradesInGame::OnUpgradeDamageBullet.Subscribe(*this, [this](int g) { CalculationDamageBullet(g); });
+  GradesInGame::OnUpgradeTurelSideBullet.Subscribe(*this, [this](int g) { CalculationDirectionsForSideBullet(g); });
 }
 
 std::vector<Bullet*> TurelBulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) { return SpawnSideBullet(spawnPosition); }

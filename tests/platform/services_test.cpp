@@ -108,6 +108,41 @@ TEST(Events, RaiseInSubscriptionOrderAndChangesDuringARaiseWaitForTheNext) {
   EXPECT_EQ(got.size(), 2u);
 }
 
+namespace {
+// Hears an event it does not own, through its own members (so a stale call reads freed memory).
+struct Listener : Component {
+  Listener(Event<int>& e, std::vector<int>& h) : event(&e), heard(&h) {}
+  Event<int>* event;
+  std::vector<int>* heard;
+  void Awake() override { event->Subscribe(*this, [this](int v) { heard->push_back(v); }); }
+};
+}  // namespace
+
+TEST(Events, ACallbackNeverReachesAComponentDestroyedBeforeTheEventsOwnerClears) {
+  Event<int> ev;
+  std::vector<int> heard, order;
+  ev.Subscribe([&](int v) { order.push_back(v); });
+  Engine e;
+  Headless h(e);
+  auto listen = [&](GameObject& g) { g.AddComponent<Listener>(ev, heard); };
+  e.RegisterScene(0, "main", [&](Engine& en) { listen(en.CreateObject("a")); });
+  e.LoadScene(0);
+  h.Step();
+  ev.Raise(1);
+  EXPECT_EQ(heard, std::vector<int>{1});
+
+  e.Destroy(*e.FindObjectOfType<Listener>());
+  h.Step();
+  ev.Raise(2);  // the event's owner has not cleared it
+  EXPECT_EQ(heard, std::vector<int>{1});
+  // A new component (which may take the freed slot) gets only its own subscription.
+  listen(e.Instantiate([](GameObject&) {}, {}));
+  ev.Raise(3);
+  EXPECT_EQ(heard, (std::vector<int>{1, 3}));
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ev.Count(), 2u);
+}
+
 TEST(Random, SameSeedSameSequenceAndRangesStayInBounds) {
   RandomSource a(7), b(7);
   for (int i = 0; i < 1000; ++i) {
