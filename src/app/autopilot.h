@@ -5,12 +5,13 @@
 
 #include "app/drag_pilot.h"
 #include "platform/headless/headless.h"
+#include "scenes/scene_view.h"
 
 namespace app {
 
 class Autopilot {
  public:
-  explicit Autopilot(eng::Headless& h) : h_(h), drag_(h) {}
+  explicit Autopilot(eng::Headless& h) : h_(h), view_(h.engine()), drag_(h) {}
   // Steers, then runs one frame.
   void Step(float dt = 1.f / 60.f) {
     Prepare(dt);
@@ -31,6 +32,7 @@ class Autopilot {
   void Steer();
   void AnswerChoice();
   eng::Headless& h_;
+  game::SceneView view_;
   DragPilot drag_;
   float choiceWait_ = 0;
 };

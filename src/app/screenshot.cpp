@@ -13,14 +13,9 @@
 #include "app/options.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "core/game_state_controller.h"
-#include "enemies/boss.h"
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
-#include "ui/boss_fight_animation.h"
-#include "ui/grade_panel.h"
-#include "ui/in_game_ui_controller.h"
-#include "ui/menu_ui_controller.h"
+#include "scenes/scene_view.h"
 
 #ifdef CUBEFALL_HAVE_SDL
 #include "platform/sdl/offscreen.h"
@@ -85,27 +80,29 @@ std::string Script(eng::Headless& h, const std::string& scene) {
     return "the game scene did not load";
   h.Run(1.2f);  // the menu settles
   if (scene == "menu") return "";
-  auto* menuUi = e.FindObjectOfType<game::MenuUIController>();
+  game::SceneView view(e);
+  view.Search();
+  const auto menu = view.Menu();
   if (scene == "upgrades") {
-    if (!menuUi || !menuUi->_openUpgradesButton) return "no upgrades button in the menu";
-    h.Click(*menuUi->_openUpgradesButton);
+    if (!menu || !menu->openUpgrades) return "no upgrades button in the menu";
+    h.Click(*menu->openUpgrades);
     h.Run(1.f);
     return "";
   }
-  auto* menu = e.FindObjectOfType<game::MenuUIController>();
-  if (!menu || !menu->_startGameButton) return "no start button in the menu";
-  h.Click(*menu->_startGameButton);
+  if (!menu || !menu->start) return "no start button in the menu";
+  h.Click(*menu->start);
   Autopilot pilot(h);
   if (scene == "play") {
     pilot.RunUntil([] { return false; }, 9);
-    return game::GameStateController::IsGame() ? "" : "the level ended before the picture";
+    return game::InPlay() ? "" : "the level ended before the picture";
   }
   if (scene == "lose") {
     // Hands off the controls: the first cube that reaches the ship ends the level.
     pilot.steer = false;
     auto lost = [&] {
-      auto* ui = e.FindObjectOfType<game::InGameUIController>();
-      return ui && ui->_losePanel && ui->_losePanel->activeSelf();
+      view.Search();
+      auto hud = view.Hud();
+      return hud && hud->lost;
     };
     if (!pilot.RunUntil(lost, 240)) return "the ship was never hit";
     h.Run(1.f);
@@ -113,32 +110,32 @@ std::string Script(eng::Headless& h, const std::string& scene) {
   }
   if (scene == "fight") {
     auto shown = [&] {
-      auto* ui = e.FindObjectOfType<game::InGameUIController>();
-      auto* banner = ui && ui->_bossFightAnimation ? ui->_bossFightAnimation->GetComponent<eng::Animator>() : nullptr;
-      return banner && banner->GetBool(game::BossFightAnimation::FIGHT) && banner->stateTime() > 0.6f;
+      view.Search();
+      auto hud = view.Hud();
+      return hud && hud->bannerFight && hud->bannerTime > 0.6f;
     };
     return pilot.RunUntil(shown, 240) ? "" : "no boss fight began";
   }
   if (scene == "choice") {
     pilot.answerChoices = false;
-    if (!pilot.RunUntil([] { return game::GameStateController::IsShowUpgradePanel(); }, 120))
+    if (!pilot.RunUntil([] { return game::UpgradeChoiceOpen(); }, 120))
       return "no upgrade choice came up";
     pilot.Release();
     h.Run(0.6f);
     // Pick the middle card: it grows, its description shows and the continue button appears.
-    auto* ui = e.FindObjectOfType<game::InGameUIController>();
-    game::GradePanel* panel = ui ? ui->_gradePanel.get() : nullptr;
-    if (panel && panel->_gradeButtons.size() > 1 && panel->_gradeButtons[1]) h.Click(*panel->_gradeButtons[1]);
+    view.Search();
+    auto choice = view.Choice();
+    if (choice && choice->cards.size() > 1 && choice->cards[1]) h.Click(*choice->cards[1]);
     h.Run(0.5f);
     return "";
   }
   // A boss fight: the boss well inside the view, bullets flying.
   bool seen = pilot.RunUntil(
       [&] {
-        auto* boss = e.FindObjectOfType<game::Boss>();
+        auto boss = view.BossPosition();
         auto* cam = eng::Camera::main();
         if (!boss || !cam) return false;
-        return boss->transform().position().y < cam->transform().position().y + cam->orthographicSize * 0.45f;
+        return boss->y < cam->transform().position().y + cam->orthographicSize * 0.45f;
       },
       240);
   if (!seen) return "no boss came into view";

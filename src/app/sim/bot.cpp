@@ -5,25 +5,14 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/game_state_controller.h"
-#include "enemies/cube.h"
-#include "player/ship_movement.h"
-#include "scenes/game_scene.h"
-#include "ui/grade_panel.h"
-#include "ui/in_game_ui_controller.h"
-#include "ui/progress_bar.h"
-#include "ui/menu_ui_controller.h"
-#include "weapons/bullet.h"
 
 namespace app::sim {
 
 namespace {
 
-bool Shown(const eng::Ref<eng::GameObject>& o) { return o && o->activeInHierarchy(); }
-
-int TextNumber(const eng::Ref<eng::UIText>& t) {
+int TextNumber(const std::string& t) {
   int v = 0;
-  if (t) std::from_chars(t->text.data(), t->text.data() + t->text.size(), v);
+  std::from_chars(t.data(), t.data() + t.size(), v);
   return v;
 }
 
@@ -32,7 +21,7 @@ int TextNumber(const eng::Ref<eng::UIText>& t) {
 Bot::Bot(eng::Headless& h, bool steady, double fps) : Bot(h, steady ? BotStyle::Steady : BotStyle::Idle, fps) {}
 
 Bot::Bot(eng::Headless& h, BotStyle style, double fps, uint64_t seed, const NoviceParams& novice)
-    : h_(h), e_(h.engine()), drag_(h), style_(style), steady_(style == BotStyle::Steady), fps_(fps),
+    : h_(h), e_(h.engine()), view_(h.engine()), drag_(h), style_(style), steady_(style == BotStyle::Steady), fps_(fps),
       framesPerLook_(std::max(1, static_cast<int>(std::lround(fps / 20)))),
       reaction_(static_cast<uint64_t>(std::lround(fps * 0.25))), noviceParams_(novice), novice_(novice),
       random_(seed) {}
@@ -63,23 +52,13 @@ void Bot::PressAt(eng::Button* b) {
 void Bot::LetGo() { drag_.LetGo(); }
 
 Bot::Screen Bot::Look() {
-  if (e_.activeSceneIndex() != game::kGameSceneIndex) return Screen::None;
-  if (game::GameStateController::IsGame()) return Screen::Play;
-  // The scene's controllers are looked up again after a reload (and now and then until found).
-  bool search = frame_ % 15 == 0;
-  if (!panel_ && search) panel_ = e_.FindObjectOfType<game::GradePanel>();
-  if (!hud_ && search) hud_ = e_.FindObjectOfType<game::InGameUIController>();
-  if (!menu_ && search) {
-    menu_ = e_.FindObjectOfType<game::MenuUIController>();
-    lastRect_.clear();
-  }
-  if (panel_ && Shown(panel_->_upgradePanel)) return Screen::Choice;
-  if (hud_ && (Shown(hud_->_winPanel) || Shown(hud_->_losePanel))) return Screen::End;
-  if (menu_ && menu_->_startGameButton) {
-    const auto* rt = menu_->_startGameButton->gameObject().GetComponent<eng::RectTransform>();
-    const eng::Canvas* c = rt ? rt->canvas() : nullptr;
-    if (c && c->enabled && menu_->_startGameButton->gameObject().activeInHierarchy()) return Screen::Menu;
-  }
+  if (!view_.InGameScene()) return Screen::None;
+  if (game::InPlay()) return Screen::Play;
+  // The scene's screens are looked up again after a reload (and now and then until found).
+  if (frame_ % 15 == 0 && view_.Search()) lastRect_.clear();
+  if (auto c = view_.Choice(); c && c->shown) return Screen::Choice;
+  if (auto h = view_.Hud(); h && (h->won || h->lost)) return Screen::End;
+  if (auto m = view_.Menu(); m && m->shown) return Screen::Menu;
   return Screen::None;
 }
 
@@ -121,42 +100,42 @@ void Bot::AfterFrame() {
 }
 
 void Bot::Menu() {
-  game::MenuUIController& m = *menu_;
+  const game::MenuSight m = *view_.Menu();
   // A level starts from the menu with no upgrades of its own, and with what the menu shows bought.
   grades_ = Grades{};
-  grades_.damageLevel = std::max(1, TextNumber(m._damageUpdaterLevelInUpgradeText));
-  grades_.speedLevel = std::max(1, TextNumber(m._speedUpdaterLevelInUpgradeText));
+  grades_.damageLevel = std::max(1, TextNumber(m.damageLevel));
+  grades_.speedLevel = std::max(1, TextNumber(m.speedLevel));
   looks_.clear();
   novice_.Reset();
   meaning_ = false;
   if (!Ready()) return;
-  eng::Button* damage = m._upgradeDamageButton.get();
-  eng::Button* speed = m._upgradeSpeedButton.get();
+  eng::Button* damage = m.buyDamage;
+  eng::Button* speed = m.buySpeed;
   bool canDamage = damage && damage->interactable, canSpeed = speed && speed->interactable;
   if (style_ != BotStyle::Idle && (canDamage || canSpeed)) {
     // The lower level first (it is the cheaper), damage on a tie.
-    bool takeDamage = canDamage && (!canSpeed || TextNumber(m._damageUpdaterLevelInUpgradeText) <=
-                                                     TextNumber(m._speedUpdaterLevelInUpgradeText));
+    bool takeDamage = canDamage && (!canSpeed || TextNumber(m.damageLevel) <=
+                                                     TextNumber(m.speedLevel));
     eng::Button* buy = takeDamage ? damage : speed;
     if (OnTop(buy))
       PressAt(buy);
-    else if (OnTop(m._openUpgradesButton.get()))
-      PressAt(m._openUpgradesButton.get());
+    else if (OnTop(m.openUpgrades))
+      PressAt(m.openUpgrades);
     return;
   }
-  if (OnTop(m._closeUpgradesButton.get())) {
-    PressAt(m._closeUpgradesButton.get());
+  if (OnTop(m.closeUpgrades)) {
+    PressAt(m.closeUpgrades);
     return;
   }
-  if (OnTop(m._startGameButton.get())) PressAt(m._startGameButton.get());
+  if (OnTop(m.start)) PressAt(m.start);
 }
 
 void Bot::Choice() {
   if (!Ready()) return;
-  game::GradePanel& p = *panel_;
-  if (p._continueButton && p._continueButton->gameObject().activeInHierarchy()) {
-    if (OnTop(p._continueButton.get())) {
-      PressAt(p._continueButton.get());
+  const game::ChoiceSight p = *view_.Choice();
+  if (p.proceedShown) {
+    if (OnTop(p.proceed)) {
+      PressAt(p.proceed);
       // The card pressed last is the one taken.
       if (chosenKind_ >= 0 && chosenKind_ < 6) ++grades_.taken[static_cast<size_t>(chosenKind_)];
       chosenKind_ = -1;
@@ -164,43 +143,29 @@ void Bot::Choice() {
     return;
   }
   size_t pick = 0;
-  std::array<int, 3> kinds{-1, -1, -1};
-  for (size_t i = 0; i < kinds.size() && i < p._gradeImages.size(); ++i) {
-    if (!p._gradeImages[i]) continue;
-    // Read the card's picture as a player would: which kind's icon is it?
-    auto k = std::find(p._gradeSprites.begin(), p._gradeSprites.end(), p._gradeImages[i]->sprite);
-    if (k != p._gradeSprites.end()) kinds[i] = static_cast<int>(k - p._gradeSprites.begin());
-  }
+  const std::array<int, 3>& kinds = p.kinds;  // read off the cards' pictures
   if (steady_) pick = static_cast<size_t>(BestCard(kinds, grades_));
   if (style_ == BotStyle::Novice) pick = static_cast<size_t>(PreferredCard(kinds, noviceParams_.cards));
-  if (pick < p._gradeButtons.size() && OnTop(p._gradeButtons[pick].get())) {
-    PressAt(p._gradeButtons[pick].get());
+  if (pick < p.cards.size() && OnTop(p.cards[pick])) {
+    PressAt(p.cards[pick]);
     chosenKind_ = kinds[pick];
   }
 }
 
 void Bot::End() {
   if (!Ready()) return;
-  eng::Button* b = Shown(hud_->_winPanel) ? hud_->_mainMenuInWinButton.get() : hud_->_mainMenuInLoseButton.get();
+  const game::HudSight hud = *view_.Hud();
+  eng::Button* b = hud.won ? hud.winMenu : hud.loseMenu;
   if (OnTop(b)) PressAt(b);
 }
 
 float Bot::WatchFire(float seconds, float shipX) {
   // New bullets going straight up from the ship's line carry its fire into the cube above (the
-  // turrets' bullets fly up other lines). The scene keeps its objects in creation order, so the
-  // new ones are at its end.
+  // turrets' bullets fly up other lines).
   double fired = 0;
-  const auto& objects = e_.objects();
-  uint64_t newest = lastBulletOrder_;
-  for (auto it = objects.rbegin(); it != objects.rend() && (*it)->order() > lastBulletOrder_; ++it) {
-    newest = std::max(newest, (*it)->order());
-    if (!(*it)->activeInHierarchy()) continue;
-    auto* b = (*it)->GetComponent<game::Bullet>();
-    if (b && std::fabs(b->Horizontal) < 0.2f && b->Vertical > 0 &&
-        std::fabs(b->transform().position().x - shipX) < 0.5f)
-      fired += b->Damage;
-  }
-  lastBulletOrder_ = newest;
+  lastBulletOrder_ = view_.BulletsSince(lastBulletOrder_, [&](const game::BulletSight& b) {
+    if (std::fabs(b.horizontal) < 0.2f && b.vertical > 0 && std::fabs(b.position.x - shipX) < 0.5f) fired += b.damage;
+  });
   double keep = std::exp(-seconds / 2.0);
   firedDamage_ = firedDamage_ * keep + fired;
   firedTime_ = firedTime_ * keep + seconds;
@@ -210,14 +175,13 @@ float Bot::WatchFire(float seconds, float shipX) {
 Field Bot::ReadField() {
   Field f;
   eng::Camera* cam = eng::Camera::main();
-  if (!ship_) ship_ = e_.FindObjectOfType<game::ShipMovement>();
-  if (!cam || !ship_) return f;
+  const eng::Transform* ship = view_.Ship();
+  if (!cam || !ship) return f;
   const float dt = e_.time().deltaTime > 0 ? e_.time().deltaTime : 1.f / 60.f;
-  f.ship = ship_->transform().position().xy();
-  if (const auto* box = ship_->gameObject().GetComponent<eng::BoxCollider>()) {
-    eng::Rect r = box->WorldBounds();
-    f.ship = r.Center();
-    f.shipHalf = {r.w / 2, r.h / 2};
+  f.ship = ship->position().xy();
+  if (auto r = view_.ShipBox()) {
+    f.ship = r->Center();
+    f.shipHalf = {r->w / 2, r->h / 2};
   }
   float l = cam->ViewportToWorldPoint({0, 0, 0}).x, r = cam->ViewportToWorldPoint({1, 0, 0}).x;
   float margin = r * 0.1f;
@@ -228,31 +192,26 @@ Field Bot::ReadField() {
 
   std::map<uint64_t, std::pair<float, uint64_t>> seen;
   float measured = 0;
-  for (game::Cube* c : e_.FindObjectsOfType<game::Cube>()) {
-    if (c->CurrentLifes <= 0) continue;  // already on its way out
+  for (const game::CubeSight& c : view_.Cubes()) {
+    if (c.lifes <= 0) continue;  // already on its way out
     FieldCube fc;
-    fc.pos = c->transform().position().xy();
-    fc.half = {0.5f, 0.5f};
-    if (c->Body) {
-      eng::Rect b = c->Body->WorldBounds();
-      fc.pos = b.Center();
-      fc.half = {b.w / 2, b.h / 2};
-    }
-    fc.lifes = c->CurrentLifes;
-    fc.boss = c->IsBoss;
-    uint64_t id = c->gameObject().order();
+    fc.pos = c.centre;
+    fc.half = c.half;
+    fc.lifes = c.lifes;
+    fc.boss = c.boss;
+    uint64_t id = c.id;
     fc.vy = -fallSpeed_;
     if (auto it = lastCubeY_.find(id); it != lastCubeY_.end() && it->second.second < playFrame_) {
       fc.vy = (fc.pos.y - it->second.first) / (static_cast<float>(playFrame_ - it->second.second) * dt);
-      if (!c->IsBoss) measured = std::max(measured, -fc.vy);
+      if (!c.boss) measured = std::max(measured, -fc.vy);
     }
     seen[id] = {fc.pos.y, playFrame_};
     f.cubes.push_back(fc);
   }
   if (measured > 0.1f) fallSpeed_ = measured;
   // The progress bar tells when the stage's boss wave comes; cubes then fall three times as fast.
-  if (hud_ && hud_->_progressBar && hud_->_progressBar->_progressSlider) {
-    float v = hud_->_progressBar->_progressSlider->value;
+  if (auto hud = view_.Hud(); hud && hud->progress) {
+    float v = *hud->progress;
     float seconds = static_cast<float>(playFrame_ - sliderFrame_) * dt;
     if (seconds > 0 && v > sliderValue_ && v < 1) sliderRate_ = (v - sliderValue_) / seconds;
     if (v < sliderValue_ - 0.5f) sliderRate_ = 0;  // a new stage
@@ -267,8 +226,7 @@ Field Bot::ReadField() {
 
 void Bot::Steer() {
   eng::Camera* cam = eng::Camera::main();
-  if (!ship_) ship_ = e_.FindObjectOfType<game::ShipMovement>();
-  if (!cam || !ship_) return;
+  if (!cam || !view_.Ship()) return;
   if (!drag_.dragging() || frame_ % static_cast<uint64_t>(framesPerLook_) == 0) {
     Field f = ReadField();
     targetX_ = pilot_.ChooseX(f);
@@ -278,15 +236,15 @@ void Bot::Steer() {
 
 void Bot::SteerNovice() {
   eng::Camera* cam = eng::Camera::main();
-  if (!ship_) ship_ = e_.FindObjectOfType<game::ShipMovement>();
-  if (!cam || !ship_) return;
+  const eng::Transform* ship = view_.Ship();
+  if (!cam || !ship) return;
   if (looks_.empty() || frame_ % static_cast<uint64_t>(framesPerLook_) == 0)
     looks_.push_back({playFrame_, ReadField(), cam->ViewportToWorldPoint({0, noviceParams_.look, 0}).y});
   // It acts on the newest look that is a reaction time old.
   const auto delay = static_cast<uint64_t>(std::lround(noviceParams_.reaction * fps_));
   while (looks_.size() > 1 && looks_[1].playFrame + delay <= playFrame_) looks_.pop_front();
   const Sight& seen = looks_.front();
-  if (!meaning_) fingerX_ = meantX_ = aimX_ = ship_->transform().position().x;
+  if (!meaning_) fingerX_ = meantX_ = aimX_ = ship->position().x;
   if (seen.playFrame + delay <= playFrame_ && seen.playFrame != decidedOn_) {
     decidedOn_ = seen.playFrame;
     float want = novice_.ChooseX(seen.field, seen.top);
@@ -306,27 +264,16 @@ void Bot::SteerNovice() {
 }
 
 void Bot::Drag(float x) {
-  if (!ship_) return;
+  const eng::Transform* ship = view_.Ship();
+  if (!ship) return;
   // A new drag of the novice starts from where the ship stands: the finger moves on from there.
   const bool novice = style_ == BotStyle::Novice;
-  if (auto shipAtPress = drag_.Toward(x, ship_->transform(), novice); shipAtPress && novice) fingerX_ = *shipAtPress;
+  if (auto shipAtPress = drag_.Toward(x, *ship, novice); shipAtPress && novice) fingerX_ = *shipAtPress;
 }
 
 FieldCount Bot::Count() {
-  // One walk over the scene for both kinds.
-  FieldCount n;
-  for (const auto& o : e_.objects()) {
-    if (o->IsDestroyRequested() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      if (auto* cube = dynamic_cast<const game::Cube*>(c.get())) {
-        ++n.cubes;
-        n.lifes += std::max(cube->CurrentLifes, 0);
-      } else if (dynamic_cast<const game::Bullet*>(c.get())) {
-        ++n.bullets;
-      }
-    }
-  }
-  return n;
+  game::FieldCounts n = view_.Count();
+  return {n.cubes, n.bullets, n.lifes};
 }
 
 }  // namespace app::sim

@@ -25,14 +25,7 @@
 #include "app/sim/pilot.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-
-namespace game {
-class Cube;
-class GradePanel;
-class InGameUIController;
-class MenuUIController;
-class ShipMovement;
-}  // namespace game
+#include "scenes/scene_view.h"
 
 namespace app::sim {
 
@@ -74,6 +67,7 @@ class Bot {
 
   eng::Headless& h_;
   eng::Engine& e_;
+  game::SceneView view_;  // all it sees of the game
   DragPilot drag_;
   BotStyle style_;
   bool steady_;
@@ -98,10 +92,6 @@ class Bot {
   float sliderValue_ = 0, sliderRate_ = 0;
   uint64_t sliderFrame_ = 0;
 
-  eng::Ref<game::MenuUIController> menu_;
-  eng::Ref<game::GradePanel> panel_;
-  eng::Ref<game::InGameUIController> hud_;
-  eng::Ref<game::ShipMovement> ship_;
   Pilot pilot_;
   Grades grades_;        // the upgrades this level has given, as the bot remembers them
   int chosenKind_ = -1;  // the card pressed, taken once continue is pressed

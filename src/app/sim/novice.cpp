@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/decimal.h"
-#include "upgrades/grades_in_game.h"
+#include "scenes/scene_view.h"
 
 namespace app::sim {
 
@@ -58,7 +58,7 @@ std::string NoviceParams::Set(const std::string& name, const std::string& value)
       std::string word = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
       int kind = -1;
       for (int k = 0; k < 6; ++k)
-        if (word == game::GradeTypeName(k)) kind = k;
+        if (word == game::UpgradeKindName(k)) kind = k;
       if (kind < 0 || seen[static_cast<size_t>(kind)] || n >= order.size())
         return "--bot-param cards needs the six kinds Damage, SpawnRate, FrontBullet, SideBullet, Bounce, Turel, each "
                "once, comma-separated; '" + word + "' is " + (kind < 0 ? "not one" : "there twice");

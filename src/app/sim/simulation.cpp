@@ -9,12 +9,12 @@
 #include "app/sim/bot.h"
 #include "app/sim/trace_writer.h"
 #include "app/sim/text_format.h"
-#include "core/game_state_controller.h"
-#include "core/trace_json.h"
 #include "platform/headless/audio_recorder.h"
 #include "platform/headless/headless.h"
 #include "platform/local_analytics.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_view.h"
+#include "scenes/trace_listener.h"
 
 namespace app::sim {
 
@@ -23,7 +23,7 @@ constexpr int kWidth = 1080, kHeight = 1920;
 
 // Clears the game's trace hook however the run ends.
 struct SinkGuard {
-  ~SinkGuard() { game::trace::SetSink({}); }
+  ~SinkGuard() { game::SetTraceListener({}); }
 };
 }  // namespace
 
@@ -58,8 +58,7 @@ int Simulation::Run() {
     if (r.event == "end" && r.level >= 1 && r.level <= options_.levels) ++ended;
   };
   SinkGuard guard;
-  game::trace::SetSink([&](const std::string& event, const game::trace::Fields& fields) {
-    eng::Json j = game::trace::ToJson(fields);
+  game::SetTraceListener([&](const std::string& event, const eng::Json& j) {
     if (event == "save" && j.value("ok", true) == false) {
       ++failedSaves_;
       saveProblem_ = j.value("reason", std::string());
@@ -83,7 +82,7 @@ int Simulation::Run() {
   while (true) {
     // The play flag outlives scenes (and runs in one process): it counts in the game scene only.
     auto playing = [&] {
-      return rt.engine().activeSceneIndex() == game::kGameSceneIndex && game::GameStateController::IsGame();
+      return rt.engine().activeSceneIndex() == game::kGameSceneIndex && game::InPlay();
     };
     bool before = playing();
     h.Step(dt);
