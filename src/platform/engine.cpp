@@ -75,15 +75,20 @@ void Engine::AttachComponent(GameObject& obj, Component& c) {
   switch (c.kind()) {
     case ComponentKind::Collider: {
       auto& col = static_cast<BoxCollider&>(c);
+      col.physics_ = &physics_;
       col.listIndex_ = physics_.colliders_.size();
       physics_.colliders_.push_back(&col);
       break;
     }
     case ComponentKind::Particles:
+      static_cast<ParticleSystem&>(c).filedWith_ = this;
       particles_.push_back(static_cast<ParticleSystem*>(&c));
       drawables_.push_back(&c);
       break;
-    case ComponentKind::Animator: animators_.push_back(static_cast<Animator*>(&c)); break;
+    case ComponentKind::Animator:
+      static_cast<Animator&>(c).filedWith_ = this;
+      animators_.push_back(static_cast<Animator*>(&c));
+      break;
     case ComponentKind::Sprite:
     case ComponentKind::WorldText: drawables_.push_back(&c); break;
     case ComponentKind::Canvas: canvases_.push_back(static_cast<Canvas*>(&c)); break;
@@ -330,13 +335,11 @@ void Engine::AddRoutine(Component& owner, std::function<bool()> cond, std::funct
   routines_.push_back({Ref<Component>(owner), std::move(cond), std::move(then)});
 }
 
-void Engine::RegisterParticles(ParticleSystem* p) { particles_.push_back(p); }
 void Engine::UnregisterParticles(ParticleSystem* p) {
   for (auto& q : particles_)
     if (q == p) q = nullptr;
   listsDirty_ = true;
 }
-void Engine::RegisterAnimator(Animator* a) { animators_.push_back(a); }
 void Engine::UnregisterAnimator(Animator* a) {
   for (auto& q : animators_)
     if (q == a) q = nullptr;

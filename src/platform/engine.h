@@ -120,7 +120,6 @@ class Engine {
   GameObject& Instantiate(const Template& tmpl, Vec3 position, Transform* parent = nullptr);
   void Destroy(GameObject& obj);
   void Destroy(Component& c);
-  void DestroyImmediate(GameObject& obj);
   void DontDestroyOnLoad(GameObject& obj);
 
   template <class T> T* FindObjectOfType() const {
@@ -171,15 +170,16 @@ class Engine {
   // ---- used by components ----
   void AddTimer(Component& owner, std::function<void()> fn, float delay, bool unscaled);
   void AddRoutine(Component& owner, std::function<bool()> cond, std::function<void()> then);
-  void RegisterParticles(ParticleSystem* p);
   void UnregisterParticles(ParticleSystem* p);
-  void RegisterAnimator(Animator* a);
   void UnregisterAnimator(Animator* a);
   void OnActivated(GameObject& obj);  // creation steps of components first made active
   uint64_t NextOrder() { return ++orderCounter_; }
 
  private:
   friend class GameObject;
+  // Outside a frame only (Destroy calls it then): in a frame it would shrink the lists the
+  // frame is walking.
+  void DestroyImmediate(GameObject& obj);
   void AttachComponent(GameObject& obj, Component& c);
   void FlushAwake();
   void AwakeComponent(Component& c);

@@ -14,6 +14,7 @@
 // generation, so a stale handle never dereferences freed memory.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,8 +62,10 @@ class Ref {
   Ref(const Ref<U>& o) : ptr_(o.Raw()), slot_(o.RawSlot()) {}
 
   T* get() const { return ptr_ && detail::SlotAlive(slot_) ? ptr_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reaching through a handle whose object is gone is a fault of the caller: checked in debug
+  // builds (test with get() or bool first).
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool Alive() const { return get() != nullptr; }
   // Same object named (also true for two stale handles of the same object).
@@ -74,6 +77,11 @@ class Ref {
   detail::Slot RawSlot() const { return slot_; }
 
  private:
+  T* Checked() const {
+    T* p = get();
+    assert(p && "a handle reached through after its object was destroyed");
+    return p;
+  }
   T* ptr_ = nullptr;
   detail::Slot slot_{};
 };

@@ -14,8 +14,8 @@ BoxCollider::BoxCollider() {
 }
 
 BoxCollider::~BoxCollider() {
-  if (!Engine::HasCurrent()) return;
-  Physics& ph = Engine::Current().physics();
+  if (!physics_) return;
+  Physics& ph = *physics_;
   if (listIndex_ < ph.colliders_.size() && ph.colliders_[listIndex_] == this) {
     ph.colliders_[listIndex_] = nullptr;
     ph.collidersDirty_ = true;

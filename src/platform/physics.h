@@ -30,6 +30,8 @@
 
 namespace eng {
 
+class Physics;
+
 class BoxCollider final : public Component {
  public:
   static constexpr ComponentKind kKind = ComponentKind::Collider;
@@ -42,6 +44,7 @@ class BoxCollider final : public Component {
  private:
   friend class Physics;
   friend class Engine;
+  Physics* physics_ = nullptr;   // of the engine it was attached in
   size_t listIndex_ = SIZE_MAX;  // place in the physics list, for O(1) removal
 };
 

@@ -33,7 +33,7 @@ ParticleSystem::ParticleSystem() {
   kind_ = kKind;
 }
 ParticleSystem::~ParticleSystem() {
-  if (Engine::HasCurrent()) Engine::Current().UnregisterParticles(this);
+  if (filedWith_) filedWith_->UnregisterParticles(this);
 }
 
 void ParticleSystem::Emit() {
@@ -74,7 +74,7 @@ Animator::Animator() {
   kind_ = kKind;
 }
 Animator::~Animator() {
-  if (Engine::HasCurrent()) Engine::Current().UnregisterAnimator(this);
+  if (filedWith_) filedWith_->UnregisterAnimator(this);
 }
 void Animator::SetBool(const std::string& name, bool value) {
   auto it = params_.find(name);

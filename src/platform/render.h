@@ -82,7 +82,9 @@ class ParticleSystem final : public Component {
   void Advance(float dt);
 
  private:
+  friend class Engine;
   void Emit();
+  Engine* filedWith_ = nullptr;  // the engine that advances it
   std::vector<Particle> particles_;
   float age_ = 0;
   bool emitted_ = false;
@@ -103,6 +105,8 @@ class Animator final : public Component {
   void Advance(float dt);
 
  private:
+  friend class Engine;
+  Engine* filedWith_ = nullptr;  // the engine that advances it
   std::map<std::string, bool> params_;
   float stateTime_ = 0;
 };

@@ -239,3 +239,30 @@ TEST_F(LifecycleTest, TriggerCallbacksComeBeforeTheFrameStepsOfTheSameFrame) {
   h.Step();
   EXPECT_EQ(calls, (std::vector<std::string>{"a.enter:B", "a.update", "a.late"}));
 }
+
+TEST_F(LifecycleTest, AColliderLeavesItsOwnEngineWhicheverEngineIsCurrent) {
+  Engine a;
+  GameObject& x = a.CreateObject("x");
+  x.AddComponent<BoxCollider>();
+  GameObject& y = a.CreateObject("y");
+  y.AddComponent<BoxCollider>();
+  y.AddComponent<Probe>("y");
+  Engine b;  // now the current one
+  b.CreateObject("other").AddComponent<BoxCollider>();
+  a.Destroy(x);  // outside a frame: at once
+  Headless h(a);
+  h.Step();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "y.enter:x"), 0);
+  EXPECT_EQ(b.physics().ContactCount(), 0u);
+}
+
+#ifndef NDEBUG
+TEST(RefDeathTest, ReachingThroughAHandleOfAGoneObjectFailsInDebugBuilds) {
+  Engine e;
+  Ref<GameObject> handle(&e.CreateObject("gone"));
+  e.Destroy(*handle);
+  EXPECT_FALSE(handle);
+  EXPECT_DEATH((void)handle->name, "destroyed");
+  EXPECT_DEATH((void)*handle, "destroyed");
+}
+#endif
