@@ -52,7 +52,7 @@ namespace {
 constexpr uint32_t kGone = UINT32_MAX;
 
 inline bool Overlap(const Aabb& a, const Aabb& b) {
-  return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+  return (a.minX < b.maxX) & (b.minX < a.maxX) & (a.minY < b.maxY) & (b.minY < a.maxY);
 }
 
 inline bool Finite(const Aabb& b) {
@@ -228,22 +228,32 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
   }
 }
 
-template <bool Same, class Emit>
-void Physics::Query(const Layer& walk, const Grid& g, Emit&& emit) {
+template <bool Same>
+void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count) {
+  // Each candidate is written and kept only if it meets: no branch to mispredict on whether
+  // boxes overlap. A walker meets each member once at most: that many places and one to write
+  // the last candidate into suffice.
+  const size_t most = g.boxes.size();
+  size_t n = count;
+  auto room = [&] {
+    if (out.size() < n + most + 1) out.resize(std::max(out.size() * 2, n + most + 1));
+  };
+  auto take = [&](const Aabb& b, uint64_t self, const Grid::Entry& e, bool once) {
+    const uint64_t other = e.dense;
+    out[n] = self < other ? self << 32 | other : other << 32 | self;
+    n += static_cast<size_t>(once & (!Same || other > self) & Overlap(b, e.box));
+  };
   for (uint32_t i = 0; i < walk.boxes.size(); ++i) {
     const Aabb& b = walk.boxes[i];
     if (b.maxX < g.originX || b.maxY < g.originY || b.minX > g.endX || b.minY > g.endY) continue;
-    const uint32_t self = walk.dense[i];
+    const uint64_t self = walk.dense[i];
     const int x0 = CellOf(b.minX, g.originX, g.inv, g.nx), y0 = CellOf(b.minY, g.originY, g.inv, g.ny);
     const int x1 = CellOf(b.maxX, g.originX, g.inv, g.nx), y1 = CellOf(b.maxY, g.originY, g.inv, g.ny);
+    room();
     if (x0 == x1 && y0 == y1) {
       // One cell (the common case for a small box): every pair in it is met once.
       const size_t c = static_cast<size_t>(y0) * g.nx + x0;
-      for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-        const Grid::Entry& e = g.entries[k];
-        if (Same && e.dense <= self) continue;  // same layer: each pair once
-        if (Overlap(b, e.box)) emit(self, e.dense);
-      }
+      for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) take(b, self, g.entries[k], true);
       continue;
     }
     for (int y = y0; y <= y1; ++y)
@@ -251,24 +261,23 @@ void Physics::Query(const Layer& walk, const Grid& g, Emit&& emit) {
         const size_t c = static_cast<size_t>(y) * g.nx + x;
         for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
           const Grid::Entry& e = g.entries[k];
-          if (Same && e.dense <= self) continue;
           // A pair sharing several cells is reported in the first cell both boxes cover.
           const int fx = static_cast<int>(e.first & 0xffffu), fy = static_cast<int>(e.first >> 16);
-          if (std::max(x0, fx) != x || std::max(y0, fy) != y) continue;
-          if (Overlap(b, e.box)) emit(self, e.dense);
+          take(b, self, e, (std::max(x0, fx) == x) & (std::max(y0, fy) == y));
         }
       }
   }
+  count = n;
 }
 
-void Physics::SortPairs() {
+void Physics::SortPairs(size_t count) {
   // Counting sort on the lower index (linear), then insertion on the higher: the pairs of one
   // collider are few.
-  sorted_.resize(pairs_.size());
+  sorted_.resize(count);
   bucket_.assign(colliders_.size() + 1, 0);
-  for (uint64_t pr : pairs_) ++bucket_[(pr >> 32) + 1];
+  for (size_t k = 0; k < count; ++k) ++bucket_[(pairs_[k] >> 32) + 1];
   for (size_t i = 1; i < bucket_.size(); ++i) bucket_[i] += bucket_[i - 1];
-  for (uint64_t pr : pairs_) sorted_[bucket_[pr >> 32]++] = pr;
+  for (size_t k = 0; k < count; ++k) sorted_[bucket_[pairs_[k] >> 32]++] = pairs_[k];
   for (size_t k = 1; k < sorted_.size(); ++k) {
     const uint64_t v = sorted_[k];
     size_t m = k;
@@ -281,7 +290,7 @@ void Physics::Step() {
   Maintain();
   Gather();
 
-  pairs_.clear();
+  size_t found = 0;
   uint32_t used = 0, ready = 0;
   for (int l = 0; l < kLayers; ++l)
     if (!layers_[l].boxes.empty()) used |= 1u << l;
@@ -297,14 +306,13 @@ void Physics::Step() {
         if (!g.grid.Matches(g.boxes, g.dense)) g.grid.Build(g.boxes, g.dense);
         ready |= 1u << grid;
       }
-      auto emit = [&](uint64_t x, uint64_t y) { pairs_.push_back(x < y ? x << 32 | y : y << 32 | x); };
       if (a == b)
-        Query<true>(layers_[walk], g.grid, emit);
+        Query<true>(layers_[walk], g.grid, pairs_, found);
       else
-        Query<false>(layers_[walk], g.grid, emit);
+        Query<false>(layers_[walk], g.grid, pairs_, found);
     }
   }
-  SortPairs();
+  SortPairs(found);
 
   // Differences against the last step: a merge of the two sorted lists.
   exits_.clear();

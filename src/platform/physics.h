@@ -96,8 +96,9 @@ class Physics {
   };
   void Maintain();
   void Gather();
-  template <bool Same, class Emit> static void Query(const Layer& walk, const Grid& g, Emit&& emit);
-  void SortPairs();
+  // Appends to out[0, count): out only grows, so a step writes no more than it finds.
+  template <bool Same> static void Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);
+  void SortPairs(size_t count);
   void Dispatch();
   bool Alive(uint32_t dense) const { return detail::SlotAlive(info_[dense].slot); }
   void Send(uint32_t self, uint32_t other, bool enter);
