@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     s: 1, ox: 0, oy: 0,  // screen -> canvas: scale and offset
     events: [],          // pointer events since the last frame: [kind, id, x, y]
     texts: [],           // texts of the frame being drawn
+    shownCommands: 0,    // draw commands of the last finished frame
     shown: [],           // texts of the last finished frame
     firstSeen: null,     // Map: text -> performance.now() of the first frame that drew it
     font: '',
@@ -23,6 +24,89 @@ mergeInto(LibraryManager.library, {
     sideways: false,
     audio: null,         // the page's AudioContext, made at the first gesture
     audioAt: 0,          // context time at which the next pushed samples start
+    // Canvas pixels per CSS pixel: the display's own, at most two. Past two the game's soft
+    // shapes and large type look the same (a phone held at arm's length does not resolve a
+    // third of a CSS pixel), while the canvas would hold 2.25 times the pixels of two, and
+    // painting them, not the game, is what keeps a phone at a ratio of three from 60 frames a
+    // second.
+    maxRatio: 2,
+    copies: true,        // small shapes copied from baked pictures (?draw=paths: all painted, to compare)
+    sprites: null,       // Map: a shape's look -> {canvas, w, h}, baked at the canvas's scale
+    drawStart: 0,
+    drawMs: 0,           // time the last frame took to hand its commands to the canvas
+    spriteScale: 0,      // the scale they were baked at
+    ratio: function() { return Math.min(window.devicePixelRatio || 1, CF.maxRatio); },
+    // A size as a key: quarters of a canvas pixel. A colour as a key: its 8-bit channels.
+    q: function(v) { return Math.round(v * CF.s * 4); },
+    c: function(r, g, b, a) {
+      return (((r * 255 + 0.5) | 0) * 16777216 + ((g * 255 + 0.5) | 0) * 65536 + ((b * 255 + 0.5) | 0) * 256 +
+        ((a * 255 + 0.5) | 0));
+    },
+    // Copies the picture `key` centred at (cx, cy) in screen pixels, painting it first when it is
+    // new: paint(c2) draws the shape about the origin in screen pixels. hx, hy: its half
+    // extents. False when the shape is too large to be worth a picture of its own.
+    copy: function(key, cx, cy, hx, hy, paint) {
+      var s = CF.s;
+      if (hx * s > 160 || hy * s > 160 || !(hx > 0) || !(hy > 0)) return false;
+      if (CF.spriteScale !== s || !CF.sprites || CF.sprites.size > 4000) {
+        CF.sprites = new Map();
+        CF.spriteScale = s;
+      }
+      var sp = CF.sprites.get(key);
+      if (!sp) {
+        var cw = Math.ceil(2 * hx * s) + 4, ch = Math.ceil(2 * hy * s) + 4;
+        var cv = document.createElement('canvas');
+        cv.width = cw;
+        cv.height = ch;
+        var c2 = cv.getContext('2d');
+        c2.setTransform(s, 0, 0, s, cw / 2, ch / 2);
+        paint(c2);
+        sp = {canvas: cv, w: cw / s, h: ch / s};
+        CF.sprites.set(key, sp);
+      }
+      CF.ctx.drawImage(sp.canvas, cx - sp.w / 2, cy - sp.h / 2, sp.w, sp.h);
+      return true;
+    },
+    rect: function(ctx, x, y, w, h, radius, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
+      if (grad) {
+        var lg = ctx.createLinearGradient(0, y, 0, y + h);
+        lg.addColorStop(0, CF.rgba(r, g, b, a));
+        lg.addColorStop(1, CF.rgba(r2, g2, b2, a2));
+        ctx.fillStyle = lg;
+      } else {
+        ctx.fillStyle = CF.rgba(r, g, b, a);
+      }
+      if (radius > 0 || (sa > 0 && sw > 0)) {
+        CF.path(ctx, x, y, w, h, radius);
+        if (a > 0 || grad) ctx.fill();
+        if (sa > 0 && sw > 0) {
+          // The outline lies inside the shape, as on the desktop.
+          var i = Math.min(sw, w / 2, h / 2) / 2;
+          CF.path(ctx, x + i, y + i, w - 2 * i, h - 2 * i, Math.max(0, Math.min(radius, w / 2, h / 2) - i));
+          ctx.strokeStyle = CF.rgba(sr, sg, sb, sa);
+          ctx.lineWidth = 2 * i;
+          ctx.stroke();
+        }
+      } else {
+        ctx.fillRect(x, y, w, h);
+      }
+    },
+    circle: function(ctx, x, y, radius, r, g, b, a, sr, sg, sb, sa, sw) {
+      ctx.beginPath();
+      ctx.arc(x, y, Math.max(0, radius), 0, 2 * Math.PI);
+      if (a > 0) {
+        ctx.fillStyle = CF.rgba(r, g, b, a);
+        ctx.fill();
+      }
+      if (sa > 0 && sw > 0) {
+        var i = Math.min(sw, radius) / 2;
+        ctx.beginPath();
+        ctx.arc(x, y, Math.max(0, radius - i), 0, 2 * Math.PI);
+        ctx.strokeStyle = CF.rgba(sr, sg, sb, sa);
+        ctx.lineWidth = 2 * i;
+        ctx.stroke();
+      }
+    },
     rgba: function(r, g, b, a) {
       return 'rgba(' + ((r * 255 + 0.5) | 0) + ',' + ((g * 255 + 0.5) | 0) + ',' + ((b * 255 + 0.5) | 0) + ',' + a + ')';
     },
@@ -41,7 +125,7 @@ mergeInto(LibraryManager.library, {
     },
     fit: function() {
       var c = CF.canvas;
-      CF.dpr = window.devicePixelRatio || 1;
+      CF.dpr = CF.ratio();
       var w = Math.max(1, Math.round(c.clientWidth * CF.dpr));
       var h = Math.max(1, Math.round(c.clientHeight * CF.dpr));
       if (c.width !== w || c.height !== h) {
@@ -76,6 +160,7 @@ mergeInto(LibraryManager.library, {
     CF.canvas = c;
     CF.firstSeen = new Map();
     CF.widths = new Map();
+    CF.copies = new URLSearchParams(window.location.search).get('draw') !== 'paths';
     CF.ctx = c.getContext('2d', {alpha: false});
     var opts = {passive: false};
     // Fingers get small numbers, the lowest free one first (browsers' own identifiers can be
@@ -149,6 +234,9 @@ mergeInto(LibraryManager.library, {
     };
     hook.firstDrawn = function(text) { return CF.firstSeen.has(text) ? CF.firstSeen.get(text) : null; };
     hook.screen = function() { return {width: CF.W, height: CF.H, dpr: CF.dpr}; };
+    // Draw commands of the last finished frame, and the milliseconds it took to draw them.
+    hook.commands = function() { return CF.shownCommands; };
+    hook.drawMs = function() { return CF.drawMs; };
     // Client (CSS pixel) position of a named object: a widget's centre or a world object.
     hook.objectPosition = function(name) {
       var r = ccall('cubefall_object_screen', 'string', ['string'], [name]);
@@ -186,10 +274,10 @@ mergeInto(LibraryManager.library, {
     return CF.mobile ? 1 : 0;
   },
 
-  // The size a new screen would get now: the canvas in device pixels.
+  // The size a new screen would get now: the canvas in canvas pixels.
   cf_view_size__deps: ['$CF'],
   cf_view_size: function(outW, outH) {
-    var dpr = window.devicePixelRatio || 1;
+    var dpr = CF.ratio();
     HEAP32[outW >> 2] = Math.max(1, Math.round(CF.canvas.clientWidth * dpr));
     HEAP32[outH >> 2] = Math.max(1, Math.round(CF.canvas.clientHeight * dpr));
   },
@@ -252,6 +340,7 @@ mergeInto(LibraryManager.library, {
 
   cf_begin__deps: ['$CF'],
   cf_begin: function(w, h, r, g, b) {
+    CF.drawStart = performance.now();
     CF.W = Math.max(1, w);
     CF.H = Math.max(1, h);
     CF.fit();
@@ -276,7 +365,9 @@ mergeInto(LibraryManager.library, {
   },
 
   cf_end__deps: ['$CF'],
-  cf_end: function() {
+  cf_end: function(commands) {
+    CF.shownCommands = commands;
+    CF.drawMs = performance.now() - CF.drawStart;
     CF.ctx.globalCompositeOperation = 'source-over';
     CF.ctx.restore();
     CF.shown = CF.texts;
@@ -287,8 +378,23 @@ mergeInto(LibraryManager.library, {
     hook.frames = (hook.frames || 0) + 1;
   },
 
+  // Shapes of the same look (bullets, cubes, stars, sparks: a few sizes, colours and turns)
+  // are painted once into a small canvas and copied from there: a copy costs the canvas far
+  // less than filling or stroking an antialiased path, and a late level has hundreds of them.
+  // Larger shapes (panels, bars) are few and painted directly.
   cf_rect__deps: ['$CF'],
   cf_rect: function(x, y, w, h, radius, rot, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
+    var plain = radius <= 0 && !(sa > 0 && sw > 0);
+    if (CF.copies && !(plain && rot === 0)) {
+      var k = 'r' + CF.q(w) + ',' + CF.q(h) + ',' + CF.q(radius) + ',' + Math.round(rot) + ',' + CF.c(r, g, b, a) +
+        (grad ? ',' + CF.c(r2, g2, b2, a2) : '') + (sa > 0 && sw > 0 ? ',' + CF.c(sr, sg, sb, sa) + ',' + CF.q(sw) : '');
+      var t = Math.abs(rot * Math.PI / 180), hx = (w * Math.abs(Math.cos(t)) + h * Math.abs(Math.sin(t))) / 2,
+          hy = (w * Math.abs(Math.sin(t)) + h * Math.abs(Math.cos(t))) / 2;
+      if (CF.copy(k, x + w / 2, y + h / 2, hx, hy, function(c2) {
+        c2.rotate(Math.round(rot) * Math.PI / 180);
+        CF.rect(c2, -w / 2, -h / 2, w, h, radius, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw);
+      })) return;
+    }
     var ctx = CF.ctx;
     var turned = rot !== 0;
     if (turned) {
@@ -298,60 +404,55 @@ mergeInto(LibraryManager.library, {
       x = -w / 2;
       y = -h / 2;
     }
-    if (grad) {
-      var lg = ctx.createLinearGradient(0, y, 0, y + h);
-      lg.addColorStop(0, CF.rgba(r, g, b, a));
-      lg.addColorStop(1, CF.rgba(r2, g2, b2, a2));
-      ctx.fillStyle = lg;
-    } else {
-      ctx.fillStyle = CF.rgba(r, g, b, a);
-    }
-    if (radius > 0 || (sa > 0 && sw > 0)) {
-      CF.path(ctx, x, y, w, h, radius);
-      if (a > 0 || grad) ctx.fill();
-      if (sa > 0 && sw > 0) {
-        // The outline lies inside the shape, as on the desktop.
-        var i = Math.min(sw, w / 2, h / 2) / 2;
-        CF.path(ctx, x + i, y + i, w - 2 * i, h - 2 * i, Math.max(0, Math.min(radius, w / 2, h / 2) - i));
-        ctx.strokeStyle = CF.rgba(sr, sg, sb, sa);
-        ctx.lineWidth = 2 * i;
-        ctx.stroke();
-      }
-    } else {
-      ctx.fillRect(x, y, w, h);
-    }
+    CF.rect(ctx, x, y, w, h, radius, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw);
     if (turned) ctx.restore();
   },
 
   cf_circle__deps: ['$CF'],
-  cf_circle: function(x, y, radius, r, g, b, a, sr, sg, sb, sa, sw) {
-    var ctx = CF.ctx;
-    ctx.beginPath();
-    ctx.arc(x, y, Math.max(0, radius), 0, 2 * Math.PI);
-    if (a > 0) {
-      ctx.fillStyle = CF.rgba(r, g, b, a);
-      ctx.fill();
+  cf_circle: function(x, y, radius, r, g, b, a, sr, sg, sb, sa, sw, inner, r2, g2, b2, a2) {
+    var paint = function(c2, x, y) {
+      CF.circle(c2, x, y, radius, r, g, b, a, sr, sg, sb, sa, sw);
+      if (inner > 0) CF.circle(c2, x, y, radius * inner, r2, g2, b2, a2, 0, 0, 0, 0, 0);
+    };
+    if (CF.copies) {
+      var k = 'c' + CF.q(radius) + ',' + CF.c(r, g, b, a) + (sa > 0 && sw > 0 ? ',' + CF.c(sr, sg, sb, sa) + ',' + CF.q(sw) : '') +
+        (inner > 0 ? ',' + inner + ',' + CF.c(r2, g2, b2, a2) : '');
+      if (CF.copy(k, x, y, radius, radius, function(c2) { paint(c2, 0, 0); })) return;
     }
-    if (sa > 0 && sw > 0) {
-      var i = Math.min(sw, radius) / 2;
-      ctx.beginPath();
-      ctx.arc(x, y, Math.max(0, radius - i), 0, 2 * Math.PI);
-      ctx.strokeStyle = CF.rgba(sr, sg, sb, sa);
-      ctx.lineWidth = 2 * i;
-      ctx.stroke();
-    }
+    paint(CF.ctx, x, y);
   },
 
+  // A round-capped line, with a second one `inner` times as thick over it when inner > 0.
   cf_line__deps: ['$CF'],
-  cf_line: function(x0, y0, x1, y1, width, r, g, b, a) {
-    var ctx = CF.ctx;
-    ctx.beginPath();
-    ctx.moveTo(x0, y0);
-    ctx.lineTo(x1, y1);
-    ctx.lineCap = 'round';
-    ctx.lineWidth = width;
-    ctx.strokeStyle = CF.rgba(r, g, b, a);
-    ctx.stroke();
+  cf_line: function(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2) {
+    var dx = x1 - x0, dy = y1 - y0;
+    var paint = function(c2, x0, y0, x1, y1) {
+      c2.beginPath();
+      c2.moveTo(x0, y0);
+      c2.lineTo(x1, y1);
+      c2.lineCap = 'round';
+      c2.lineWidth = width;
+      c2.strokeStyle = CF.rgba(r, g, b, a);
+      c2.stroke();
+      if (inner > 0) {
+        c2.lineWidth = width * inner;
+        c2.strokeStyle = CF.rgba(r2, g2, b2, a2);
+        c2.stroke();
+      }
+    };
+    if (CF.copies) {
+      // The turn to a degree (a line is the same turned half round), the length as any size.
+      var turn = Math.round(Math.atan2(dy, dx) * 180 / Math.PI);
+      if (turn < 0) turn += 180;
+      if (turn >= 180) turn -= 180;
+      var len = Math.sqrt(dx * dx + dy * dy), t = turn * Math.PI / 180;
+      var ex = Math.cos(t) * len / 2, ey = Math.sin(t) * len / 2;
+      var k = 'l' + CF.q(len) + ',' + CF.q(width) + ',' + turn + ',' + CF.c(r, g, b, a) +
+        (inner > 0 ? ',' + inner + ',' + CF.c(r2, g2, b2, a2) : '');
+      if (CF.copy(k, (x0 + x1) / 2, (y0 + y1) / 2, Math.abs(ex) + width / 2, Math.abs(ey) + width / 2,
+        function(c2) { paint(c2, -ex, -ey, ex, ey); })) return;
+    }
+    paint(CF.ctx, x0, y0, x1, y1);
   },
 
   // `pts` holds x, y floats, three points per triangle; all filled as one path.

@@ -9,9 +9,8 @@
 // "Save" record is what the game wrote at the start of play; the page is installable; after one
 // visit it starts and plays offline; a second build's service worker replaces the first's
 // cache; the first tap starts the page's sound; the loss vibrates the phone (stubbed); a phone
-// held sideways waits under a notice. Reports
-// the bytes of a phone's first visit (checked to stay under 1 MB) and the time to the first menu
-// frame.
+// held sideways waits under a notice. Reports the bytes of a phone's first visit (checked to
+// stay under 1 MB), the time to the first menu frame, and frame times early and late in play.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -116,6 +115,76 @@ async function touch(type, x, y) {
   });
 }
 
+// Times every animation-frame callback that drew a frame, from before the page's own scripts.
+function timeFrames() {
+  const raf = window.requestAnimationFrame.bind(window);
+  window.__frames = { callback: [], at: [], draw: [] };
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const drawn = window.cubefall && window.cubefall.frames, start = performance.now();
+    cb(t);
+    const f = window.__frames;
+    if (window.cubefall && window.cubefall.frames !== drawn && f.callback.length < 100000) {
+      f.callback.push(performance.now() - start);
+      f.at.push(start);
+      f.draw.push(window.cubefall.drawMs());
+    }
+  });
+}
+
+async function frameFigures() {
+  const result = {};
+  const play = async (query = '') => {
+    const ctx = await browser.newContext(phoneOptions);
+    const p = await ctx.newPage();
+    await p.addInitScript(timeFrames);
+    await p.goto(`${base}?seed=5&debug${query}`);
+    await waitForTextOn(p, MENU_LEVEL_TEXT);
+    const start = await p.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
+    await p.touchscreen.tap(start.x, start.y);
+    return { ctx, p, session: await ctx.newCDPSession(p) };
+  };
+  const measure = async (p, seconds) => {
+    await p.evaluate(() => { window.__frames = { callback: [], at: [], draw: [] }; });
+    await sleep(seconds * 1000);
+    const f = await p.evaluate(() => window.__frames);
+    const cb = [...f.callback].sort((a, b) => a - b), draw = [...f.draw].sort((a, b) => a - b), gaps = [];
+    for (let i = 1; i < f.at.length; ++i) gaps.push(f.at[i] - f.at[i - 1]);
+    const at = (q, v = cb) => +(v[Math.min(v.length - 1, Math.floor(q * v.length))] || 0).toFixed(2);
+    return { frames: cb.length, callbackMedianMs: at(0.5), callbackP95Ms: at(0.95), callbackMaxMs: at(1),
+      drawMedianMs: at(0.5, draw),
+      fps: +(cb.length / seconds).toFixed(1), over25ms: gaps.filter((g) => g > 25).length,
+      commands: await p.evaluate(() => window.cubefall.commands()) };
+  };
+  const slowly = async (s, p, seconds) => {
+    await s.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const r = await measure(p, seconds);
+    await s.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    return r;
+  };
+  let run = await play();
+  await sleep(1000);
+  result.early = await measure(run.p, 3);
+  result.earlySlowCpu = await slowly(run.session, run.p, 3);
+  await run.ctx.close();
+  // Late: once as the game draws, once with every shape painted as a path, as it was drawn
+  // before small shapes were copied from baked pictures.
+  for (const [name, query] of [['late', ''], ['latePaths', '&draw=paths']]) {
+    run = await play(query);
+    // Side and front bullets four times, fire rate eight, two turrets, bounce walls.
+    for (const [key, times] of [['1', 4], ['2', 4], ['3', 8], ['6', 2], ['5', 1]])
+      for (let i = 0; i < times; ++i) {
+        await run.p.keyboard.press(key);
+        await sleep(50);
+      }
+    await sleep(4000);
+    result[name] = await measure(run.p, 10);
+    await run.p.screenshot({ path: path.join(out, `web-${name}.png`) });
+    result[name + 'SlowCpu'] = await slowly(run.session, run.p, 5);
+    await run.ctx.close();
+  }
+  return result;
+}
+
 const figures = {};
 try {
   await page.goto(url);
@@ -126,8 +195,10 @@ try {
   await page.screenshot({ path: path.join(out, 'web-menu.png') });
 
   const screen = await page.evaluate(() => window.cubefall.screen());
-  check(screen.width === 390 * 3 && screen.height === 844 * 3, 'the screen is the full phone in device pixels',
-    `${screen.width}x${screen.height} at ${screen.dpr}`);
+  // At a pixel ratio of three the canvas holds two canvas pixels per CSS pixel: a third would
+  // add nothing to be seen, only pixels to paint.
+  check(screen.width === 390 * 2 && screen.height === 844 * 2 && screen.dpr === 2,
+    'the screen is the full phone at a pixel ratio of at most two', `${screen.width}x${screen.height} at ${screen.dpr}`);
   const firstSave = await page.evaluate(() => localStorage.getItem('Save'));
   check(firstSave !== null, 'a first run writes a new save record', String(firstSave));
 
@@ -223,7 +294,7 @@ try {
     reread.SpawnRateGrade === record.SpawnRateGrade && reread.Coins >= record.Coins,
   'the stored record holds the start of play (level, upgrades, coins not lower)', saveAfterReload);
   const reloaded = await page.evaluate(() => window.cubefall.screen());
-  check(reloaded.width === 390 * 3 && reloaded.height === 700 * 3, 'a new load takes the window as it is now',
+  check(reloaded.width === 390 * 2 && reloaded.height === 700 * 2, 'a new load takes the window as it is now',
     `${reloaded.width}x${reloaded.height}`);
 
   // A phone turned sideways: a notice covers the game and no frames run (nothing is started,
@@ -462,6 +533,15 @@ try {
   await visit.close();
   fs.rmSync(served);
   fs.symlinkSync(site, served);
+
+  // Frame times at a phone's viewport, a figure and not a check: the animation-frame callback
+  // (the game's frame and its drawing) early in a level and late, with strong upgrades taken
+  // by the developer keys; the intervals between drawn frames over ten seconds; the same with
+  // the CPU slowed four times, as a low-end phone would run it.
+  figures.frames = await frameFigures();
+  for (const [k, v] of Object.entries(figures.frames))
+    console.log(`figure: frames ${k}: callback median ${v.callbackMedianMs} ms (drawing ${v.drawMedianMs}), p95 ${v.callbackP95Ms} ms, max ` +
+      `${v.callbackMaxMs} ms; ${v.fps} fps, ${v.over25ms} of ${v.frames} frames over 25 ms; ${v.commands} draw commands`);
 
   // Time from navigation to the first drawn menu frame, over fresh phone tabs: a figure, not a check.
   const times = [];

@@ -17,13 +17,14 @@ int cf_take_resumed();
 int cf_hidden();
 int cf_take_events(float* out, int max);
 void cf_begin(int w, int h, float r, float g, float b);
-void cf_end();
+void cf_end(int commands);
 void cf_blend(int additive);
 void cf_rect(float x, float y, float w, float h, float radius, float rot, float r, float g, float b, float a,
              int grad, float r2, float g2, float b2, float a2, float sr, float sg, float sb, float sa, float sw);
 void cf_circle(float x, float y, float radius, float r, float g, float b, float a, float sr, float sg, float sb,
-               float sa, float sw);
-void cf_line(float x0, float y0, float x1, float y1, float width, float r, float g, float b, float a);
+               float sa, float sw, float inner, float r2, float g2, float b2, float a2);
+void cf_line(float x0, float y0, float x1, float y1, float width, float r, float g, float b, float a, float inner,
+             float r2, float g2, float b2, float a2);
 void cf_triangles(const float* pts, int count, float r, float g, float b, float a);
 void cf_text(const char* s, float x, float y, float size, float maxWidth, int align, int bold, float rot, float r,
              float g, float b, float a, float shr, float shg, float shb, float sha);
@@ -119,18 +120,12 @@ void WebFrontEnd::Present(const DrawList& list) {
                 d.color2.g, d.color2.b, d.color2.a, d.stroke.r, d.stroke.g, d.stroke.b, d.stroke.a, d.strokeWidth);
         break;
       case DrawCmd::Kind::Circle:
-        cf_circle(d.x, d.y, d.w, c.r, c.g, c.b, c.a, d.stroke.r, d.stroke.g, d.stroke.b, d.stroke.a, d.strokeWidth);
-        if (d.inner > 0) {
-          const Color& i = d.color2;
-          cf_circle(d.x, d.y, d.w * d.inner, i.r, i.g, i.b, i.a, 0, 0, 0, 0, 0);
-        }
+        cf_circle(d.x, d.y, d.w, c.r, c.g, c.b, c.a, d.stroke.r, d.stroke.g, d.stroke.b, d.stroke.a, d.strokeWidth,
+                  d.inner, d.color2.r, d.color2.g, d.color2.b, d.color2.a);
         break;
       case DrawCmd::Kind::Line:
-        cf_line(d.x, d.y, d.w, d.h, d.radius, c.r, c.g, c.b, c.a);
-        if (d.inner > 0) {
-          const Color& i = d.color2;
-          cf_line(d.x, d.y, d.w, d.h, d.radius * d.inner, i.r, i.g, i.b, i.a);
-        }
+        cf_line(d.x, d.y, d.w, d.h, d.radius, c.r, c.g, c.b, c.a, d.inner, d.color2.r, d.color2.g, d.color2.b,
+                d.color2.a);
         break;
       case DrawCmd::Kind::Triangles:
         if (d.count >= 3 && d.first + d.count <= list.points.size())
@@ -143,7 +138,7 @@ void WebFrontEnd::Present(const DrawList& list) {
         break;
     }
   }
-  cf_end();
+  cf_end(static_cast<int>(list.cmds.size()));
 }
 
 bool WebFrontEnd::ObjectScreenPosition(const char* name, Vec2& out) const {

@@ -1,7 +1,7 @@
 // Browser front end: drives the engine from the page's animation frames, draws its draw list
 // on the page's 2D canvas and feeds it touch, mouse and key input.
 //
-// The screen: at each scene load its size is fixed to the canvas in device pixels (shaped by
+// The screen: at each scene load its size is fixed to the canvas in its pixels (shaped by
 // the one letterbox rule, letterbox.h); after a resize or an address bar's change the same screen is
 // scaled to fit and centred, until the next load. A hidden tab gets no frames, and the first
 // frame after it comes back is an ordinary one, not all the time it was away.
