@@ -24,7 +24,7 @@ if [ ! -x "$peer/build/draw_bench" ]; then
   cp "$root/bench/draw_bench.cpp" "$peer/src/bench/draw_bench.cpp"
   echo "draw_peer: building the benchmark at $sha (log: $peer/build.log)"
   { cmake -S "$peer/src" -B "$peer/build" -DCMAKE_BUILD_TYPE=Release -DCUBEFALL_TESTS=OFF &&
-      cmake --build "$peer/build" --target draw_bench -j8; } >"$peer/build.log" 2>&1 ||
+      cmake --build "$peer/build" --target draw_bench -j4; } >"$peer/build.log" 2>&1 ||
     { tail -n 30 "$peer/build.log"; exit 1; }
 fi
 
