@@ -7,6 +7,7 @@
 #include "enemies/cube.h"
 #include "enemies/enemy_controller.h"
 #include "persistence/settings.h"
+#include "player/ship_movement.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ void Feedback::Awake() {
     Buzz(60);
   });
   _subscriptions.Add(GameStateController::OnKillPlayer, [this] {
+    BurstShip();
     Shake(kLossShakeSeconds, 0.02f);
     Buzz(180);
   });
@@ -54,6 +56,29 @@ void Feedback::Update() {
   const float px = _shakeStrength * fade * fade * static_cast<float>(engine().screenWidth());
   engine().pictureOffset = _shakeLeft > 0 ? eng::Vec2{px * std::sin(_shakeClock * 71.f), px * std::cos(_shakeClock * 53.f)}
                                           : eng::Vec2{};
+}
+
+void Feedback::BurstShip() {
+  ShipMovement* ship = engine().FindObjectOfType<ShipMovement>();
+  if (!ship) return;
+  eng::GameObject& obj = ship->gameObject();
+  eng::Color color = eng::Color::Hex(0xFFFFFF);
+  // Only its pictures go: the ship itself, which the game may still ask about, stays.
+  for (eng::SpriteRenderer* s : obj.GetComponentsInChildren<eng::SpriteRenderer>()) {
+    if (&s->gameObject() == &obj) color = s->color;
+    s->enabled = false;
+  }
+  eng::GameObject& burst = engine().CreateObject("ShipBurst");
+  burst.transform().localPosition = obj.transform().position();
+  auto& ps = burst.AddComponent<eng::ParticleSystem>();
+  ps.startColor = color;
+  ps.count = 26;
+  ps.lifetime = 0.9f;
+  ps.speed = 7;
+  ps.size = 0.22f;
+  ps.drag = 2.5f;
+  ps.sortingOrder = 4;
+  ps.destroyOnEnd = true;
 }
 
 void Feedback::Buzz(int milliseconds) {

@@ -1,5 +1,6 @@
 // Feedback you can see and feel: a cube flashes light for a moment when a bullet hits it, the
-// picture shakes at a boss kill and at the loss, and the phone vibrates at those moments (when
+// ship bursts into pieces of its colour at the loss, the picture shakes at a boss kill and at
+// the loss, and the phone vibrates at those moments (when
 // the settings allow). The shake moves only what is drawn of the world (the engine's picture
 // offset), never the camera the game measures with; nothing here feeds back into play.
 #pragma once
@@ -24,6 +25,7 @@ class Feedback : public eng::Component {
   bool shaking() const { return _shakeLeft > 0; }
 
  private:
+  void BurstShip();
   void Buzz(int milliseconds);
   eng::Subscriptions _subscriptions;
   std::vector<eng::Ref<eng::SpriteRenderer>> _flashing;

@@ -6,6 +6,7 @@
 #include "ui/boss_fight_animation.h"
 #include "ui/canvases_controller.h"
 #include "ui/drag_hint.h"
+#include "ui/fade_in.h"
 #include "ui/fps.h"
 #include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
@@ -235,6 +236,9 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   auto& panel = choiceHolder.AddComponent<GradePanel>();
   eng::GameObject& choice = Overlay(engine, "UpgradePanel", choiceHolder.transform());
   panel._upgradePanel = &choice;
+  // A card of its own behind the title, the cards and the description, so nothing of the
+  // dimmed field shows through them.
+  Picture(engine, "ChoiceBacking", choice.transform(), kCentre, {0, 40}, {1040, 1180}, "panel", kPanel.WithAlpha(0.94f));
   Label(engine, "ChooseText", choice.transform(), kCentre, {0, 520}, {1000, 120}, "Choose an upgrade", 84);
   for (int i = 0; i < 3; ++i) {
     float x = static_cast<float>(i - 1) * 330.f;
@@ -260,6 +264,8 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger);
   ui._winPanel = win.root;
   ui._losePanel = lose.root;
+  // The lose panel opens with the loss and fades in over the ship's burst.
+  lose.root->AddComponent<FadeIn>();
   ui._mainMenuInWinButton = win.menu;
   ui._mainMenuInLoseButton = lose.menu;
   ui._winScoreText = win.score;

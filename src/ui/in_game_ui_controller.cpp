@@ -6,6 +6,7 @@
 #include "enemies/int_value_data_converter.h"
 #include "persistence/save_manager.h"
 #include "ui/boss_fight_animation.h"
+#include "ui/fade_in.h"
 #include "ui/grade_panel.h"
 #include "ui/progress_bar.h"
 
@@ -71,7 +72,10 @@ void InGameUIController::ShowWinPanel() {
 void InGameUIController::ShowLosePanel() {
   HideNewBest();
   FillEndTexts(_loseScoreText, _loseCoinsText);
-  if (auto* p = _losePanel.get()) p->SetActive(true);
+  if (auto* p = _losePanel.get()) {
+    p->SetActive(true);
+    if (auto* fade = p->GetComponent<FadeIn>()) fade->Play();
+  }
 }
 
 void InGameUIController::SetSliderValue(float value) {

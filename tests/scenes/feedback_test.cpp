@@ -10,7 +10,10 @@
 #include "enemies/cube.h"
 #include "enemies/enemy_controller.h"
 #include "persistence/settings.h"
+#include "player/ship_movement.h"
 #include "scenes/feedback.h"
+#include "ui/fade_in.h"
+#include "ui/in_game_ui_controller.h"
 
 using namespace game;
 
@@ -124,4 +127,32 @@ TEST_F(FeedbackTest, ABossKillAndTheLossVibrateUnlessTheSettingsSayNo) {
     GameStateController::Instance()->KillPlayer();
     EXPECT_EQ(buzzes.size(), allowed ? 2u : 0u);
   }
+}
+
+TEST_F(FeedbackTest, AtTheLossTheShipBurstsInItsColourAndTheLosePanelFadesInOverIt) {
+  Play();
+  eng::GameObject& ship = Find<ShipMovement>().gameObject();
+  eng::SpriteRenderer& shipSprite = *ship.GetComponent<eng::SpriteRenderer>();
+  const eng::Color shipColour = shipSprite.color;
+  GameStateController::Instance()->KillPlayer();
+  // The panel opens in the same frame, as the rules have it, but clear at first.
+  InGameUIController& hud = *InGameUIController::Instance();
+  ASSERT_TRUE(hud._losePanel->activeSelf());
+  auto* dim = hud._losePanel->GetComponent<eng::Image>();
+  const float full = 0.6f;
+  EXPECT_LT(dim->color.a, 0.05f);
+  EXPECT_FALSE(shipSprite.enabled);
+  const eng::ParticleSystem* burst = nullptr;
+  for (auto* p : e().FindObjectsOfType<eng::ParticleSystem>())
+    if (p->gameObject().name == "ShipBurst") burst = p;
+  ASSERT_NE(burst, nullptr);
+  EXPECT_EQ(burst->startColor, shipColour);
+  const eng::Vec3 at = burst->transform().position(), shipAt = ship.transform().position();
+  EXPECT_LT(std::hypot(at.x - shipAt.x, at.y - shipAt.y), 1e-3f);
+  hl().Run(0.2f);
+  EXPECT_GT(dim->color.a, 0.1f);
+  EXPECT_LT(dim->color.a, full);
+  hl().Run(0.4f);
+  EXPECT_FLOAT_EQ(dim->color.a, full);
+  EXPECT_TRUE(hud._mainMenuInLoseButton->interactable);
 }

@@ -156,3 +156,30 @@ TEST_F(GamePicture, PlayShowsTheHudAtTheTopCubesAndTheShipLow) {
   Box start = Of(*menu->_startGameButton);
   EXPECT_LT(Near({start.x0 + 10, start.y0 + 4, start.x1 - 10, start.y1 - 10}, game::look::Accent), 0.1f);
 }
+
+TEST_F(GamePicture, ACubeUnderTheTopStripLeavesTheLevelTextReadable) {
+  auto* menu = rt->engine().FindObjectOfType<game::MenuUIController>();
+  ASSERT_NE(menu, nullptr);
+  h->Click(*menu->_startGameButton);
+  h->Run(3.5f);
+  auto* ui = rt->engine().FindObjectOfType<game::InGameUIController>();
+  ASSERT_NE(ui, nullptr);
+  std::vector<game::Cube*> cubes = rt->engine().FindObjectsOfType<game::Cube>();
+  ASSERT_FALSE(cubes.empty());
+  game::Cube& cube = *cubes.front();
+  // The cube, as big as it is drawn, right behind the level text.
+  Rect text = UISystem::ScreenRect(*ui->_levelText->gameObject().GetComponent<RectTransform>());
+  const Camera& cam = *Camera::main();
+  const float ppu = static_cast<float>(H) / (2 * cam.orthographicSize);
+  const Vec3 cp = cam.transform().position();
+  const float wx = cp.x + (text.x + 60 - W / 2.f) / ppu, wy = cp.y + (text.y + text.h / 2 - H / 2.f) / ppu;
+  cube.transform().localPosition = {wx, wy, 0};
+  const Color colour = cube.Sprite->color;
+  Render();
+  // Around the letters, the strip's dark backing, not the cube's colour.
+  Box level = Of(*ui->_levelText);
+  Box behind{level.x0, level.y0, level.x0 + 120, level.y1};
+  EXPECT_LT(Near(behind, colour, 0.35f), 0.05f);
+  EXPECT_GT(Share(behind, [](Color p) { return p.b >= p.r && p.r < 0.25f && p.g < 0.3f; }), 0.5f);
+  EXPECT_GT(White(behind), 0.05f);
+}
