@@ -15,6 +15,9 @@
 #include "app/sim/simulation.h"
 #include "app/sim/sweep.h"
 #include "app/sim/workers.h"
+#include "enemies/enemy_lifes_in_level.h"
+#include "scenes/data_dir.h"
+#include "scenes/data_error.h"
 #include "platform/synth.h"
 #include "platform/wav.h"
 
@@ -33,7 +36,60 @@ sim::RunSettings Settings(const sim::SimOptions& o) {
   sim::RunSettings s;
   s.bot = o.bot;
   s.levels = o.levels;
+  for (const sim::DataOverride& d : o.sets) s.extra.push_back("--set " + d.Text());
+  if (o.lifeStart)
+    s.extra.push_back("--life-start " + std::to_string(o.lifeStartBase) + ":" + std::to_string(o.lifeStartStep));
   return s;
+}
+
+// The data folder the run reads, with `sets` written into a copy of it in `copy`.
+std::optional<std::filesystem::path> VariedData(const sim::SimOptions& o, const std::vector<sim::DataOverride>& sets,
+                                                sim::TempFolder& copy, std::string& error) {
+  std::filesystem::path base;
+  try {
+    base = game::FindDataDir(o.dataDir);
+  } catch (const game::DataError& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+  if (sets.empty()) return base;
+  if (copy.path().empty()) {
+    error = "cannot make a temporary folder for the varied level data";
+    return std::nullopt;
+  }
+  error = sim::WriteOverriddenData(base, sets, copy.path() / "data");
+  if (!error.empty()) return std::nullopt;
+  return copy.path() / "data";
+}
+
+int CompareMain(const sim::SimOptions& o, int jobs) {
+  std::string error;
+  auto variants = sim::ReadOverrideFile(o.comparePath, error);
+  if (!variants) return Fail(error, 2);
+  std::vector<sim::DataOverride> all = o.sets;
+  all.insert(all.end(), variants->begin(), variants->end());
+  sim::TempFolder copy;
+  auto variantDir = VariedData(o, all, copy, error);
+  if (!variantDir) return Fail(error, 2);
+  sim::SimOptions v = o;
+  v.dataDir = *variantDir;
+  v.sets = all;
+  const bool progress = isatty(STDERR_FILENO) != 0;
+  std::vector<sim::RunRecord> plainRuns = sim::RunSeeds(o, o.seeds, jobs, progress);
+  std::vector<sim::RunRecord> variantRuns = sim::RunSeeds(v, o.seeds, jobs, progress);
+  for (const auto* runs : {&plainRuns, &variantRuns})
+    for (const sim::RunRecord& r : *runs)
+      if (r.rc == 2) return Fail(r.message, 2);
+  sim::Comparison c(sim::Aggregate(Settings(o), std::move(plainRuns)), sim::Aggregate(Settings(v), std::move(variantRuns)));
+  if (o.json)
+    std::printf("%s\n", c.ToJson().dump(2).c_str());
+  else
+    std::fputs(c.Text().c_str(), stdout);
+  int rc = 0;
+  for (const sim::Aggregate* a : {&c.plain(), &c.variant()})
+    for (const sim::RunRecord& r : a->runs())
+      if (r.rc != 0) rc = Fail("seed " + std::to_string(r.seed) + ": " + r.message, 1);
+  return rc;
 }
 
 int PrintAggregate(const sim::SimOptions& o, const sim::Aggregate& a) {
@@ -72,6 +128,7 @@ int MergeMain(const sim::SimOptions& o) {
 }
 
 int SeedsMain(const sim::SimOptions& o) {
+  if (!o.comparePath.empty()) return CompareMain(o, o.jobs > 0 ? o.jobs : sim::DefaultJobs());
   if (!o.reportPath.empty()) {  // a bad path stops the sweep before it starts
     std::ofstream page(o.reportPath, std::ios::binary | std::ios::app);
     if (!page) return Fail("cannot write the report " + o.reportPath.string(), 2);
@@ -89,13 +146,21 @@ int SimulateMain(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   sim::ParsedOptions parsed = sim::ParseSimOptions(args);
   if (!parsed.error.empty()) return Fail(parsed.error, 2);
-  const sim::SimOptions& o = parsed.options;
+  const sim::SimOptions& o = parsed.options;  // its data folder may be replaced by a varied copy
   if (o.help) {
     std::fputs(sim::SimUsage().c_str(), stdout);
     return 0;
   }
 
   if (!o.merge.empty()) return MergeMain(o);
+  if (o.lifeStart) game::EnemyLifesInLevel::SetStartCurveForExperiment({{o.lifeStartBase, o.lifeStartStep}});
+  std::optional<sim::TempFolder> varied;
+  if (!o.sets.empty()) {
+    std::string error;
+    auto dir = VariedData(o, o.sets, varied.emplace(), error);
+    if (!dir) return Fail(error, 2);
+    parsed.options.dataDir = *dir;
+  }
   if (!o.seeds.empty()) return SeedsMain(o);
 
   // Open the outputs first, so a bad path stops the run before it starts.

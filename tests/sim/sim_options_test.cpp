@@ -70,6 +70,10 @@ TEST(SimOptions, BadValuesNameTheOptionAndExitWithTwo) {
       {{"--jobs", "2"}, "--jobs goes with --seeds"},
       {{"--report", "r.html"}, "add --seeds or --merge"},
       {{"--merge"}, "--merge needs one or more files"},
+      {{"--compare", "c.txt"}, "--compare runs many seeds: add --seeds"},
+      {{"--life-start", "1:x"}, "--life-start needs BASE or BASE:STEP"},
+      {{"--life-start", "-1"}, "--life-start needs BASE or BASE:STEP"},
+      {{"--set", "enemies.speed=2", "--merge", "a.json"}, "--merge takes the settings of its documents"},
   };
   for (const Case& c : cases) {
     auto p = ParseSimOptions(c.args);
@@ -90,7 +94,7 @@ TEST(SimOptions, BadValuesNameTheOptionAndExitWithTwo) {
 TEST(SimOptions, HelpListsEveryOption) {
   std::string usage = app::sim::SimUsage();
   for (const char* name : {"--levels", "--seed", "--fps", "--bot", "--save-dir", "--data", "--no-metrics", "--trace",
-                           "--plot", "--json", "--max-minutes", "--help", "--seeds", "--jobs", "--report", "--merge"})
+                           "--plot", "--json", "--max-minutes", "--help", "--seeds", "--jobs", "--report", "--merge", "--set", "--compare", "--life-start"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   EXPECT_TRUE(ParseSimOptions({"--help"}).options.help);
 }

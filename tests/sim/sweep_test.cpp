@@ -27,7 +27,7 @@ TEST(Sweep, SeedListsInEveryForm) {
   EXPECT_EQ(SeedListText({5, 1, 2, 3, 9, 10}), "1-3,5,9-10");
 }
 
-TEST(Sweep, WilsonIntervalOfKnownCases) {
+TEST(Sweep, WilsonIntervalsOfKnownCases) {
   struct Case {
     int64_t wins, n;
     double low, high;
@@ -38,6 +38,10 @@ TEST(Sweep, WilsonIntervalOfKnownCases) {
     EXPECT_NEAR(i.low, c.low, 5e-5) << c.wins << " of " << c.n;
     EXPECT_NEAR(i.high, c.high, 5e-5) << c.wins << " of " << c.n;
   }
+  // Newcombe's worked case: 56 of 70 against 48 of 80.
+  Interval d = DifferenceInterval({56, 70}, {48, 80});
+  EXPECT_NEAR(d.low, -0.3339, 5e-4);
+  EXPECT_NEAR(d.high, -0.0524, 5e-4);
 }
 
 namespace {

@@ -26,6 +26,16 @@ std::string SimUsage() {
          "  --report FILE.html  with --seeds or --merge: draw the aggregate as a page\n"
          "  --merge FILE...   aggregate the --json documents of earlier runs (the rest of\n"
          "                    the words are files)\n"
+         "  --set PATH=VALUE  change one value of the level data for the run (repeatable), such\n"
+         "                    as enemies.speed=2.2 or level.bonusPoints[0]=[0.2,0.6]; player.X\n"
+         "                    and ui.X name player.json and ui.json; checked like the files\n"
+         "  --compare FILE    with --seeds: run FILE's PATH=VALUE lines (one a line) against\n"
+         "                    the plain data on the same seeds; prints the difference in win\n"
+         "                    rate per level with its 95% interval\n"
+         "  --life-start BASE[:STEP]\n"
+         "                    an experiment only the simulation makes: the start value the\n"
+         "                    life formula adds to the wave count becomes BASE + STEP x\n"
+         "                    (level - 1) instead of the game's fixed 1\n"
          "  --fps F           frames per second of simulated time, 3 to 1000 (default 60)\n"
          "  --bot NAME        steady (plays to win, the default), novice (plays like a\n"
          "                    first-time player) or idle (presses the buttons, never steers,\n"
@@ -90,6 +100,32 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "--report needs a file name";
          o.reportPath = v;
+         return "";
+       }},
+      {"--set",
+       [&](const std::string& v) -> std::string {
+         std::string err;
+         auto set = ParseOverride(v, err);
+         if (!set) return err;
+         o.sets.push_back(*set);
+         return "";
+       }},
+      {"--compare",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--compare needs a file";
+         o.comparePath = v;
+         return "";
+       }},
+      {"--life-start",
+       [&](const std::string& v) -> std::string {
+         auto colon = v.find(':');
+         auto base = ParseDecimal<int>(v.substr(0, colon));
+         auto step = colon == std::string::npos ? std::optional<int>(0) : ParseDecimal<int>(v.substr(colon + 1));
+         if (!base || !step || *base > 1000 || *step > 1000)
+           return "--life-start needs BASE or BASE:STEP, whole numbers from 0 to 1000, not '" + v + "'";
+         o.lifeStart = true;
+         o.lifeStartBase = *base;
+         o.lifeStartStep = *step;
          return "";
        }},
       {"--fps",
@@ -211,6 +247,9 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
     if ((many || merging) && has(single))
       out.error = std::string(single) + " is for one run; with " + (many ? "--seeds" : "--merge") + " leave it out";
   if (!many && has("--jobs")) out.error = "--jobs goes with --seeds";
+  if (!many && has("--compare")) out.error = "--compare runs many seeds: add --seeds";
+  if (merging && (has("--set") || has("--life-start") || has("--compare")))
+    out.error = "--merge takes the settings of its documents; --set, --life-start and --compare go with the runs";
   if (!many && !merging && has("--report")) out.error = "--report draws an aggregate: add --seeds or --merge";
   return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/data_overrides.h"
 #include "app/sim/novice.h"
 
 namespace app::sim {
@@ -17,6 +18,10 @@ struct SimOptions {
   int jobs = 0;                     // worker processes for --seeds (0: one per core)
   std::filesystem::path reportPath; // --report: the aggregate drawn as an HTML page
   std::vector<std::filesystem::path> merge;  // --merge: aggregate these JSON documents instead
+  std::vector<DataOverride> sets;   // --set: values of the level data changed for the run
+  std::filesystem::path comparePath;  // --compare: variants run against the plain data
+  bool lifeStart = false;           // --life-start given: the difficulty experiment
+  int lifeStartBase = 1, lifeStartStep = 0;
   double fps = 60;                  // frame time 1 / fps
   std::string bot = "steady";       // "steady", "novice" or "idle"
   NoviceParams novice;              // the novice bot's parameters (--bot-param)

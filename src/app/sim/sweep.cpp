@@ -188,6 +188,13 @@ Interval Wilson(int64_t wins, int64_t n) {
   return {std::max(0.0, (centre - spread) / denom), std::min(1.0, (centre + spread) / denom)};
 }
 
+Interval DifferenceInterval(const Rate& a, const Rate& b) {
+  const double pa = a.Value(), pb = b.Value(), d = pb - pa;
+  const Interval ia = a.Ci(), ib = b.Ci();
+  return {std::max(-1.0, d - std::sqrt((pb - ib.low) * (pb - ib.low) + (ia.high - pa) * (ia.high - pa))),
+          std::min(1.0, d + std::sqrt((ib.high - pb) * (ib.high - pb) + (pa - ia.low) * (pa - ia.low)))};
+}
+
 double Quantile(std::vector<double> values, double q) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -296,6 +303,72 @@ std::optional<Aggregate> Aggregate::FromJson(const eng::Json& j, std::string& er
     return std::nullopt;
   }
   return Aggregate(s, std::move(runs));
+}
+
+namespace {
+
+// Per level number, the plain and the variant rows (a level only one of them reached counts as
+// no try and no win for the other).
+struct LevelPair {
+  int level;
+  AttemptStats plain, variant;
+};
+
+std::vector<LevelPair> Pairs(const Aggregate& a, const Aggregate& b) {
+  std::map<int, LevelPair> m;
+  auto add = [&](const Aggregate& agg, bool isPlain) {
+    for (const AttemptStats& s : agg.byLevel()) {
+      LevelPair& p = m.try_emplace(s.key, LevelPair{s.key, {}, {}}).first->second;
+      (isPlain ? p.plain : p.variant) = s;
+    }
+  };
+  add(a, true);
+  add(b, false);
+  std::vector<LevelPair> out;
+  for (auto& [k, p] : m) {
+    p.plain.seedsWon.n = static_cast<int64_t>(a.runs().size());
+    p.variant.seedsWon.n = static_cast<int64_t>(b.runs().size());
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::string SignedPercent(double v) { return (v > 0 ? "+" : "") + Percent(v); }
+
+}  // namespace
+
+std::string Comparison::Text() const {
+  std::string o = "plain:   " + plain_.Text().substr(0, plain_.Text().find('\n')) + "\n";
+  std::string extra;
+  for (const std::string& e : variant_.settings().extra) extra += (extra.empty() ? "" : ", ") + e;
+  o += "variant: " + extra + "\n\n";
+  o += "level   runs that won it: plain  variant  difference  95% interval      per try: plain  variant  difference"
+       "  95% interval\n";
+  for (const LevelPair& p : Pairs(plain_, variant_)) {
+    Interval dr = DifferenceInterval(p.plain.seedsWon, p.variant.seedsWon);
+    Interval dt = DifferenceInterval(p.plain.won, p.variant.won);
+    o += Pad(std::to_string(p.level), 5) + Pad(Percent(p.plain.seedsWon.Value()), 26) +
+         Pad(Percent(p.variant.seedsWon.Value()), 9) +
+         Pad(SignedPercent(p.variant.seedsWon.Value() - p.plain.seedsWon.Value()), 12) + "  " +
+         Pad(SignedPercent(dr.low), 7) + " - " + Pad(SignedPercent(dr.high), 7) + Pad(Percent(p.plain.won.Value()), 21) +
+         Pad(Percent(p.variant.won.Value()), 9) + Pad(SignedPercent(p.variant.won.Value() - p.plain.won.Value()), 12) +
+         "  " + Pad(SignedPercent(dt.low), 7) + " - " + Pad(SignedPercent(dt.high), 7) + "\n";
+  }
+  return o;
+}
+
+eng::Json Comparison::ToJson() const {
+  eng::Json diff = eng::Json::array();
+  for (const LevelPair& p : Pairs(plain_, variant_)) {
+    auto one = [](const Rate& a, const Rate& b) {
+      Interval d = DifferenceInterval(a, b);
+      return eng::Json{{"plain", a.Value()}, {"variant", b.Value()}, {"difference", b.Value() - a.Value()},
+                       {"low", d.low}, {"high", d.high}};
+    };
+    diff.push_back({{"level", p.level}, {"runs_won", one(p.plain.seedsWon, p.variant.seedsWon)},
+                    {"won_per_try", one(p.plain.won, p.variant.won)}});
+  }
+  return {{"plain", plain_.ToJson(false)}, {"variant", variant_.ToJson(false)}, {"difference", diff}};
 }
 
 std::optional<Aggregate> Aggregate::Merge(const std::vector<Aggregate>& parts, std::string& error) {

@@ -88,4 +88,21 @@ class Aggregate {
   std::vector<AttemptStats> byAttempt_, byLevel_;
 };
 
+// The 95% interval of the difference of two rates, b - a (Newcombe's, from the two Wilson
+// intervals): the rates may be far from one half and the runs few.
+Interval DifferenceInterval(const Rate& a, const Rate& b);
+
+// The same seeds run on the plain data and on a variant: the difference per level.
+class Comparison {
+ public:
+  Comparison(Aggregate plain, Aggregate variant) : plain_(std::move(plain)), variant_(std::move(variant)) {}
+  const Aggregate& plain() const { return plain_; }
+  const Aggregate& variant() const { return variant_; }
+  std::string Text() const;
+  eng::Json ToJson() const;
+
+ private:
+  Aggregate plain_, variant_;
+};
+
 }  // namespace app::sim
