@@ -15,9 +15,9 @@
 #include "app/sim/simulation.h"
 #include "app/sim/sweep.h"
 #include "app/sim/workers.h"
-#include "enemies/enemy_lifes_in_level.h"
 #include "scenes/data_dir.h"
 #include "scenes/data_error.h"
+#include "scenes/runtime.h"
 #include "platform/synth.h"
 #include "platform/wav.h"
 
@@ -153,7 +153,7 @@ int SimulateMain(int argc, char** argv) {
   }
 
   if (!o.merge.empty()) return MergeMain(o);
-  if (o.lifeStart) game::EnemyLifesInLevel::SetStartCurveForExperiment({{o.lifeStartBase, o.lifeStartStep}});
+  if (o.lifeStart) game::SetLifeStartExperiment(o.lifeStartBase, o.lifeStartStep);
   std::optional<sim::TempFolder> varied;
   if (!o.sets.empty()) {
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "enemies/enemy_lifes_in_level.h"
 #include "platform/local_analytics.h"
 #include "scenes/data_dir.h"
 #include "scenes/data_error.h"
@@ -67,6 +68,10 @@ void GameRuntime::Boot() {
   e.RegisterScene(kGameSceneIndex, kGameSceneName, [this](eng::Engine& en) { BuildGameScene(en, data_); });
   RegisterLook();
   e.LoadScene(kStartupSceneIndex);
+}
+
+void SetLifeStartExperiment(int base, int step) {
+  EnemyLifesInLevel::SetStartCurveForExperiment(EnemyLifesInLevel::StartCurve{base, step});
 }
 
 }  // namespace game

@@ -34,6 +34,10 @@ struct RuntimeOptions {
   int width = 1080, height = 1920;
 };
 
+// The simulation's difficulty experiment, never used by the game itself: the life formula's start
+// value becomes base + step x (level - 1) instead of the fixed 1.
+void SetLifeStartExperiment(int base, int step);
+
 class GameRuntime {
  public:
   explicit GameRuntime(RuntimeOptions options, eng::KeyValueStore* store = nullptr,
