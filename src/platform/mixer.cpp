@@ -44,13 +44,18 @@ bool Mixer::Play(const SoundClip& clip, float volume, float pitch) {
     for (Voice& v : voices_)
       if (v.gain < slot->gain || (v.gain == slot->gain && v.order < slot->order)) slot = &v;
   }
-  *slot = Voice{&clip, 0, std::clamp(pitch, 0.125f, 8.f), std::min(volume, 4.f), ++order_};
+  const double step = static_cast<double>(std::clamp(pitch, 0.125f, 8.f)) * 4294967296.0;
+  *slot = Voice{&clip, 0, static_cast<uint64_t>(std::llround(step)), std::min(volume, 4.f), ++order_};
   return true;
 }
 
 void Mixer::Mix(int16_t* out, size_t n) {
   if (n == 0) return;
   if (muted_) {
+    std::fill(out, out + n, int16_t{0});
+    return;
+  }
+  if (BusyVoices() == 0) {  // most frames: nothing playing
     std::fill(out, out + n, int16_t{0});
     return;
   }
@@ -62,29 +67,35 @@ void Mixer::Mix(int16_t* out, size_t n) {
     const int16_t* s = v.clip->samples.data();
     const size_t len = v.clip->samples.size();
     const float g = v.gain * kIn;
+    constexpr uint64_t kOne = uint64_t{1} << 32;
+    const uint64_t end = static_cast<uint64_t>(len) << 32;
     size_t i = 0;
-    if (v.step == 1.f) {
+    if (v.step == kOne) {
       // Unpitched: straight copy of the samples.
-      size_t p = static_cast<size_t>(v.pos);
-      size_t m = std::min(n, len - p);
+      const size_t p = static_cast<size_t>(v.pos >> 32);
+      const size_t m = std::min(n, len - p);
       for (; i < m; ++i) acc[i] += s[p + i] * g;
-      v.pos += static_cast<double>(m);
+      v.pos += static_cast<uint64_t>(m) << 32;
     } else {
-      for (; i < n; ++i) {
-        size_t p = static_cast<size_t>(v.pos);
-        if (p >= len) break;
-        float frac = static_cast<float>(v.pos - static_cast<double>(p));
-        float b = p + 1 < len ? s[p + 1] : 0.f;
-        acc[i] += (s[p] + (b - s[p]) * frac) * g;
-        v.pos += v.step;
+      // Between two samples, linearly; past the last one, towards silence.
+      constexpr float kFrac = 1.f / 4294967296.f;
+      const uint64_t lastPair = end - kOne;  // positions below this have a next sample
+      for (; i < n && v.pos < lastPair; ++i, v.pos += v.step) {
+        const size_t p = static_cast<size_t>(v.pos >> 32);
+        const float frac = static_cast<float>(v.pos & (kOne - 1)) * kFrac;
+        acc[i] += (s[p] + (s[p + 1] - s[p]) * frac) * g;
+      }
+      for (; i < n && v.pos < end; ++i, v.pos += v.step) {
+        const float frac = static_cast<float>(v.pos & (kOne - 1)) * kFrac;
+        acc[i] += s[len - 1] * (1 - frac) * g;
       }
     }
-    if (v.pos >= static_cast<double>(len)) v.clip = nullptr;
+    if (v.pos >= end) v.clip = nullptr;
   }
   const float master = std::max(0.f, masterVolume);
   for (size_t i = 0; i < n; ++i) {
-    float y = SoftClip(acc[i] * master) * 32768.f;
-    out[i] = static_cast<int16_t>(std::lround(std::clamp(y, -32768.f, 32767.f)));
+    const float y = std::clamp(SoftClip(acc[i] * master) * 32768.f, -32768.f, 32767.f);
+    out[i] = static_cast<int16_t>(y + (y >= 0 ? 0.5f : -0.5f));  // rounded, without a library call
   }
 }
 

@@ -41,10 +41,11 @@ class Mixer {
   static float SoftClip(float x);
 
  private:
+  // Positions in 32.32 fixed point: whole samples above, the fraction below.
   struct Voice {
     const SoundClip* clip = nullptr;
-    double pos = 0;
-    float step = 1, gain = 0;
+    uint64_t pos = 0, step = uint64_t{1} << 32;
+    float gain = 0;
     uint64_t order = 0;
   };
   std::array<Voice, kVoices> voices_{};
