@@ -185,6 +185,27 @@ struct WorldItem {
   const Component* c;
 };
 
+// Stable by sorting order. A scene uses a handful of sorting orders, so the usual case is a
+// counting pass over a small range rather than a merge sort.
+void SortStably(std::vector<WorldItem>& items) {
+  if (items.empty()) return;
+  int lo = items.front().sorting, hi = lo;
+  for (const WorldItem& it : items) lo = std::min(lo, it.sorting), hi = std::max(hi, it.sorting);
+  if (lo == hi) return;
+  const int64_t span = static_cast<int64_t>(hi) - lo + 1;
+  if (span > 64) {
+    std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sorting < b.sorting; });
+    return;
+  }
+  static std::vector<WorldItem> out;
+  size_t start[65] = {};
+  for (const WorldItem& it : items) ++start[it.sorting - lo + 1];
+  for (int64_t i = 1; i <= span; ++i) start[i] += start[i - 1];
+  out.resize(items.size());
+  for (const WorldItem& it : items) out[start[it.sorting - lo]++] = it;
+  items.swap(out);
+}
+
 int SortingOrder(const Component& c) {
   switch (c.kind()) {
     case ComponentKind::Sprite: return static_cast<const SpriteRenderer&>(c).sortingOrder;
@@ -280,8 +301,7 @@ void BuildDrawList(Engine& e, DrawList& out) {
         continue;
       items.push_back({SortingOrder(*comp), comp});
     }
-    if (!std::is_sorted(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sorting < b.sorting; }))
-      std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sorting < b.sorting; });
+    SortStably(items);
     for (const WorldItem& it : items) {
       const Transform& tr = it.c->transform();
       Vec3 pos = tr.position();
