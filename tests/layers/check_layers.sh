@@ -38,7 +38,8 @@ while IFS= read -r -d '' file; do
   esac
   [ -n "$layer" ] || continue
   while IFS= read -r inc; do
-    what=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]*)[>"].*/\1/' <<<"$inc")
+    [[ $inc =~ include[[:space:]]*[\<\"]([^\>\"]*) ]] || continue
+    what=${BASH_REMATCH[1]}
     quoted=0
     [[ $inc =~ \" ]] && quoted=1
     sdl=0
