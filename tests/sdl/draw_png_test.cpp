@@ -226,6 +226,7 @@ TEST(DrawPng, ShapesCoverTheirAreaAboutTheirCentreWhereverTheyLand) {
       {"whole rect", DrawCmd::Kind::Rect, 20, 20, 50, 30, 0, 0, 50 * 30},
       {"half-pixel rect", DrawCmd::Kind::Rect, 20.5f, 20.5f, 50, 30, 0, 0, 50 * 30},
       {"quarter-pixel odd rect", DrawCmd::Kind::Rect, 20.25f, 20.75f, 21.5f, 9.5f, 0, 0, 21.5f * 9.5f},
+      {"large rect off whole pixels", DrawCmd::Kind::Rect, 10.3f, 20.6f, 70.5f, 60.25f, 0, 0, 70.5f * 60.25f},
       {"rounded rect", DrawCmd::Kind::Rect, 20.3f, 20.6f, 40, 40, 10, 0, 40 * 40 - (4 - pi) * 100},
       {"turned rect", DrawCmd::Kind::Rect, 30.4f, 30.2f, 30, 12, 0, 30, 30 * 12},
       {"outlined shaded rounded rect", DrawCmd::Kind::Rect, 21.3f, 20.6f, 50, 50, 7, 0, 50 * 50 - (4 - pi) * 49, true, true},

@@ -279,11 +279,49 @@ bool DrawExecutor::PixelRect(const DrawCmd& c, Vec2 tl, float w, float h) {
   return true;
 }
 
+bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
+  // A large plain rectangle off whole pixels (a band whose height the layout scaled): the inside
+  // filled as a rectangle and each edge as a row or column of its covered share, as the fringed
+  // triangles gave it, for the price of a fill. Placed as the renderer's triangles would be.
+  if (c.radius > 0 || c.rotation != 0 || c.gradient || (c.strokeWidth > 0 && c.stroke.a > 0)) return false;
+  if (w < 8 || h < 8 || w * h < 4096) return false;
+  Flush();
+  const float x0 = tl.x + spriteShift_, y0 = tl.y + spriteShift_, x1 = x0 + w, y1 = y0 + h;
+  const int ix0 = static_cast<int>(std::ceil(x0)), iy0 = static_cast<int>(std::ceil(y0));
+  const int ix1 = static_cast<int>(std::floor(x1)), iy1 = static_cast<int>(std::floor(y1));
+  const SDL_Color col = ToSdl(c.color);
+  auto fill = [&](int x, int y, int fw, int fh, float cover) {
+    if (fw <= 0 || fh <= 0) return;
+    const auto a = static_cast<Uint8>(std::lround(col.a * std::clamp(cover, 0.f, 1.f)));
+    if (a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD
+                                          : a == 255 ? SDL_BLENDMODE_NONE
+                                                     : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, a);
+    SDL_Rect r{x, y, fw, fh};
+    SDL_RenderFillRect(renderer_, &r);
+  };
+  const float left = static_cast<float>(ix0) - x0, right = x1 - static_cast<float>(ix1);
+  const float top = static_cast<float>(iy0) - y0, bottom = y1 - static_cast<float>(iy1);
+  const int iw = ix1 - ix0, ih = iy1 - iy0;
+  fill(ix0, iy0, iw, ih, 1);
+  fill(ix0 - 1, iy0, 1, ih, left);
+  fill(ix1, iy0, 1, ih, right);
+  fill(ix0, iy0 - 1, iw, 1, top);
+  fill(ix0, iy1, iw, 1, bottom);
+  fill(ix0 - 1, iy0 - 1, 1, 1, left * top);
+  fill(ix1, iy0 - 1, 1, 1, right * top);
+  fill(ix0 - 1, iy1, 1, 1, left * bottom);
+  fill(ix1, iy1, 1, 1, right * bottom);
+  SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  return true;
+}
+
 void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
   if (c.w <= 0 || c.h <= 0) return;
   const Vec2 tl = t({c.x, c.y});
   const float w = c.w * t.scale, h = c.h * t.scale;
-  if (PixelRect(c, tl, w, h)) return;
+  if (PixelRect(c, tl, w, h) || FractionalRect(c, tl, w, h)) return;
   const float r = std::clamp(c.radius * t.scale, 0.f, std::min(w, h) * 0.5f);
   {
     SpriteShape s;

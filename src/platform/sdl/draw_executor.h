@@ -41,6 +41,7 @@ class DrawExecutor {
   };
   void Rect(const DrawCmd& c, const Xform& t);
   bool PixelRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
+  bool FractionalRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
