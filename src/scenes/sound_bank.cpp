@@ -49,7 +49,7 @@ std::vector<eng::SoundDesc> Make() {
     n.lowpass = 3000;
     d.push_back({Pop, {s, n}, 0.5f, 3});
   }
-  // Boss banner: a rising two-pulse alarm.
+  // Boss banner: a rising alarm of three pulses.
   {
     std::vector<Tone> ts;
     for (int i = 0; i < 3; ++i) {
