@@ -1,6 +1,8 @@
 #include "platform/object.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "platform/engine.h"
 
@@ -8,12 +10,7 @@ namespace eng {
 
 namespace detail {
 namespace {
-// Generation per slot; odd generations are live. A freed slot is reused with a new generation,
-// so old handles to it stay dead.
-std::vector<uint32_t>& Gens() {
-  static std::vector<uint32_t> g;
-  return g;
-}
+// A freed slot is reused with a new generation, so old handles to it stay dead.
 std::vector<uint32_t>& FreeSlots() {
   static std::vector<uint32_t> f;
   return f;
@@ -21,31 +18,33 @@ std::vector<uint32_t>& FreeSlots() {
 }  // namespace
 
 Slot AcquireSlot() {
-  auto& gens = Gens();
+  SlotTable& t = gSlots;
   auto& free = FreeSlots();
   uint32_t index;
   if (!free.empty()) {
     index = free.back();
     free.pop_back();
   } else {
-    index = static_cast<uint32_t>(gens.size());
-    gens.push_back(0);
+    if (t.size == t.capacity) {
+      const uint32_t cap = t.capacity ? t.capacity * 2 : 1024;
+      auto* grown = static_cast<uint32_t*>(std::realloc(t.gens, sizeof(uint32_t) * cap));
+      if (!grown) throw std::bad_alloc();
+      t.gens = grown;
+      t.capacity = cap;
+    }
+    index = t.size++;
+    t.gens[index] = 0;
   }
-  gens[index] += 1;  // now odd: live
-  return {index, gens[index]};
+  t.gens[index] += 1;  // now odd: live
+  return {index, t.gens[index]};
 }
 
 void ReleaseSlot(Slot s) {
-  auto& gens = Gens();
-  if (s.index < gens.size() && gens[s.index] == s.gen) {
-    gens[s.index] += 1;  // even: dead
+  SlotTable& t = gSlots;
+  if (s.index < t.size && t.gens[s.index] == s.gen) {
+    t.gens[s.index] += 1;  // even: dead
     FreeSlots().push_back(s.index);
   }
-}
-
-bool SlotAlive(Slot s) {
-  auto& gens = Gens();
-  return s.gen != 0 && s.index < gens.size() && gens[s.index] == s.gen;
 }
 }  // namespace detail
 
@@ -146,6 +145,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
   components_.push_back(std::move(c));
+  if (ref.receivesCallbacks_ && ref.hearsContacts_) hearsContacts_ = true;
   Remember(ref);
   engine_->AttachComponent(*this, ref);
 }

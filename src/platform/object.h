@@ -155,7 +155,7 @@ class Component : public Object {
   bool started_ = false;
   bool destroyRequested_ = false;
   bool destroyed_ = false;
-  bool hasUpdate_ = true, hasLateUpdate_ = true;
+  bool hasUpdate_ = true, hasLateUpdate_ = true, hearsContacts_ = true;
 };
 
 // Position, scale and rotation about z, relative to a parent.
@@ -221,6 +221,9 @@ class GameObject : public Object {
     // of the frame's walk; so is one without an after-frame step.
     c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     c->hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    // Likewise, contacts skip an object none of whose classes declares a trigger call.
+    c->hearsContacts_ = !std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(BoxCollider&)> ||
+                        !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(BoxCollider&)>;
     Attach(std::move(c));
     return ref;
   }
@@ -272,6 +275,7 @@ class GameObject : public Object {
  private:
   friend class Engine;
   friend class Transform;
+  friend class Physics;
   template <class T> static constexpr bool HasKind = std::is_final_v<T> && requires { T::kKind; };
   GameObject(Engine& e, std::string n);
   void Attach(std::unique_ptr<Component> c);
@@ -291,6 +295,7 @@ class GameObject : public Object {
   bool activeInHierarchy_ = true;
   bool destroyRequested_ = false;
   bool keepAcrossLoads_ = false;
+  bool hearsContacts_ = false;  // a component that takes trigger calls was attached (kept once set)
 };
 
 inline Transform& Component::transform() const { return owner_->transform(); }

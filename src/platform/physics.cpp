@@ -64,8 +64,7 @@ inline uint64_t Key(const BoxCollider* c) { return (c->gameObject().order() << 2
 
 // WorldBounds as a box, without its three walks up the chain for an object at the root with no
 // offset or no turn (bullets, cubes): the same arithmetic, so the same bits.
-inline Aabb WorldBox(const BoxCollider& c) {
-  const Transform& t = c.transform();
+inline Aabb WorldBox(const BoxCollider& c, const Transform& t) {
   const float rot = t.localRotation;
   const bool plain = c.offset.x == 0 && c.offset.y == 0;
   if (!t.parent() && (rot == 0 || (plain && std::isfinite(rot)))) {
@@ -86,6 +85,8 @@ inline int CellOf(float v, float origin, float inv, int n) {
   return static_cast<int>(std::clamp((v - origin) * inv, 0.f, static_cast<float>(n - 1)));
 }
 }  // namespace
+
+Physics::Info Physics::InfoOf(BoxCollider* c) { return {c, &c->gameObject(), &c->transform(), c->slot()}; }
 
 void Physics::Maintain() {
   const size_t n = colliders_.size();
@@ -110,21 +111,31 @@ void Physics::Maintain() {
       have = true;
     }
   }
+  const size_t known = std::min(ordered_, info_.size());
   ordered_ = n;
-  if (!collidersDirty_ && inOrder) return;
+  if (!collidersDirty_ && inOrder) {
+    for (size_t i = known; i < n; ++i) info_.push_back(InfoOf(colliders_[i]));
+    return;
+  }
 
   // Drop freed colliders and restore the order; then carry the last step's pairs over. Their
   // colliders keep their order among themselves, so the pairs stay sorted; a pair with a freed
   // collider ends without a call, as a contact with a destroyed object does.
   remap_.assign(n, kGone);
+  // Entries before the first freed one keep their place (and their listIndex_).
+  size_t moved = 0;
   if (inOrder) {
+    info_.resize(n);
     size_t w = 0;
     for (size_t i = 0; i < n; ++i)
       if (colliders_[i]) {
         remap_[i] = static_cast<uint32_t>(w);
+        if (w == i && moved == w) ++moved;
+        info_[w] = i < known ? info_[i] : InfoOf(colliders_[i]);
         colliders_[w++] = colliders_[i];
       }
     colliders_.resize(w);
+    info_.resize(w);
   } else {
     std::vector<uint32_t> order;
     for (uint32_t i = 0; i < n; ++i)
@@ -137,8 +148,10 @@ void Physics::Maintain() {
       sorted[k] = colliders_[order[k]];
     }
     colliders_ = std::move(sorted);
+    info_.resize(colliders_.size());
+    for (size_t i = 0; i < colliders_.size(); ++i) info_[i] = InfoOf(colliders_[i]);
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
+  for (size_t i = moved; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
   ordered_ = colliders_.size();
   collidersDirty_ = false;
   size_t w = 0;
@@ -155,20 +168,31 @@ void Physics::Gather() {
     l.dense.clear();
   }
   // The colliders active at the start of the step; every pair found among them is dispatched.
-  info_.resize(colliders_.size());
-  for (uint32_t d = 0; d < colliders_.size(); ++d) {
-    BoxCollider* c = colliders_[d];
-    if (!c) {
-      info_[d] = {};
-      continue;
+  // Each collider, object and transform lies elsewhere in memory: ask for those a few
+  // colliders ahead, so their reads overlap.
+  constexpr size_t kAhead = 8;
+  const size_t n = info_.size();
+  for (size_t d = 0; d < n; ++d) {
+    if (d + kAhead < n) {
+      const Info& a = info_[d + kAhead];
+      __builtin_prefetch(&a.collider->enabled);
+      __builtin_prefetch(&a.collider->size);
+      __builtin_prefetch(&a.object->layer);
+      __builtin_prefetch(&a.object->activeInHierarchy_);
+      // Position, scale, turn and parent: about 40 bytes, which may span two lines.
+      const char* t = reinterpret_cast<const char*>(&a.transform->localPosition);
+      __builtin_prefetch(t);
+      __builtin_prefetch(t + 40);
     }
-    info_[d] = {c, &c->gameObject(), c->slot()};
-    if (c->IsDestroyRequested() || !c->enabled || !c->gameObject().activeInHierarchy()) continue;
-    const Aabb box = WorldBox(*c);
+    const Info& in = info_[d];
+    const BoxCollider& c = *in.collider;
+    const GameObject& g = *in.object;
+    if (c.IsDestroyRequested() || !c.enabled || !g.activeInHierarchy()) continue;
+    const Aabb box = WorldBox(c, *in.transform);
     if (!Finite(box)) continue;  // a box without a place meets nothing
-    Layer& l = layers_[c->gameObject().layer & 31];
+    Layer& l = layers_[g.layer & 31];
     l.boxes.push_back(box);
-    l.dense.push_back(d);
+    l.dense.push_back(static_cast<uint32_t>(d));
   }
 }
 
@@ -334,13 +358,16 @@ void Physics::Step() {
 
 void Physics::Send(uint32_t self, uint32_t other, bool enter) {
   BoxCollider* o = info_[other].collider;
-  // By index: a callback may add components to this object. Engine-side components take no
-  // calls, so only a call made can end the other side.
-  const auto& comps = info_[self].object->components();
+  // By index: a callback may add components to this object. Components whose classes declare
+  // no trigger call would do nothing, so only a call made can end the other side; an object
+  // with none of them is not walked at all.
+  const GameObject& g = *info_[self].object;
+  if (!g.hearsContacts_) return;
+  const auto& comps = g.components();
   if (!Alive(other)) return;
   for (size_t k = 0; k < comps.size(); ++k) {
     Component* c = comps[k].get();
-    if (!c->receivesCallbacks_) continue;
+    if (!c->receivesCallbacks_ || !c->hearsContacts_) continue;
     if (enter)
       c->OnTriggerEnter(*o);
     else
@@ -349,9 +376,29 @@ void Physics::Send(uint32_t self, uint32_t other, bool enter) {
   }
 }
 
+// Dispatch reads, for both sides of a pair, its record, its slot's generation and its object:
+// scattered reads, asked for ahead in two stages (the record first, then what it points to).
+void Physics::FetchAhead(const std::vector<uint64_t>& list, size_t p) const {
+  constexpr size_t kFar = 16, kNear = 8;
+  if (p + kFar < list.size()) {
+    const uint64_t pr = list[p + kFar];
+    __builtin_prefetch(&info_[pr >> 32]);
+    __builtin_prefetch(&info_[static_cast<uint32_t>(pr)]);
+  }
+  if (p + kNear < list.size()) {
+    const uint64_t pr = list[p + kNear];
+    for (const Info* in : {&info_[pr >> 32], &info_[static_cast<uint32_t>(pr)]}) {
+      if (in->slot.index < detail::gSlots.size) __builtin_prefetch(&detail::gSlots.gens[in->slot.index]);
+      __builtin_prefetch(&in->object->hearsContacts_);
+    }
+  }
+}
+
 void Physics::Dispatch() {
   // Exits first, then entries; each in dispatch order of the pair, the earlier side first.
-  for (uint64_t pr : exits_) {
+  for (size_t p = 0; p < exits_.size(); ++p) {
+    FetchAhead(exits_, p);
+    const uint64_t pr = exits_[p];
     const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);
     const bool aLive = Alive(i), bLive = Alive(j);
     // A side that was destroyed gets nothing; a side still active hears the end.
@@ -364,7 +411,9 @@ void Physics::Dispatch() {
     if (aOk && bLive) Send(i, j, false);
     if (bOk && aLive) Send(j, i, false);
   }
-  for (uint64_t pr : enters_) {
+  for (size_t p = 0; p < enters_.size(); ++p) {
+    FetchAhead(enters_, p);
+    const uint64_t pr = enters_[p];
     const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);
     if (!Alive(i) || !Alive(j)) continue;
     Send(i, j, true);

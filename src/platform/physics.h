@@ -100,6 +100,7 @@ class Physics {
   template <bool Same> static void Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);
   void SortPairs(size_t count);
   void Dispatch();
+  void FetchAhead(const std::vector<uint64_t>& list, size_t p) const;
   bool Alive(uint32_t dense) const { return detail::SlotAlive(info_[dense].slot); }
   void Send(uint32_t self, uint32_t other, bool enter);
 
@@ -108,14 +109,17 @@ class Physics {
   bool collidersDirty_ = false;          // a collider was freed (null entry)
   size_t ordered_ = 0;                   // entries known to be in dispatch order
   std::vector<uint64_t> contacts_;       // dense pairs (lower << 32 | higher), sorted
-  // Per dense index, taken at the start of the step: dispatch reads these side by side rather
-  // than chasing every collider. The slot outlives the collider, so a freed one reads as gone.
+  // Per dense index, kept beside colliders_ (an object and its transform stay a collider's for
+  // its life): the step reads these side by side rather than chasing every collider, and can
+  // fetch ahead what it will read. The slot outlives the collider, so a freed one reads as gone.
   struct Info {
     BoxCollider* collider;
     GameObject* object;
+    const Transform* transform;
     detail::Slot slot;
   };
   std::vector<Info> info_;
+  static Info InfoOf(BoxCollider* c);
   // Reused from step to step.
   std::vector<uint32_t> remap_;
   std::vector<uint64_t> pairs_, sorted_, exits_, enters_;

@@ -13,6 +13,16 @@ struct Slot {
 };
 Slot AcquireSlot();
 void ReleaseSlot(Slot s);
-bool SlotAlive(Slot s);
+
+// Generation per slot; odd generations are live. Plain and never freed, so it is ready before
+// any object and still there after the last, and a handle check is two loads inline.
+struct SlotTable {
+  uint32_t* gens = nullptr;
+  uint32_t size = 0;
+  uint32_t capacity = 0;
+};
+inline SlotTable gSlots;
+
+inline bool SlotAlive(Slot s) { return s.gen != 0 && s.index < gSlots.size && gSlots.gens[s.index] == s.gen; }
 
 }  // namespace eng::detail

@@ -158,3 +158,52 @@ TEST(Contacts, ProbesAtTheEdgesOfWorldBoundsMeetOnlyInside) {
     EXPECT_EQ(log, want) << "rotation " << c.rotation << " offset " << c.offset.x << "," << c.offset.y;
   }
 }
+
+// Objects whose classes declare no trigger call are not walked; everything that declares one,
+// inherits one, or arrives mid-dispatch still hears, in the same order as before.
+namespace {
+struct Quiet : Component {
+  void Update() override {}
+};
+struct RecChild : Rec {
+  using Rec::Rec;
+};
+struct ExitOnly : Component {
+  std::vector<std::string>* log;
+  explicit ExitOnly(std::vector<std::string>* l) : log(l) {}
+  void OnTriggerExit(BoxCollider& o) override { log->push_back(gameObject().name + "~" + o.gameObject().name); }
+};
+// On entry, gives a quiet other side a recorder.
+struct Tagger : Component {
+  std::vector<std::string>* log;
+  explicit Tagger(std::vector<std::string>* l) : log(l) {}
+  void OnTriggerEnter(BoxCollider& o) override {
+    if (o.GetComponent<Quiet>() && !o.GetComponent<Rec>()) o.gameObject().AddComponent<Rec>(log);
+  }
+};
+}  // namespace
+
+TEST(Contacts, OnlyObjectsThatDeclareTriggerCallsAreCalledAndLateListenersStillHear) {
+  Engine e;
+  Headless h(e);
+  std::vector<std::string> log;
+  auto make = [&](const std::string& name, float x) -> GameObject& {
+    auto& g = e.CreateObject(name);
+    g.transform().localPosition = {x, 0, 0};
+    g.AddComponent<BoxCollider>();
+    return g;
+  };
+  make("tagger", 0).AddComponent<Tagger>(&log);
+  make("bare", 0.1f).AddComponent<Quiet>();  // hears nothing until the tagger gives it a recorder
+  make("child", 0.2f).AddComponent<RecChild>(&log);
+  auto& exits = make("exits", 0.3f);
+  exits.AddComponent<ExitOnly>(&log);
+  h.Step();
+  // Pairs in creation order, the earlier side first: "bare" hears the entry it was tagged in.
+  EXPECT_EQ(log, (std::vector<std::string>{"bare+tagger", "child+tagger", "bare+child", "child+bare", "bare+exits",
+                                           "child+exits"}));
+  log.clear();
+  exits.transform().localPosition = {0, 10, 0};
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"exits~tagger", "bare-exits", "exits~bare", "child-exits", "exits~child"}));
+}
