@@ -14,6 +14,7 @@
 #include "scenes/game_scene.h"
 #include "scenes/look.h"
 #include "scenes/runtime.h"
+#include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
 #include "ui/menu_ui_controller.h"
 #include "ui/progress_bar.h"
@@ -182,4 +183,34 @@ TEST_F(GamePicture, ACubeUnderTheTopStripLeavesTheLevelTextReadable) {
   EXPECT_LT(Near(behind, colour, 0.35f), 0.05f);
   EXPECT_GT(Share(behind, [](Color p) { return p.b >= p.r && p.r < 0.25f && p.g < 0.3f; }), 0.5f);
   EXPECT_GT(White(behind), 0.05f);
+}
+
+TEST_F(GamePicture, TheChoicePanelsTitleStandsOnItsOwnCardNotOnTheField) {
+  auto* menu = rt->engine().FindObjectOfType<game::MenuUIController>();
+  ASSERT_NE(menu, nullptr);
+  h->Click(*menu->_startGameButton);
+  h->Run(3.5f);
+  game::GameStateController::Instance()->ShowUpgradePanel();
+  h->Step();
+  auto* ui = rt->engine().FindObjectOfType<game::InGameUIController>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(ui->_gradePanel->_upgradePanel->activeInHierarchy());
+  // A green, yellow or red cube right under the title.
+  game::Cube* cube = nullptr;
+  for (game::Cube* c : rt->engine().FindObjectsOfType<game::Cube>())
+    if (std::max(c->Sprite->color.r, c->Sprite->color.g) > c->Sprite->color.b + 0.3f) cube = c;
+  ASSERT_NE(cube, nullptr);
+  GameObject* title = nullptr;
+  for (auto& o : rt->engine().objects())
+    if (o->name == "ChooseText") title = o.get();
+  ASSERT_NE(title, nullptr);
+  Box t = Of(*title->GetComponent<UIText>());
+  const int x = (t.x0 + t.x1) / 2, y = (t.y0 + t.y1) / 2;
+  cube->transform().SetPosition(Camera::main()->ScreenToWorldPoint({static_cast<float>(x), static_cast<float>(H - y), 0}));
+  Render();
+  const int side = static_cast<int>(cube->Sprite->size.x * static_cast<float>(H) / (2 * Camera::main()->orthographicSize));
+  // Under the dim alone the cube would show, darker but in its hue; on the card all is navy and
+  // the white of the letters.
+  Box under{x - side / 3, y - side / 3, x + side / 3, y + side / 3};
+  EXPECT_LT(Share(under, [](Color p) { return std::max(p.r, p.g) > p.b + 0.06f; }), 0.05f);
 }
