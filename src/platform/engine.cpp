@@ -34,6 +34,7 @@ Engine::~Engine() {
   timers_.clear();
   routines_.clear();
   objects_.clear();
+  objectSlots_.clear();
   if (g_current == this) g_current = nullptr;
 }
 
@@ -48,6 +49,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
   GameObject& obj = *objects_.back();
+  objectSlots_.push_back(obj.slot());
   obj.order_ = NextOrder();
   auto t = std::make_unique<Transform>();
   obj.transform_ = t.get();
@@ -84,13 +86,17 @@ void Engine::AttachComponent(GameObject& obj, Component& c) {
       static_cast<ParticleSystem&>(c).filedWith_ = this;
       particles_.push_back(static_cast<ParticleSystem*>(&c));
       drawables_.push_back(&c);
+      drawableSlots_.push_back(c.slot());
       break;
     case ComponentKind::Animator:
       static_cast<Animator&>(c).filedWith_ = this;
       animators_.push_back(static_cast<Animator*>(&c));
       break;
     case ComponentKind::Sprite:
-    case ComponentKind::WorldText: drawables_.push_back(&c); break;
+    case ComponentKind::WorldText:
+      drawables_.push_back(&c);
+      drawableSlots_.push_back(c.slot());
+      break;
     case ComponentKind::Canvas: canvases_.push_back(static_cast<Canvas*>(&c)); break;
     default: break;
   }
@@ -212,7 +218,31 @@ void Engine::DestroyObjectNow(GameObject& obj) {
 void Engine::MarkDestroyed(Component& c) {
   c.destroyed_ = true;
   c.owner_->Forget(c);
+  switch (c.kind()) {
+    case ComponentKind::Sprite:
+    case ComponentKind::WorldText:
+    case ComponentKind::Particles: drawablesDestroyed_ = true; break;
+    default: break;
+  }
 }
+
+namespace {
+// Drops the entries whose slot was released, keeping the order; `items` and `slots` go entry
+// for entry. What is dropped from a list of owners is freed here.
+template <class T> void DropReleased(std::vector<T>& items, std::vector<detail::Slot>& slots) {
+  size_t kept = 0;
+  for (size_t i = 0, n = items.size(); i < n; ++i) {
+    if (!detail::SlotAlive(slots[i])) continue;
+    if (kept != i) {
+      items[kept] = std::move(items[i]);
+      slots[kept] = slots[i];
+    }
+    ++kept;
+  }
+  items.resize(kept);
+  slots.resize(kept);
+}
+}  // namespace
 
 void Engine::ProcessDestroyQueue() {
   if (destroyObjects_.empty() && destroyComponents_.empty()) return;
@@ -248,7 +278,8 @@ void Engine::CompactLists() {
   std::erase_if(pendingStart_, dead);
   std::erase_if(particles_, [](ParticleSystem* p) { return p == nullptr; });
   std::erase_if(animators_, [](Animator* a) { return a == nullptr; });
-  std::erase_if(drawables_, dead);
+  if (drawablesDestroyed_) DropReleased(drawables_, drawableSlots_);
+  drawablesDestroyed_ = false;
   std::erase_if(canvases_, dead);
   // Memory is freed only at the end of a frame or load: outside one (a test driving objects
   // directly) the caller may still hold a reference to what was just destroyed, for instance
@@ -265,8 +296,7 @@ void Engine::CompactLists() {
     if (!o->transform_->destroyed_)
       std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   partlyDestroyed_.clear();
-  if (objectsDestroyed_)
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->transform_->destroyed_; });
+  if (objectsDestroyed_) DropReleased(objects_, objectSlots_);
   objectsDestroyed_ = false;
 }
 

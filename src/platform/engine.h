@@ -222,6 +222,9 @@ class Engine {
   int screenW_ = 1080, screenH_ = 1920;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  // The slots of objects_ and drawables_, entry for entry: the end of a frame finds what went
+  // from the slot table alone instead of visiting every live object and drawing component.
+  std::vector<detail::Slot> objectSlots_, drawableSlots_;
   // Components with a frame step, and with an after-frame step; creation order.
   std::vector<Component*> updaters_, lateUpdaters_;
   std::vector<Component*> pendingAwake_;
@@ -245,6 +248,7 @@ class Engine {
   bool loading_ = false;
   bool listsDirty_ = false;
   bool objectsDestroyed_ = false;  // some not yet freed
+  bool drawablesDestroyed_ = false;  // some still listed
   bool freePending_ = false;  // destroyed outside a frame, memory not yet freed
   uint64_t orderCounter_ = 0;
   DrawList drawList_;

@@ -92,9 +92,7 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::ParentPoint(Vec3 local) const { return parent_->TransformPoint(local); }
 
-void Transform::SetPosition(Vec3 world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+Vec3 Transform::ParentLocal(Vec3 world) const { return parent_->InverseTransformPoint(world); }
 
 Vec3 Transform::ChainScale() const { return Mul(parent_->lossyScale(), localScale); }
 

@@ -173,7 +173,7 @@ class Transform final : public Component {
 
   // World values; a root's are its own (inline: most objects of a busy frame are roots).
   Vec3 position() const { return parent_ ? ParentPoint(localPosition) : localPosition; }
-  void SetPosition(Vec3 world);
+  void SetPosition(Vec3 world) { localPosition = parent_ ? ParentLocal(world) : world; }
   Vec3 lossyScale() const { return parent_ ? ChainScale() : localScale; }  // product of the chain
   float rotation() const { return parent_ ? parent_->rotation() + localRotation : localRotation; }  // degrees
 
@@ -191,6 +191,7 @@ class Transform final : public Component {
   friend class Engine;
   friend class GameObject;
   Vec3 ParentPoint(Vec3 local) const;
+  Vec3 ParentLocal(Vec3 world) const;
   Vec3 ChainScale() const;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

@@ -6,11 +6,9 @@
 
 namespace game {
 
-void Movement::Step(eng::Transform& t, float x, float y, float speed) {
-  float s = eng::Time::deltaTime() * speed;
-  eng::Vec3 p = t.position();
-  t.SetPosition({p.x + x * s, p.y + y * s, p.z + 0 * s});
-}
+float Movement::Distance(float speed) { return eng::Time::deltaTime() * speed; }
+
+void Movement::Step(eng::Transform& t, float x, float y, float speed) { Advance(t, x, y, Distance(speed)); }
 
 void Movement::Move(Bullet& bullet, float speed) {
   Step(bullet.Transform ? *bullet.Transform : bullet.transform(), bullet.Horizontal, bullet.Vertical, speed);

@@ -32,10 +32,15 @@ void BulletController::Awake() {
 
 void BulletController::Update() {
   if (!GameStateController::IsGame()) return;
-  DestroyBullet();
+  // The bullets already flying are moved in the same pass that drops the queued ones, so each
+  // is reached once a frame; the volley then made moves its own new bullets. Moving before or
+  // after the volley is the same: a volley reads the ship and the turrets, never a bullet.
+  const float distance = Movement::Distance(_bulletSpeed);
+  MoveBullets(distance);
+  const size_t flying = _bullets.size();
   Timer();
-  for (size_t i = 0; i < _bullets.size(); ++i)
-    if (Bullet* b = _bullets[i].get()) Movement::Move(*b, _bulletSpeed);
+  for (size_t i = flying; i < _bullets.size(); ++i)
+    if (Bullet* b = _bullets[i].get()) Move(*b, distance);
 }
 
 void BulletController::AddBulletForDestroy(Bullet& bullet) {
@@ -106,19 +111,28 @@ void BulletController::SpawnTurelBullet() {
   }
 }
 
-void BulletController::DestroyBullet() {
-  if (_bulletForDestroy.empty()) return;
-  // One pass over the live list: a bullet stands in it once, so dropping every queued one (and
-  // every one destroyed elsewhere) is the same as removing each queued entry in turn, without
-  // a walk of the whole list per queued bullet. Queued ones carry a mark, so the pass looks
-  // nothing up.
-  std::erase_if(_bullets, [](const eng::Ref<Bullet>& b) {
-    const Bullet* bullet = b.get();
-    return !bullet || bullet->QueuedForDestroy;
-  });
+void BulletController::MoveBullets(float distance) {
+  // One pass over the live list: a bullet stands in it once, so dropping every queued one (and,
+  // when any is queued, every one destroyed elsewhere) is the same as removing each queued
+  // entry in turn. Queued ones carry a mark, read where the bullet is reached to move it.
+  const bool sweep = !_bulletForDestroy.empty();
+  size_t kept = 0;
+  for (size_t i = 0, n = _bullets.size(); i < n; ++i) {
+    Bullet* b = _bullets[i].get();
+    if (sweep && (!b || b->QueuedForDestroy)) continue;
+    if (b) Move(*b, distance);
+    if (kept != i) _bullets[kept] = _bullets[i];
+    ++kept;
+  }
+  _bullets.resize(kept);
+  if (!sweep) return;
   for (const eng::Ref<Bullet>& b : _bulletForDestroy)
     if (Bullet* bullet = b.get()) engine().Destroy(bullet->gameObject());
   _bulletForDestroy.clear();
+}
+
+void BulletController::Move(Bullet& b, float distance) {
+  Movement::Advance(b.Transform ? *b.Transform : b.transform(), b.Horizontal, b.Vertical, distance);
 }
 
 }  // namespace game

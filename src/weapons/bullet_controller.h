@@ -48,7 +48,9 @@ class BulletController : public Singleton<BulletController> {
   void Timer();
   void SpawnBullet();
   void SpawnTurelBullet();
-  void DestroyBullet();
+  // Drops the queued bullets and moves the rest by `distance`.
+  void MoveBullets(float distance);
+  static void Move(Bullet& b, float distance);
 
   std::vector<eng::Ref<eng::Transform>>* _turels = nullptr;  // the ship's own turret list
   eng::Ref<TurelMovement> _turelsOwner;                      // whose list it is
