@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/text_cache.h"
@@ -285,5 +287,56 @@ TEST(DrawPng, ShapesAreWholeWhenTheirSpritesFillTheTextureMidFrame) {
       for (int x = i % n * cell; x < (i % n + 1) * cell; ++x) sum += out.Pixel(x, y).r;
     const double r = 100 + 0.25 * i;
     EXPECT_NEAR(sum, 3.14159265 * r * r, 10) << "disc " << i;
+  }
+}
+
+TEST(DrawPng, LargeRoundedBoxesLookLikeSmallOnesWidened) {
+  // Boxes too large for one sprite are put together from corners, edges and plain fills; each
+  // quarter must be the picture a smaller box of the same corners gets as one sprite: the
+  // corner arcs, the outline on every side, the fringe and the gradient, over a coloured ground.
+  struct Case {
+    const char* what;
+    float w, h, bigW, bigH;
+    bool shaded;
+  };
+  const Case cases[] = {
+      {"wider, shaded", 200, 240, 440, 240, true},
+      {"taller", 200, 240, 200, 460, false},
+      {"both", 120, 120, 500, 470, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const float x = 10.3f, y = 10.6f, bigX = x + c.w + 20;
+    DrawList list;
+    list.width = static_cast<int>(bigX + c.bigW + 10);
+    list.height = static_cast<int>(y + std::max(c.h, c.bigH) + 10);
+    list.clear = Color::Hex(0x204060);
+    for (auto [bx, bw, bh] : {std::tuple{x, c.w, c.h}, std::tuple{bigX, c.bigW, c.bigH}}) {
+      DrawCmd& d = list.AddRect({bx, y, bw, bh}, Color(0.6f, 0.8f, 0.2f, 0.8f), 30);
+      d.stroke = Color::Hex(0xFFE080);
+      d.strokeWidth = 3.5f;
+      d.gradient = c.shaded;
+      d.color2 = c.shaded ? Color(0.2f, 0.3f, 0.9f, 0.8f) : d.color;
+    }
+    OffscreenRenderer out(list.width, list.height, CUBEFALL_FONT_PATH);
+    out.Draw(list);
+    // Each quarter of the small box against the same corner of the large one, with a margin
+    // for the fringe.
+    const int hw = static_cast<int>(c.w / 2), hh = static_cast<int>(c.h / 2), m = 3;
+    const int dx = static_cast<int>(c.bigW - c.w), dy = static_cast<int>(c.bigH - c.h), shift = static_cast<int>(bigX - x);
+    int off = 0;
+    float worst = 0;
+    for (int qy = 0; qy < 2; ++qy)
+      for (int qx = 0; qx < 2; ++qx)
+        for (int j = -m; j < hh; ++j)
+          for (int i = -m; i < hw; ++i) {
+            const int sx = qx ? static_cast<int>(x + c.w) - 1 - i : static_cast<int>(x) + i;
+            const int sy = qy ? static_cast<int>(y + c.h) - 1 - j : static_cast<int>(y) + j;
+            const Color a = out.Pixel(sx, sy), b = out.Pixel(sx + shift + qx * dx, sy + qy * dy);
+            const float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+            worst = std::max(worst, d);
+            if (d > 2.5f / 255) ++off;
+          }
+    EXPECT_EQ(off, 0) << "largest difference " << worst * 255;
   }
 }

@@ -246,15 +246,7 @@ bool DrawExecutor::PixelRect(const DrawCmd& c, Vec2 tl, float w, float h) {
   const int x = static_cast<int>(std::lround(tl.x)), y = static_cast<int>(std::lround(tl.y));
   const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
   const SDL_Color top = ToSdl(c.color), bottom = ToSdl(c.gradient ? c.color2 : c.color);
-  auto fill = [&](SDL_Color col, int y0, int rows) {
-    if (col.a == 0 || rows <= 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD
-                                          : col.a == 255 ? SDL_BLENDMODE_NONE
-                                                         : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-    SDL_Rect r{x, y0, iw, rows};
-    SDL_RenderFillRect(renderer_, &r);
-  };
+  auto fill = [&](SDL_Color col, int y0, int rows) { FillPixels(col, x, y0, iw, rows); };
   if (!c.gradient || (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a)) {
     fill(top, y, ih);
   } else {
@@ -291,15 +283,8 @@ bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
   const int ix1 = static_cast<int>(std::floor(x1)), iy1 = static_cast<int>(std::floor(y1));
   const SDL_Color col = ToSdl(c.color);
   auto fill = [&](int x, int y, int fw, int fh, float cover) {
-    if (fw <= 0 || fh <= 0) return;
     const auto a = static_cast<Uint8>(std::lround(col.a * std::clamp(cover, 0.f, 1.f)));
-    if (a == 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD
-                                          : a == 255 ? SDL_BLENDMODE_NONE
-                                                     : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, a);
-    SDL_Rect r{x, y, fw, fh};
-    SDL_RenderFillRect(renderer_, &r);
+    FillPixels({col.r, col.g, col.b, a}, x, y, fw, fh);
   };
   const float left = static_cast<float>(ix0) - x0, right = x1 - static_cast<float>(ix1);
   const float top = static_cast<float>(iy0) - y0, bottom = y1 - static_cast<float>(iy1);
@@ -315,6 +300,99 @@ bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
   fill(ix1, iy1, 1, 1, right * bottom);
   SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   return true;
+}
+
+void DrawExecutor::FillPixels(SDL_Color col, int x, int y, int w, int h) {
+  if (col.a == 0 || w <= 0 || h <= 0) return;
+  SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD
+                                        : col.a == 255 ? SDL_BLENDMODE_NONE
+                                                       : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+  SDL_Rect r{x, y, w, h};
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+bool DrawExecutor::NinePart(const DrawCmd& c, Vec2 tl, float w, float h, float radius, float strokeWidth) {
+  // A box too large for one sprite (panels, cards on a phone): corners baked as sprites, the
+  // edges as one baked row or column stretched along them, the inside as plain fills, one band
+  // per 8-bit colour of its gradient. Away from the corners a row of the edge depends only on
+  // the distance to that edge, so the picture is the one sprite baking would give.
+  if (c.rotation != 0 || !atlas_.ok()) return false;
+  auto quarter = [](float v) { return std::round(v * 4.f) / 4.f; };
+  const float X0 = quarter(tl.x + spriteShift_), Y0 = quarter(tl.y + spriteShift_);
+  const float X1 = quarter(tl.x + w + spriteShift_), Y1 = quarter(tl.y + h + spriteShift_);
+  const SDL_Color stroke = ToSdl(c.stroke);
+  if (stroke.a == 0) strokeWidth = 0;
+  // Beyond `m` from an edge nothing of the corner, the outline or the fringe is left.
+  const float m = std::max(radius, (strokeWidth > 0 ? std::max(strokeWidth, 0.51f) : 0.f) + 1.5f);
+  const int px0 = static_cast<int>(std::floor(X0)) - 1, px1 = static_cast<int>(std::ceil(X1)) + 1;
+  const int py0 = static_cast<int>(std::floor(Y0)) - 1, py1 = static_cast<int>(std::ceil(Y1)) + 1;
+  // First pixel (column or row) whose centre lies at least m inside the near edge, and the
+  // first past the far one.
+  const int cL = static_cast<int>(std::ceil(X0 + m - 0.5f)), cR = static_cast<int>(std::floor(X1 - m - 0.5f)) + 1;
+  const int rT = static_cast<int>(std::ceil(Y0 + m - 0.5f)), rB = static_cast<int>(std::floor(Y1 - m - 0.5f)) + 1;
+  if (cR - cL < 2 || rB - rT < 2) return false;
+  if (cL - px0 + 2 > SpriteAtlas::kMaxSprite || rT - py0 + 2 > SpriteAtlas::kMaxSprite) return false;
+  Flush();
+
+  BoxPiece base;
+  base.radius = radius;
+  base.fill = ToSdl(c.color);
+  base.gradient = c.gradient;
+  base.fill2 = ToSdl(c.gradient ? c.color2 : c.color);
+  base.stroke = stroke;
+  base.strokeWidth = strokeWidth;
+  base.additive = additive_;
+  // A piece covering target pixels [x, x + pw) x [y, y + ph), copied stretched over
+  // [x, x + dw) x [y, y + dh).
+  auto piece = [&](BoxPiece p, int x, int y, int pw, int ph, int dw, int dh) {
+    p.w = pw;
+    p.h = ph;
+    p.x0 += X0 - static_cast<float>(x);
+    p.x1 += X1 - static_cast<float>(x);
+    p.y0 += Y0 - static_cast<float>(y);
+    p.y1 += Y1 - static_cast<float>(y);
+    p.gy0 = Y0 - static_cast<float>(y);
+    p.gy1 = Y1 - static_cast<float>(y);
+    SpriteAtlas::Placed at;
+    if (!atlas_.PlacePiece(p, at)) return false;
+    Copy(at, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + dw), static_cast<float>(y + dh),
+         {255, 255, 255, 255});
+    return true;
+  };
+  // The middle rows and the top and bottom columns: the box reaches far past the piece along
+  // the edge, so the piece is the same wherever along it it is cut.
+  const float far = 2 * m + 8;
+  BoxPiece across = base;  // a column of the top or bottom edge
+  across.x0 = static_cast<float>(cL) - far - X0;
+  across.x1 = static_cast<float>(cL) + far + 1 - X1;
+  const int wl = cL - px0, wr = px1 - cR, ht = rT - py0, hb = py1 - rB;
+  bool ok = piece(base, px0, py0, wl, ht, wl, ht) && piece(base, cR, py0, wr, ht, wr, ht) &&
+            piece(base, px0, rB, wl, hb, wl, hb) && piece(base, cR, rB, wr, hb, wr, hb) &&
+            piece(across, cL, py0, 1, ht, cR - cL, ht) && piece(across, cL, rB, 1, hb, cR - cL, hb);
+  // The middle rows, in bands of one colour.
+  const float boxH = std::max(Y1 - Y0, 1e-3f);
+  auto colourAt = [&](int row) {
+    return c.gradient ? GradientAt(base.fill, base.fill2, (static_cast<float>(row) + 0.5f - Y0) / boxH) : base.fill;
+  };
+  SDL_Color band = colourAt(rT);
+  for (int start = rT, row = rT + 1; ok && row <= rB; ++row) {
+    const SDL_Color next = row < rB ? colourAt(row) : SDL_Color{0, 0, 0, 0};
+    if (row < rB && next.r == band.r && next.g == band.g && next.b == band.b && next.a == band.a) continue;
+    BoxPiece side = base;  // one row of the left or right edge, in the band's colour
+    side.gradient = false;
+    side.fill = band;
+    side.y0 = static_cast<float>(start) - far - Y0;
+    side.y1 = static_cast<float>(start) + far + 1 - Y1;
+    ok = piece(side, px0, start, wl, 1, wl, row - start) && piece(side, cR, start, wr, 1, wr, row - start);
+    FillPixels(band, cL, start, cR - cL, row - start);
+    start = row;
+    band = next;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  // A piece fails only when the texture fills a second time in one frame; the box is then
+  // drawn again as geometry, over what was placed of it (one frame's blemish).
+  return ok;
 }
 
 void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
@@ -338,6 +416,7 @@ void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
     s.strokeWidth = c.strokeWidth * t.scale;
     s.tinted = tint_ && !s.gradient && !(s.strokeWidth > 0 && s.stroke.a > 0);
     if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f}, s.fill)) return;
+    if (NinePart(c, tl, w, h, s.radius, s.strokeWidth)) return;
   }
   path_.clear();
   if (r < 0.5f) {

@@ -1,5 +1,6 @@
 // Executes an eng::DrawList with an SDL_Renderer. Rectangles, discs and lines up to a few
-// hundred pixels are copied from a texture of baked sprites (see SpriteAtlas); larger shapes and
+// hundred pixels are copied from a texture of baked sprites (see SpriteAtlas); larger upright
+// boxes are put together from baked corners and edges and plain fills; other large shapes and
 // polygons are antialiased triangle geometry (a one-pixel fading fringe around every outline);
 // text goes through a texture cache.
 //
@@ -42,6 +43,9 @@ class DrawExecutor {
   void Rect(const DrawCmd& c, const Xform& t);
   bool PixelRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
   bool FractionalRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
+  bool NinePart(const DrawCmd& c, Vec2 topLeft, float w, float h, float radius, float strokeWidth);
+  // Fills target pixels with one colour, in the blend mode of the batch (opaque fills replace).
+  void FillPixels(SDL_Color col, int x, int y, int w, int h);
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);

@@ -55,13 +55,38 @@ float Segment(float along, float across, float halfLength, float halfThick) {
 }
 
 // A fill with an outline inside its edge; the outline's inner edge fades over a pixel too.
-Premul Filled(float dist, float span, Premul fill, const SpriteShape& s) {
-  if (s.strokeWidth > 0 && s.stroke.a > 0) {
-    float inset = std::max(s.strokeWidth, 0.51f);
-    fill = Mix(P(s.stroke), fill, Cover(dist + inset, span));
+Premul Filled(float dist, float span, Premul fill, SDL_Color stroke, float strokeWidth) {
+  if (strokeWidth > 0 && stroke.a > 0) {
+    float inset = std::max(strokeWidth, 0.51f);
+    fill = Mix(P(stroke), fill, Cover(dist + inset, span));
   }
   float c = Cover(dist, span);
   return {fill.r * c, fill.g * c, fill.b * c, fill.a * c};
+}
+Premul Filled(float dist, float span, Premul fill, const SpriteShape& s) {
+  return Filled(dist, span, fill, s.stroke, s.strokeWidth);
+}
+
+// A pixel is wider across a slanted edge than across an upright one (up to the diagonal): the
+// fade spans the pixel's own width along the edge's normal, as its covered area does.
+template <typename F>
+float Span(F outer, float px, float py, float d) {
+  if (d <= -2) return 1;
+  const float gx = outer(px + 0.25f, py) - outer(px - 0.25f, py), gy = outer(px, py + 0.25f) - outer(px, py - 0.25f);
+  const float g = std::sqrt(gx * gx + gy * gy);
+  return g > 1e-4f ? std::clamp((std::fabs(gx) + std::fabs(gy)) / g, 1.f, 1.4143f) : 1.f;
+}
+
+uint32_t Argb(Premul col) {
+  const float a = std::min(col.a, 1.f);
+  if (a <= 0) return 0;
+  auto ch = [a](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v / a, 0.f, 1.f) * 255.f)); };
+  const uint32_t A = static_cast<uint32_t>(std::lround(a * 255.f));
+  return (A << 24) | (ch(col.r) << 16) | (ch(col.g) << 8) | ch(col.b);
+}
+// Exact colour (pieces meet plain fills of the same colour, so no rounding of the opacity).
+int32_t PackExact(SDL_Color c) {
+  return static_cast<int32_t>((uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
 }
 
 }  // namespace
@@ -185,26 +210,101 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
     q.strokeWidth = DeQ(key.v[8]);
     q.inner = DeQ(key.v[9]);
     Sprite sp{};
-    if (!Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp)) {
-      if (resetThisFrame_) return false;
-      // Full: start over, once a frame at most. The copies queued so far go to the renderer
-      // first, and SDL draws them before it lets the texture change.
-      resetThisFrame_ = true;
-      if (beforeReset_) beforeReset_();
-      Reset();
-      if (!Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp)) return false;
-    }
+    if (!BakeOrReset([&] { return Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp); }))
+      return false;
     it = sprites_.emplace(key, sp).first;
   }
   const Sprite& sp = it->second;
+  Fill(out, sp);
   out.x = static_cast<int>(ix) - sp.ox;
   out.y = static_cast<int>(iy) - sp.oy;
+  return true;
+}
+
+template <typename F>
+bool SpriteAtlas::BakeOrReset(F bake) {
+  if (bake()) return true;
+  if (resetThisFrame_) return false;
+  // Full: start over, once a frame at most. The copies queued so far go to the renderer first,
+  // and SDL draws them before it lets the texture change.
+  resetThisFrame_ = true;
+  if (beforeReset_) beforeReset_();
+  Reset();
+  return bake();
+}
+
+void SpriteAtlas::Fill(Placed& out, const Sprite& sp) const {
+  out.x = out.y = 0;
   out.w = sp.w;
   out.h = sp.h;
   out.u0 = static_cast<float>(sp.x) / kSize;
   out.v0 = static_cast<float>(sp.y) / kSize;
   out.u1 = static_cast<float>(sp.x + sp.w) / kSize;
   out.v1 = static_cast<float>(sp.y + sp.h) / kSize;
+}
+
+bool SpriteAtlas::PlacePiece(const BoxPiece& p, Placed& out) {
+  if (!texture_ || p.w <= 0 || p.h <= 0 || p.w + 2 > kSize || p.h + 2 > kSize) return false;
+  Key key{};
+  const bool outline = p.strokeWidth > 0 && p.stroke.a > 0;
+  key.v[0] = 8 | (p.additive << 4) | (p.gradient << 6);
+  key.v[1] = p.w | (p.h << 16);
+  key.v[2] = Q(p.x0);
+  key.v[3] = Q(p.y0);
+  key.v[4] = Q(p.x1);
+  key.v[5] = Q(p.y1);
+  key.v[6] = Q(p.radius);
+  key.v[7] = PackExact(p.fill);
+  key.v[8] = p.gradient ? PackExact(p.fill2) : 0;
+  key.v[9] = p.gradient ? Q(p.gy0) : 0;
+  key.v[10] = p.gradient ? Q(p.gy1) : 0;
+  key.v[11] = outline ? PackExact(p.stroke) : 0;
+  key.v[12] = outline ? Q(p.strokeWidth) : 0;
+  auto it = sprites_.find(key);
+  if (it == sprites_.end()) {
+    // From the key's own values, as for shapes.
+    BoxPiece q = p;
+    q.x0 = DeQ(key.v[2]);
+    q.y0 = DeQ(key.v[3]);
+    q.x1 = DeQ(key.v[4]);
+    q.y1 = DeQ(key.v[5]);
+    q.radius = DeQ(key.v[6]);
+    q.gy0 = DeQ(key.v[9]);
+    q.gy1 = DeQ(key.v[10]);
+    q.strokeWidth = DeQ(key.v[12]);
+    if (!outline) q.stroke = {0, 0, 0, 0};
+    Sprite sp{};
+    if (!BakeOrReset([&] { return BakePiece(q, sp); })) return false;
+    it = sprites_.emplace(key, sp).first;
+  }
+  Fill(out, it->second);
+  return true;
+}
+
+bool SpriteAtlas::BakePiece(const BoxPiece& p, Sprite& out) {
+  int ax = 0, ay = 0;
+  if (!Allocate(p.w + 2, p.h + 2, ax, ay)) return false;
+  const int pw = p.w + 2;
+  pixels_.assign(static_cast<size_t>(pw) * (p.h + 2), 0);
+  const float cx = (p.x0 + p.x1) * 0.5f, cy = (p.y0 + p.y1) * 0.5f;
+  const float hw = (p.x1 - p.x0) * 0.5f, hh = (p.y1 - p.y0) * 0.5f;
+  const float radius = std::clamp(p.radius, 0.f, std::min(hw, hh));
+  auto outer = [&](float px, float py) { return RoundBox(px - cx, py - cy, hw, hh, radius); };
+  const float gh = std::max(p.gy1 - p.gy0, 1e-3f);
+  for (int j = 0; j < p.h; ++j) {
+    const float py = static_cast<float>(j) + 0.5f;
+    const Premul fill = P(p.gradient ? GradientAt(p.fill, p.fill2, (py - p.gy0) / gh) : p.fill);
+    for (int i = 0; i < p.w; ++i) {
+      const float px = static_cast<float>(i) + 0.5f;
+      const float d = outer(px, py);
+      if (d > 1) continue;
+      pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] =
+          Argb(Filled(d, Span(outer, px, py, d), fill, p.stroke, p.strokeWidth));
+    }
+  }
+  SDL_Rect r{ax, ay, pw, p.h + 2};
+  SDL_UpdateTexture(texture_, &r, pixels_.data(), pw * 4);
+  out = {ax + 1, ay + 1, p.w, p.h, 0, 0};
   return true;
 }
 
@@ -251,14 +351,7 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
       const float px = static_cast<float>(i) + 0.5f - ccx, py = static_cast<float>(j) + 0.5f - ccy;
       const float d = outer(px, py);
       if (d > 1) continue;
-      // A pixel is wider across a slanted edge than across an upright one (up to the diagonal):
-      // the fade spans the pixel's own width along the edge's normal, as its covered area does.
-      float span = 1;
-      if (d > -2) {
-        const float gx = outer(px + 0.25f, py) - outer(px - 0.25f, py), gy = outer(px, py + 0.25f) - outer(px, py - 0.25f);
-        const float g = std::sqrt(gx * gx + gy * gy);
-        if (g > 1e-4f) span = std::clamp((std::fabs(gx) + std::fabs(gy)) / g, 1.f, 1.4143f);
-      }
+      const float span = Span(outer, px, py, d);
       Premul col;
       if (s.kind == SpriteShape::Kind::Box) {
         Premul f = fill;
@@ -277,11 +370,7 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
           col = s.additive ? Add(col, in) : Over(in, col);
         }
       }
-      const float a = std::min(col.a, 1.f);
-      if (a <= 0) continue;
-      auto ch = [a](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v / a, 0.f, 1.f) * 255.f)); };
-      const uint32_t A = static_cast<uint32_t>(std::lround(a * 255.f));
-      pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] = (A << 24) | (ch(col.r) << 16) | (ch(col.g) << 8) | ch(col.b);
+      pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] = Argb(col);
     }
   SDL_Rect r{ax, ay, pw, h + 2};
   SDL_UpdateTexture(texture_, &r, pixels_.data(), pw * 4);

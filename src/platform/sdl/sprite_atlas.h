@@ -41,6 +41,32 @@ struct SpriteShape {
   SDL_Color innerColour{0, 0, 0, 0};
 };
 
+// A window of a large upright rounded box, baked in its colours: a corner, or one row or column
+// of an edge that the executor stretches along the box. Coordinates are pixels from the piece's
+// top-left corner; the box and its gradient may reach far outside the piece.
+struct BoxPiece {
+  int w = 0, h = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the box's edges
+  float radius = 0;
+  SDL_Color fill{255, 255, 255, 255};
+  bool gradient = false;  // from fill at gy0 to fill2 at gy1
+  SDL_Color fill2{255, 255, 255, 255};
+  float gy0 = 0, gy1 = 0;
+  SDL_Color stroke{0, 0, 0, 0};
+  float strokeWidth = 0;
+  bool additive = false;
+};
+
+// The colour of a vertical gradient a share k of the way down, as the executor's bands and the
+// pieces both use it (8-bit channels mixed straight).
+inline SDL_Color GradientAt(SDL_Color top, SDL_Color bottom, float k) {
+  k = k < 0 ? 0.f : k > 1 ? 1.f : k;
+  auto mix = [k](Uint8 a, Uint8 b) {
+    return static_cast<Uint8>(static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * k + 0.5f));
+  };
+  return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
+}
+
 class SpriteAtlas {
  public:
   static constexpr int kSize = 2048;
@@ -59,6 +85,9 @@ class SpriteAtlas {
   // Where to copy the shape centred at `centre`; false when it is too large or cannot be baked
   // now (the texture filled up once already this frame).
   bool Place(const SpriteShape& s, float cx, float cy, Placed& out);
+  // Texture coordinates of a baked box piece (x and y of `out` are left at 0: the caller
+  // knows where it goes); false as for Place.
+  bool PlacePiece(const BoxPiece& p, Placed& out);
   // Texture coordinates of an opaque white texel, for plain geometry in the same batch.
   float whiteU() const { return whiteU_; }
   float whiteV() const { return whiteV_; }
@@ -85,6 +114,11 @@ class SpriteAtlas {
   };
   Key MakeKey(const SpriteShape& s, int phaseX, int phaseY) const;
   bool Bake(const SpriteShape& s, float fx, float fy, Sprite& out);
+  bool BakePiece(const BoxPiece& p, Sprite& out);
+  // Bakes with one start-over of the texture when it is full (once a frame at most).
+  template <typename F>
+  bool BakeOrReset(F bake);
+  void Fill(Placed& out, const Sprite& sp) const;
   bool Allocate(int w, int h, int& x, int& y);
   void Reset();
 
