@@ -157,6 +157,7 @@ void Engine::Destroy(GameObject& obj) {
     return;
   }
   obj.destroyRequested_ = true;
+  physics_.Refresh(obj);
   destroyObjects_.push_back(&obj);
 }
 
@@ -177,6 +178,7 @@ void Engine::Destroy(Component& c) {
 
 void Engine::DestroyImmediate(GameObject& obj) {
   obj.destroyRequested_ = true;
+  physics_.Refresh(obj);
   destroyObjects_.push_back(&obj);
   ProcessDestroyQueue();
 }
@@ -217,6 +219,7 @@ void Engine::DestroyObjectNow(GameObject& obj) {
 
 void Engine::MarkDestroyed(Component& c) {
   c.destroyed_ = true;
+  if (c.kind() == ComponentKind::Collider) physics_.Gone(static_cast<BoxCollider&>(c));
   c.owner_->Forget(c);
   switch (c.kind()) {
     case ComponentKind::Sprite:

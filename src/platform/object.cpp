@@ -129,6 +129,7 @@ void GameObject::RefreshActiveInHierarchy() {
   // A subtree whose root keeps its state keeps it throughout.
   if (value == activeInHierarchy_) return;
   activeInHierarchy_ = value;
+  engine_->physics().Refresh(*this);
   for (Transform* child : transform_->children()) child->gameObject().RefreshActiveInHierarchy();
 }
 
@@ -143,7 +144,10 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component& ref = *c;
   ref.owner_ = this;
   components_.push_back(std::move(c));
-  if (ref.receivesCallbacks_ && ref.hearsContacts_) hearsContacts_ = true;
+  if (ref.receivesCallbacks_ && ref.hearsContacts_ && !hearsContacts_) {
+    hearsContacts_ = true;
+    engine_->physics().Refresh(*this);
+  }
   Remember(ref);
   engine_->AttachComponent(*this, ref);
 }

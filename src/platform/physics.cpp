@@ -86,7 +86,34 @@ inline int CellOf(float v, float origin, float inv, int n) {
 }
 }  // namespace
 
-Physics::Info Physics::InfoOf(BoxCollider* c) { return {c, &c->gameObject(), &c->transform(), c->slot()}; }
+Physics::Info Physics::InfoOf(BoxCollider* c) {
+  const GameObject& g = c->gameObject();
+  return {c,
+          &c->gameObject(),
+          &c->transform(),
+          detail::SlotAlive(c->slot()),
+          !g.IsDestroyRequested() && g.activeInHierarchy(),
+          g.hearsContacts_};
+}
+
+// A collider's record, if it has one yet (one attached since the last step gets it then).
+Physics::Info* Physics::RecordOf(const BoxCollider& c) {
+  return c.listIndex_ < info_.size() && info_[c.listIndex_].collider == &c ? &info_[c.listIndex_] : nullptr;
+}
+
+void Physics::Refresh(const GameObject& g) {
+  if (!g.Part(ComponentKind::Collider)) return;
+  for (const auto& comp : g.components())
+    if (comp->kind() == ComponentKind::Collider)
+      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
+        in->listening = !g.IsDestroyRequested() && g.activeInHierarchy();
+        in->hears = g.hearsContacts_;
+      }
+}
+
+void Physics::Gone(const BoxCollider& c) {
+  if (Info* in = RecordOf(c)) in->live = false;
+}
 
 void Physics::Maintain() {
   const size_t n = colliders_.size();
@@ -256,38 +283,49 @@ template <bool Same>
 void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count) {
   // Each candidate is written and kept only if it meets: no branch to mispredict on whether
   // boxes overlap. A walker meets each member once at most: that many places and one to write
-  // the last candidate into suffice.
+  // the last candidate into suffice. Everything the loop reads is held in locals, so stores to
+  // the output cannot make it read the grid's fields again.
   const size_t most = g.boxes.size();
+  const Grid::Entry* const entries = g.entries.data();
+  const uint32_t* const start = g.start.data();
+  const float ox = g.originX, oy = g.originY, inv = g.inv, ex = g.endX, ey = g.endY;
+  const int nx = g.nx, ny = g.ny;
+  const Aabb* const boxes = walk.boxes.data();
+  const uint32_t* const dense = walk.dense.data();
+  const size_t walkers = walk.boxes.size();
   size_t n = count;
-  auto room = [&] {
-    if (out.size() < n + most + 1) out.resize(std::max(out.size() * 2, n + most + 1));
-  };
-  auto take = [&](const Aabb& b, uint64_t self, const Grid::Entry& e, bool once) {
-    const uint64_t other = e.dense;
-    out[n] = self < other ? self << 32 | other : other << 32 | self;
-    n += static_cast<size_t>(once & (!Same || other > self) & Overlap(b, e.box));
-  };
-  for (uint32_t i = 0; i < walk.boxes.size(); ++i) {
-    const Aabb& b = walk.boxes[i];
-    if (b.maxX < g.originX || b.maxY < g.originY || b.minX > g.endX || b.minY > g.endY) continue;
-    const uint64_t self = walk.dense[i];
-    const int x0 = CellOf(b.minX, g.originX, g.inv, g.nx), y0 = CellOf(b.minY, g.originY, g.inv, g.ny);
-    const int x1 = CellOf(b.maxX, g.originX, g.inv, g.nx), y1 = CellOf(b.maxY, g.originY, g.inv, g.ny);
-    room();
+  uint64_t* o = out.data();
+  size_t room = out.size();
+  for (size_t i = 0; i < walkers; ++i) {
+    const Aabb b = boxes[i];
+    if (b.maxX < ox || b.maxY < oy || b.minX > ex || b.minY > ey) continue;
+    const uint64_t self = dense[i];
+    const int x0 = CellOf(b.minX, ox, inv, nx), y0 = CellOf(b.minY, oy, inv, ny);
+    const int x1 = CellOf(b.maxX, ox, inv, nx), y1 = CellOf(b.maxY, oy, inv, ny);
+    if (room < n + most + 1) {
+      out.resize(std::max(room * 2, n + most + 1));
+      o = out.data();
+      room = out.size();
+    }
+    auto take = [&](const Grid::Entry& e, bool once) {
+      const uint64_t other = e.dense;
+      o[n] = self < other ? self << 32 | other : other << 32 | self;
+      n += static_cast<size_t>(once & (!Same || other > self) & Overlap(b, e.box));
+    };
     if (x0 == x1 && y0 == y1) {
       // One cell (the common case for a small box): every pair in it is met once.
-      const size_t c = static_cast<size_t>(y0) * g.nx + x0;
-      for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) take(b, self, g.entries[k], true);
+      const size_t c = static_cast<size_t>(y0) * nx + x0;
+      for (uint32_t k = start[c], end = start[c + 1]; k < end; ++k) take(entries[k], true);
       continue;
     }
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
-        const size_t c = static_cast<size_t>(y) * g.nx + x;
-        for (uint32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
-          const Grid::Entry& e = g.entries[k];
+        const size_t c = static_cast<size_t>(y) * nx + x;
+        for (uint32_t k = start[c], end = start[c + 1]; k < end; ++k) {
+          const Grid::Entry& e = entries[k];
           // A pair sharing several cells is reported in the first cell both boxes cover.
           const int fx = static_cast<int>(e.first & 0xffffu), fy = static_cast<int>(e.first >> 16);
-          take(b, self, e, (std::max(x0, fx) == x) & (std::max(y0, fy) == y));
+          take(e, (std::max(x0, fx) == x) & (std::max(y0, fy) == y));
         }
       }
   }
@@ -361,9 +399,8 @@ void Physics::Send(uint32_t self, uint32_t other, bool enter) {
   // By index: a callback may add components to this object. Components whose classes declare
   // no trigger call would do nothing, so only a call made can end the other side; an object
   // with none of them is not walked at all.
-  const GameObject& g = *info_[self].object;
-  if (!g.hearsContacts_) return;
-  const auto& comps = g.components();
+  if (!info_[self].hears) return;
+  const auto& comps = info_[self].object->components();
   if (!Alive(other)) return;
   for (size_t k = 0; k < comps.size(); ++k) {
     Component* c = comps[k].get();
@@ -376,43 +413,19 @@ void Physics::Send(uint32_t self, uint32_t other, bool enter) {
   }
 }
 
-// Dispatch reads, for both sides of a pair, its record, its slot's generation and its object:
-// scattered reads, asked for ahead in two stages (the record first, then what it points to).
-void Physics::FetchAhead(const std::vector<uint64_t>& list, size_t p) const {
-  constexpr size_t kFar = 16, kNear = 8;
-  if (p + kFar < list.size()) {
-    const uint64_t pr = list[p + kFar];
-    __builtin_prefetch(&info_[pr >> 32]);
-    __builtin_prefetch(&info_[static_cast<uint32_t>(pr)]);
-  }
-  if (p + kNear < list.size()) {
-    const uint64_t pr = list[p + kNear];
-    for (const Info* in : {&info_[pr >> 32], &info_[static_cast<uint32_t>(pr)]}) {
-      if (in->slot.index < detail::gSlots.size) __builtin_prefetch(&detail::gSlots.gens[in->slot.index]);
-      __builtin_prefetch(&in->object->hearsContacts_);
-    }
-  }
-}
-
 void Physics::Dispatch() {
   // Exits first, then entries; each in dispatch order of the pair, the earlier side first.
   for (size_t p = 0; p < exits_.size(); ++p) {
-    FetchAhead(exits_, p);
     const uint64_t pr = exits_[p];
     const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);
     const bool aLive = Alive(i), bLive = Alive(j);
     // A side that was destroyed gets nothing; a side still active hears the end.
-    auto hears = [&](uint32_t d) {
-      const GameObject& g = *info_[d].object;
-      return !g.IsDestroyRequested() && g.activeInHierarchy();
-    };
-    const bool aOk = aLive && hears(i);
-    const bool bOk = bLive && hears(j);
+    const bool aOk = aLive && info_[i].listening;
+    const bool bOk = bLive && info_[j].listening;
     if (aOk && bLive) Send(i, j, false);
     if (bOk && aLive) Send(j, i, false);
   }
   for (size_t p = 0; p < enters_.size(); ++p) {
-    FetchAhead(enters_, p);
     const uint64_t pr = enters_[p];
     const uint32_t i = static_cast<uint32_t>(pr >> 32), j = static_cast<uint32_t>(pr);
     if (!Alive(i) || !Alive(j)) continue;

@@ -65,6 +65,10 @@ class Physics {
   size_t ContactCount() const { return contacts_.size(); }
   // Drops all contact state without callbacks (engine teardown).
   void Reset() { contacts_.clear(); }
+  // The engine's word that an object's active state, destruction request or listeners changed,
+  // or that a collider is destroyed.
+  void Refresh(const GameObject& g);
+  void Gone(const BoxCollider& c);
 
  private:
   friend class BoxCollider;
@@ -100,8 +104,7 @@ class Physics {
   template <bool Same> static void Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);
   void SortPairs(size_t count);
   void Dispatch();
-  void FetchAhead(const std::vector<uint64_t>& list, size_t p) const;
-  bool Alive(uint32_t dense) const { return detail::SlotAlive(info_[dense].slot); }
+  bool Alive(uint32_t dense) const { return info_[dense].live; }
   void Send(uint32_t self, uint32_t other, bool enter);
 
   uint32_t mask_[kLayers];
@@ -111,15 +114,19 @@ class Physics {
   std::vector<uint64_t> contacts_;       // dense pairs (lower << 32 | higher), sorted
   // Per dense index, kept beside colliders_ (an object and its transform stay a collider's for
   // its life): the step reads these side by side rather than chasing every collider, and can
-  // fetch ahead what it will read. The slot outlives the collider, so a freed one reads as gone.
+  // fetch ahead what it will read. The flags are what dispatch asks of a side; the engine keeps
+  // them as they change (Refresh, Gone), so dispatch reads no object that takes no calls.
   struct Info {
     BoxCollider* collider;
     GameObject* object;
     const Transform* transform;
-    detail::Slot slot;
+    bool live;       // the collider is not destroyed (its handle is alive)
+    bool listening;  // its object is active and not being destroyed: it hears an end
+    bool hears;      // its object has a component whose class declares a trigger call
   };
   std::vector<Info> info_;
   static Info InfoOf(BoxCollider* c);
+  Info* RecordOf(const BoxCollider& c);
   // Reused from step to step.
   std::vector<uint32_t> remap_;
   std::vector<uint64_t> pairs_, sorted_, exits_, enters_;
