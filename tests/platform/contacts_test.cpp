@@ -207,3 +207,72 @@ TEST(Contacts, OnlyObjectsThatDeclareTriggerCallsAreCalledAndLateListenersStillH
   h.Step();
   EXPECT_EQ(log, (std::vector<std::string>{"exits~tagger", "bare-exits", "exits~bare", "child-exits", "exits~child"}));
 }
+
+// What a callback does to a third object shows at once in the pairs that follow: deactivated or
+// being destroyed, it hears no end but still hears entries found this step; destroyed at once
+// (outside a frame), it hears nothing and its partners hear no end from it.
+TEST(Contacts, ACallbackChangingAnotherSideShowsInThePairsThatFollow) {
+  enum class Act { Deactivate, DeactivateParent, Destroy, DestroyOutsideFrame };
+  struct Actor : Component {
+    Act act;
+    bool onExit;
+    GameObject* target;
+    Actor(Act a, bool exit, GameObject* t) : act(a), onExit(exit), target(t) {}
+    void Do() {
+      if (!target) return;
+      GameObject* t = target;
+      target = nullptr;
+      if (act == Act::Deactivate) t->SetActive(false);
+      if (act == Act::DeactivateParent) t->transform().parent()->gameObject().SetActive(false);
+      if (act == Act::Destroy || act == Act::DestroyOutsideFrame) engine().Destroy(*t);
+    }
+    void OnTriggerEnter(BoxCollider&) override {
+      if (!onExit) Do();
+    }
+    void OnTriggerExit(BoxCollider&) override {
+      if (onExit) Do();
+    }
+  };
+  struct Case {
+    Act act;
+    bool onExit;
+    std::vector<std::string> want;  // of the step the action happens in
+  };
+  const std::vector<std::string> allIn = {"a+b", "b+a", "a+c", "c+a", "b+c", "c+b"};
+  const Case cases[] = {
+      {Act::Deactivate, false, allIn},
+      {Act::DeactivateParent, false, allIn},
+      {Act::Destroy, false, allIn},
+      {Act::DestroyOutsideFrame, false, {"a+b", "b+a"}},
+      {Act::Deactivate, true, {"a-b", "b-a", "a-c", "b-c"}},
+      {Act::DeactivateParent, true, {"a-b", "b-a", "a-c", "b-c"}},
+      {Act::Destroy, true, {"a-b", "b-a", "a-c", "b-c"}},
+      {Act::DestroyOutsideFrame, true, {"a-b", "b-a"}},
+  };
+  for (const Case& k : cases) {
+    Engine e;
+    Headless h(e);
+    std::vector<std::string> log;
+    auto& a = Box(e, "a", {0, 0}, &log);
+    auto& b = Box(e, "b", {0.3f, 0}, &log);
+    auto& holder = e.CreateObject("holder");
+    auto& c = e.CreateObject("c", &holder.transform());
+    c.transform().localPosition = {0.6f, 0, 0};
+    c.AddComponent<BoxCollider>();
+    c.AddComponent<Rec>(&log);
+    a.AddComponent<Actor>(k.act, k.onExit, &c);
+    const bool outside = k.act == Act::DestroyOutsideFrame;
+    auto step = [&] { outside ? e.physics().Step() : h.Step(); };
+    if (k.onExit) {
+      a.GetComponent<Actor>()->target = nullptr;
+      step();
+      a.GetComponent<Actor>()->target = &c;
+      log.clear();
+      a.transform().localPosition = {-5, 0, 0};
+      b.transform().localPosition = {5, 0, 0};
+      c.transform().localPosition = {0, 5, 0};
+    }
+    step();
+    EXPECT_EQ(log, k.want) << "case " << static_cast<int>(k.act) << (k.onExit ? " on exit" : " on entry");
+  }
+}
