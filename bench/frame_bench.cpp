@@ -8,7 +8,9 @@
 // first reach each count of the table, the next frames are timed one by one.
 //
 // "x real time" is how many frames of 1/60 s the engine frame alone (what `cubefall simulate`
-// runs, no drawing) fits in 1/60 s of wall time.
+// runs, no drawing) fits in 1/60 s of wall time, taken from the mean frame: a simulation pays
+// for its slow frames too (frames in which many bullets die or are made), which the median
+// leaves out.
 //
 //   frame_bench                     this build only
 //   frame_bench --peer OTHER        OTHER (the same program built from another version of the
@@ -76,10 +78,11 @@ fs::path CrowdedData(const fs::path& from) {
 struct Sample {
   int bullets = 0, cubes = 0;
   double frameUs = 0, drawUs = 0;  // medians
+  double frameMeanUs = 0;
   size_t commands = 0;
 };
 
-double RealTime(const Sample& s) { return s.frameUs > 0 ? 1e6 / 60 / s.frameUs : 0; }
+double RealTime(const Sample& s) { return s.frameMeanUs > 0 ? 1e6 / 60 / s.frameMeanUs : 0; }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -141,6 +144,7 @@ std::vector<Sample> Measure(const fs::path& data) {
     s.cubes /= kTimedFrames;
     s.commands /= kTimedFrames;
     s.frameUs = Median(frameUs);
+    for (double us : frameUs) s.frameMeanUs += us / kTimedFrames;
     s.drawUs = Median(drawUs);
     out.push_back(s);
   }
@@ -149,7 +153,8 @@ std::vector<Sample> Measure(const fs::path& data) {
 
 std::string Line(const std::vector<Sample>& v) {
   std::ostringstream os;
-  for (const Sample& s : v) os << s.bullets << ' ' << s.cubes << ' ' << s.frameUs << ' ' << s.drawUs << ' ' << s.commands << ' ';
+  for (const Sample& s : v)
+    os << s.bullets << ' ' << s.cubes << ' ' << s.frameUs << ' ' << s.drawUs << ' ' << s.commands << ' ' << s.frameMeanUs << ' ';
   return os.str();
 }
 
@@ -157,7 +162,7 @@ std::vector<Sample> Parse(const std::string& line) {
   std::istringstream is(line);
   std::vector<Sample> v;
   Sample s;
-  while (is >> s.bullets >> s.cubes >> s.frameUs >> s.drawUs >> s.commands) v.push_back(s);
+  while (is >> s.bullets >> s.cubes >> s.frameUs >> s.drawUs >> s.commands >> s.frameMeanUs) v.push_back(s);
   return v;
 }
 
@@ -184,6 +189,7 @@ std::vector<Sample> Best(const std::vector<std::vector<Sample>>& rounds) {
       }
       best[i].frameUs = std::min(best[i].frameUs, r[i].frameUs);
       best[i].drawUs = std::min(best[i].drawUs, r[i].drawUs);
+      best[i].frameMeanUs = std::min(best[i].frameMeanUs, r[i].frameMeanUs);
     }
   return best;
 }
@@ -225,25 +231,27 @@ int main(int argc, char** argv) {
   const std::vector<Sample> a = Best(mine), b = Best(theirs);
   std::printf("Whole frame, best of %d rounds (medians of %d frames each), microseconds\n\n", rounds, kTimedFrames);
   if (peer.empty()) {
-    std::printf("| bullets | cubes | commands | engine frame | draw list | whole frame | per bullet | x real time |\n");
-    std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+    std::printf("| bullets | cubes | commands | engine frame | draw list | whole frame | per bullet | engine mean | x real time |\n");
+    std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
     for (const Sample& s : a)
-      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | %.3f | %.0f |\n", s.bullets, s.cubes, s.commands, s.frameUs,
-                  s.drawUs, s.frameUs + s.drawUs, (s.frameUs + s.drawUs) / std::max(1, s.bullets), RealTime(s));
+      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | %.3f | %.0f | %.0f |\n", s.bullets, s.cubes, s.commands,
+                  s.frameUs, s.drawUs, s.frameUs + s.drawUs, (s.frameUs + s.drawUs) / std::max(1, s.bullets),
+                  s.frameMeanUs, RealTime(s));
     return 0;
   }
-  std::printf("| bullets | cubes | commands (peer) | engine frame (peer) | draw list (peer) | whole frame (peer) | ratio | x real time (peer) |\n");
-  std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+  std::printf("| bullets | cubes | commands (peer) | engine frame (peer) | draw list (peer) | whole frame (peer) | ratio | engine mean (peer) | x real time (peer) |\n");
+  std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (size_t i = 0; i < a.size(); ++i) {
     const Sample& s = a[i];
     if (i < b.size()) {
       const Sample& p = b[i];
-      std::printf("| %d | %d | %zu (%zu) | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.2f | %.0f (%.0f) |\n", s.bullets,
-                  s.cubes, s.commands, p.commands, s.frameUs, p.frameUs, s.drawUs, p.drawUs, s.frameUs + s.drawUs,
-                  p.frameUs + p.drawUs, (s.frameUs + s.drawUs) / (p.frameUs + p.drawUs), RealTime(s), RealTime(p));
+      std::printf("| %d | %d | %zu (%zu) | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.2f | %.0f (%.0f) | %.0f (%.0f) |\n",
+                  s.bullets, s.cubes, s.commands, p.commands, s.frameUs, p.frameUs, s.drawUs, p.drawUs,
+                  s.frameUs + s.drawUs, p.frameUs + p.drawUs, (s.frameUs + s.drawUs) / (p.frameUs + p.drawUs),
+                  s.frameMeanUs, p.frameMeanUs, RealTime(s), RealTime(p));
     } else {
-      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | | %.0f |\n", s.bullets, s.cubes, s.commands, s.frameUs, s.drawUs,
-                  s.frameUs + s.drawUs, RealTime(s));
+      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | | %.0f | %.0f |\n", s.bullets, s.cubes, s.commands, s.frameUs,
+                  s.drawUs, s.frameUs + s.drawUs, s.frameMeanUs, RealTime(s));
     }
   }
   // The marginal cost of a bullet: the slope between the smallest and the largest count.
