@@ -24,5 +24,9 @@ struct SlotTable {
 inline SlotTable gSlots;
 
 inline bool SlotAlive(Slot s) { return s.gen != 0 && s.index < gSlots.size && gSlots.gens[s.index] == s.gen; }
+// Starts fetching the generation a later SlotAlive(s) reads, for walks over scattered handles.
+inline void PrefetchSlot(Slot s) {
+  if (s.index < gSlots.size) __builtin_prefetch(&gSlots.gens[s.index]);
+}
 
 }  // namespace eng::detail

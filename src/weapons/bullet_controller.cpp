@@ -117,7 +117,18 @@ void BulletController::MoveBullets(float distance) {
   // entry in turn. Queued ones carry a mark, read where the bullet is reached to move it.
   const bool sweep = !_bulletForDestroy.empty();
   size_t kept = 0;
+  // Bullets, their handles' generations and their transforms lie all over memory: each is
+  // fetched some bullets ahead of its move, the transform once its bullet has arrived.
+  constexpr size_t kAhead = 8;
   for (size_t i = 0, n = _bullets.size(); i < n; ++i) {
+    if (i + 3 * kAhead < n) {
+      const eng::Ref<Bullet>& far = _bullets[i + 3 * kAhead];
+      __builtin_prefetch(far.Raw());
+      eng::detail::PrefetchSlot(far.RawSlot());
+    }
+    if (i + kAhead < n)
+      if (const Bullet* next = _bullets[i + kAhead].get(); next && next->Transform)
+        __builtin_prefetch(&next->Transform->localPosition);
     Bullet* b = _bullets[i].get();
     if (sweep && (!b || b->QueuedForDestroy)) continue;
     if (b) Move(*b, distance);
