@@ -180,9 +180,19 @@ void ShapeRegistry::Draw(DrawList& out, ShapeId id, const ShapeArgs& args) {
 
 namespace {
 
+// Starts fetching the memory of a T at p.
+template <class T> void Prefetch(const void* p) {
+  for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(static_cast<const char*>(p) + at);
+}
+
 struct WorldItem {
   int sorting;
   const Component* c;
+  // A sprite is made ready where its component and transform are read first, so the walk
+  // in drawing order reaches nothing but this item.
+  bool ready = false;
+  ShapeId shape = kNoShape;
+  ShapeArgs args;
 };
 
 // Stable by sorting order. A scene uses a handful of sorting orders, so the usual case is a
@@ -294,26 +304,43 @@ void BuildDrawList(Engine& e, DrawList& out) {
     // order, then creation order. Kept between frames to spare the allocations.
     static std::vector<WorldItem> items;
     items.clear();
-    for (const Component* comp : e.drawables()) {
+    const std::vector<Component*>& drawables = e.drawables();
+    const size_t n = drawables.size();
+    // Components, their objects and their transforms lie all over memory: each is fetched some
+    // items ahead, every link once the one before it has arrived.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 3 * kAhead < n) Prefetch<SpriteRenderer>(drawables[i + 3 * kAhead]);
+      if (i + 2 * kAhead < n) Prefetch<GameObject>(&drawables[i + 2 * kAhead]->gameObject());
+      if (i + kAhead < n) Prefetch<Transform>(&drawables[i + kAhead]->transform());
+      const Component* comp = drawables[i];
       const GameObject& o = comp->gameObject();
       if (!comp->enabled || comp->IsDestroyRequested() || o.IsDestroyRequested() || !o.activeInHierarchy() ||
           o.Part(ComponentKind::RectTransform))
         continue;
-      items.push_back({SortingOrder(*comp), comp});
+      if (comp->kind() != ComponentKind::Sprite) {
+        items.push_back({SortingOrder(*comp), comp, false, kNoShape, {}});
+        continue;
+      }
+      auto* s = static_cast<const SpriteRenderer*>(comp);
+      const Transform& tr = o.transform();
+      Vec3 pos = tr.position();
+      Vec3 sc = tr.lossyScale();
+      Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
+      if (!visible(pos, std::max(size.x, size.y))) continue;
+      Color c = s->flash > 0 ? mathf::Lerp(s->color, Color(1, 1, 1, s->color.a), 0.7f * s->flash) : s->color;
+      items.push_back({s->sortingOrder, comp, true, s->shape.id(), ShapeArgs{toPx(pos.xy()), size * ppu, -tr.rotation(), c, time}});
     }
     SortStably(items);
     for (const WorldItem& it : items) {
+      if (it.ready) {
+        ShapeRegistry::Draw(out, it.shape, it.args);
+        continue;
+      }
       const Transform& tr = it.c->transform();
       Vec3 pos = tr.position();
       Vec3 sc = tr.lossyScale();
-      if (it.c->kind() == ComponentKind::Sprite) {
-        auto* s = static_cast<const SpriteRenderer*>(it.c);
-        Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
-        if (!visible(pos, std::max(size.x, size.y))) continue;
-        Color c = s->flash > 0 ? mathf::Lerp(s->color, Color(1, 1, 1, s->color.a), 0.7f * s->flash) : s->color;
-        ShapeArgs args{toPx(pos.xy()), size * ppu, -tr.rotation(), c, time};
-        ShapeRegistry::Draw(out, s->shape.id(), args);
-      } else if (it.c->kind() == ComponentKind::WorldText) {
+      if (it.c->kind() == ComponentKind::WorldText) {
         auto* t = static_cast<const TextMesh*>(it.c);
         if (t->text.empty() || !visible(pos, 1)) continue;
         DrawCmd& d = out.AddText(toPx(pos.xy()), t->text, t->fontSize * ppu * std::fabs(sc.y), t->color);
