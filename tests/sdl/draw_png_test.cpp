@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <tuple>
 
+#include "platform/sdl/draw_executor.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/sdl/text_cache.h"
 
@@ -338,5 +339,50 @@ TEST(DrawPng, LargeRoundedBoxesLookLikeSmallOnesWidened) {
             if (d > 2.5f / 255) ++off;
           }
     EXPECT_EQ(off, 0) << "largest difference " << worst * 255;
+  }
+}
+
+TEST(DrawPng, TranslucentFillsBlendedStraightIntoTheSurfaceGiveSdlsOwnPixels) {
+  // Large translucent fills skip SDL's blend fill when the executor knows the surface; every
+  // byte must still be what SDL would have written, with or without an alpha channel, and
+  // nothing may land outside the view.
+  DrawList list;
+  list.width = 300;
+  list.height = 200;
+  list.AddRect({10, 10, 200, 120}, Color(0.9f, 0.3f, 0.6f, 0.6f));
+  DrawCmd& shaded = list.AddRect({40, 60, 250, 130}, Color(0.1f, 0.8f, 0.4f, 0.2f));
+  shaded.gradient = true;
+  shaded.color2 = Color(1, 1, 0.2f, 0.95f);
+  list.AddRect({-20, -30, 100, 120}, Color(0, 0, 1, 0.5f));  // runs past the view's corner
+  const SDL_Rect view{20, 15, 300, 200};
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    SDL_Surface* target[2];
+    for (int k = 0; k < 2; ++k) {
+      target[k] = SDL_CreateRGBSurfaceWithFormat(0, 340, 240, 32, format);
+      ASSERT_NE(target[k], nullptr);
+      auto* px = static_cast<uint32_t*>(target[k]->pixels);
+      for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 340; ++x) px[y * (target[k]->pitch / 4) + x] = (x * 0x010307u + y * 0x070501u) ^ (y << 24);
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(target[k]);
+      ASSERT_NE(r, nullptr);
+      {
+        DrawExecutor draw(r, CUBEFALL_FONT_PATH);
+        if (k == 1) draw.SetTargetSurface(target[k]);
+        draw.Execute(list, view, /*fillBackground=*/false);
+        SDL_RenderPresent(r);
+      }
+      SDL_DestroyRenderer(r);
+    }
+    int off = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 340; ++x) {
+        const uint32_t a = static_cast<uint32_t*>(target[0]->pixels)[y * (target[0]->pitch / 4) + x];
+        const uint32_t b = static_cast<uint32_t*>(target[1]->pixels)[y * (target[1]->pitch / 4) + x];
+        if (a != b && off++ < 3) ADD_FAILURE() << "at " << x << "," << y << std::hex << ": SDL " << a << ", direct " << b;
+      }
+    EXPECT_EQ(off, 0);
+    SDL_FreeSurface(target[0]);
+    SDL_FreeSurface(target[1]);
   }
 }

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -302,8 +306,54 @@ bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
   return true;
 }
 
+bool DrawExecutor::BlendIntoSurface(SDL_Color col, int x, int y, int w, int h) {
+  const Uint32 format = surface_->format->format;
+  const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
+  if (!alpha && format != SDL_PIXELFORMAT_RGB888) return false;
+  SDL_Rect r{x, y, w, h}, in;
+  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+  if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
+  SDL_RenderFlush(renderer_);  // what was queued lies below
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  // dst = dst * (255 - a) / 255 + src * a / 255 per channel, rounded down as SDL does, with
+  // x / 255 taken as (x + 1 + (x >> 8)) >> 8 (exact for these products).
+  const uint32_t a = col.a, inv = 255 - a;
+  auto mul = [](uint32_t u, uint32_t v) { return static_cast<uint16_t>(u * v / 255); };
+  // Per byte in memory order: blue, green, red, alpha (none kept without an alpha channel).
+  const uint16_t keep[4] = {static_cast<uint16_t>(inv), static_cast<uint16_t>(inv), static_cast<uint16_t>(inv),
+                            static_cast<uint16_t>(alpha ? inv : 0)};
+  const uint16_t add[4] = {mul(col.b, a), mul(col.g, a), mul(col.r, a), static_cast<uint16_t>(alpha ? a : 0)};
+  for (int row = r.y; row < r.y + r.h; ++row) {
+    uint8_t* p = static_cast<uint8_t*>(surface_->pixels) + row * surface_->pitch + r.x * 4;
+    const int n = r.w * 4;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i k = _mm_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
+    const __m128i s = _mm_setr_epi16(add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3]);
+    auto blend = [&](__m128i v) {
+      v = _mm_mullo_epi16(v, k);
+      v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+      return _mm_add_epi16(v, s);
+    };
+    for (; i + 16 <= n; i += 16) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+      const uint32_t v = p[i] * static_cast<uint32_t>(keep[i & 3]);
+      p[i] = static_cast<uint8_t>(((v + 1 + (v >> 8)) >> 8) + add[i & 3]);
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return true;
+}
+
 void DrawExecutor::FillPixels(SDL_Color col, int x, int y, int w, int h) {
   if (col.a == 0 || w <= 0 || h <= 0) return;
+  if (surface_ && !additive_ && col.a < 255 && w * h >= 1024 && BlendIntoSurface(col, x, y, w, h)) return;
   SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD
                                         : col.a == 255 ? SDL_BLENDMODE_NONE
                                                        : SDL_BLENDMODE_BLEND);

@@ -31,6 +31,10 @@ class DrawExecutor {
   // Fills the view (x, y, w, h in target pixels) with the list, scaled by view.w / list.width.
   // Outside the view the target keeps what it had (the caller clears it for letterbox bars).
   void Execute(const DrawList& list, SDL_Rect view, bool fillBackground = true);
+  // The surface SDL's software renderer draws into, when known (null otherwise): large
+  // translucent fills are then blended straight into it, by SDL's own formula, several times
+  // faster than SDL's blend fill.
+  void SetTargetSurface(SDL_Surface* s) { surface_ = s; }
   // Ages the text cache; call once per presented frame.
   void EndFrame() { text_.EndFrame(); }
   TextCache& text() { return text_; }
@@ -46,6 +50,7 @@ class DrawExecutor {
   bool NinePart(const DrawCmd& c, Vec2 topLeft, float w, float h, float radius, float strokeWidth);
   // Fills target pixels with one colour, in the blend mode of the batch (opaque fills replace).
   void FillPixels(SDL_Color col, int x, int y, int w, int h);
+  bool BlendIntoSurface(SDL_Color col, int x, int y, int w, int h);
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
@@ -74,6 +79,7 @@ class DrawExecutor {
   std::string textKey_;  // the text being drawn, kept to reuse its buffer
   bool additive_ = false;  // blend mode of the batch being built
   SDL_Rect view_{0, 0, 0, 0};
+  SDL_Surface* surface_ = nullptr;
   bool tint_ = true;       // single-colour sprites baked white and tinted by their vertices
   float spriteShift_ = 0;  // where sprites go against the list's pixels, to meet the geometry  // of the list being drawn, in target pixels
 };

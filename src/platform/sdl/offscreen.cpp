@@ -23,6 +23,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, const std::string& f
   }
   try {
     draw_ = std::make_unique<DrawExecutor>(renderer_, fontPath);
+    draw_->SetTargetSurface(surface_);
   } catch (...) {
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);

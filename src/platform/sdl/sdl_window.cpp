@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/letterbox.h"
 
@@ -58,7 +59,10 @@ SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : engine_(eng
     throw std::runtime_error("cannot draw in the window: " + why);
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = options.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsync_ = options.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    software_ = std::string_view(info.name) == "software";
+  }
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
     refreshRate_ = mode.refresh_rate;
@@ -216,6 +220,8 @@ int SdlWindow::FingerNumber(SDL_FingerID id, bool starting) {
 void SdlWindow::Present(const DrawList& list) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  // The software renderer draws into the window's surface, which a resize replaces.
+  if (software_) draw_->SetTargetSurface(SDL_GetWindowSurface(window_));
   draw_->Execute(list, View());
   SDL_RenderPresent(renderer_);
   draw_->EndFrame();

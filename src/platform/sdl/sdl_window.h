@@ -83,6 +83,7 @@ class SdlWindow {
   bool quit_ = false;
   bool minimised_ = false;
   bool vsync_ = false;
+  bool software_ = false;  // SDL's software renderer, drawing into the window's surface
   int refreshRate_ = 60;
   uint64_t lastFrame_ = 0;  // performance counter at the previous frame
   uint64_t lastPresent_ = 0;
