@@ -92,6 +92,7 @@ Physics::Info Physics::InfoOf(BoxCollider* c) {
           &c->gameObject(),
           &c->transform(),
           detail::SlotAlive(c->slot()),
+          g.activeInHierarchy(),
           !g.IsDestroyRequested() && g.activeInHierarchy(),
           g.hearsContacts_};
 }
@@ -106,6 +107,7 @@ void Physics::Refresh(const GameObject& g) {
   for (const auto& comp : g.components())
     if (comp->kind() == ComponentKind::Collider)
       if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
+        in->active = g.activeInHierarchy();
         in->listening = !g.IsDestroyRequested() && g.activeInHierarchy();
         in->hears = g.hearsContacts_;
       }
@@ -202,22 +204,23 @@ void Physics::Gather() {
   for (size_t d = 0; d < n; ++d) {
     if (d + kAhead < n) {
       const Info& a = info_[d + kAhead];
-      __builtin_prefetch(&a.collider->enabled);
-      __builtin_prefetch(&a.collider->size);
-      __builtin_prefetch(&a.object->layer);
-      __builtin_prefetch(&a.object->activeInHierarchy_);
-      // Position, scale, turn and parent: about 40 bytes, which may span two lines.
-      const char* t = reinterpret_cast<const char*>(&a.transform->localPosition);
-      __builtin_prefetch(t);
-      __builtin_prefetch(t + 40);
+      if (a.active) {
+        __builtin_prefetch(&a.collider->enabled);
+        __builtin_prefetch(&a.collider->offset);
+        __builtin_prefetch(&a.object->layer);
+        // Position, scale, turn and parent: about 40 bytes, which may span two lines.
+        const char* t = reinterpret_cast<const char*>(&a.transform->localPosition);
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + 36);
+      }
     }
     const Info& in = info_[d];
+    if (!in.active) continue;
     const BoxCollider& c = *in.collider;
-    const GameObject& g = *in.object;
-    if (c.IsDestroyRequested() || !c.enabled || !g.activeInHierarchy()) continue;
+    if (c.IsDestroyRequested() || !c.enabled) continue;
     const Aabb box = WorldBox(c, *in.transform);
     if (!Finite(box)) continue;  // a box without a place meets nothing
-    Layer& l = layers_[g.layer & 31];
+    Layer& l = layers_[in.object->layer & 31];
     l.boxes.push_back(box);
     l.dense.push_back(static_cast<uint32_t>(d));
   }
@@ -234,6 +237,7 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
   built = true;
   // Cell size: the median of the members' smaller sides, raised so the grid stays bounded.
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  float longest = 0;
   sides.clear();
   for (const Aabb& b : members) {
     minX = std::min(minX, b.minX);
@@ -241,9 +245,12 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
     maxX = std::max(maxX, b.maxX);
     maxY = std::max(maxY, b.maxY);
     sides.push_back(std::max(1e-3f, std::min(b.maxX - b.minX, b.maxY - b.minY)));
+    longest = std::max(longest, std::max(b.maxX - b.minX, b.maxY - b.minY));
   }
   std::nth_element(sides.begin(), sides.begin() + static_cast<long>(sides.size() / 2), sides.end());
   float c = sides[sides.size() / 2];
+  once = longest <= 2 * c;
+  if (once) c = std::max(c, longest);
   // Spans are kept finite so that no cell arithmetic below meets infinity times zero.
   const float spanX = std::clamp(maxX - minX, 1e-3f, 1e30f), spanY = std::clamp(maxY - minY, 1e-3f, 1e30f);
   const float maxCells = 16384.f;
@@ -259,10 +266,23 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
   ny = std::clamp(static_cast<int>(spanY * inv) + 1, 1, static_cast<int>(maxCells));
   const size_t cells = static_cast<size_t>(nx) * static_cast<size_t>(ny);
   start.assign(cells + 1, 0);
+  // The cells a member is filed in: those it covers, or only its lowest one.
+  reachX = reachY = 0;
+  auto filed = [&](const Aabb& b, int& x0, int& y0, int& x1, int& y1) {
+    x0 = CellOf(b.minX, originX, inv, nx);
+    y0 = CellOf(b.minY, originY, inv, ny);
+    x1 = CellOf(b.maxX, originX, inv, nx);
+    y1 = CellOf(b.maxY, originY, inv, ny);
+    if (!once) return;
+    reachX = std::max(reachX, x1 - x0);
+    reachY = std::max(reachY, y1 - y0);
+    x1 = x0;
+    y1 = y0;
+  };
   // Counting pass, then fill (compressed rows).
+  int x0, y0, x1, y1;
   for (const Aabb& b : members) {
-    const int x0 = CellOf(b.minX, originX, inv, nx), y0 = CellOf(b.minY, originY, inv, ny);
-    const int x1 = CellOf(b.maxX, originX, inv, nx), y1 = CellOf(b.maxY, originY, inv, ny);
+    filed(b, x0, y0, x1, y1);
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) ++start[static_cast<size_t>(y) * nx + x + 1];
   }
@@ -271,8 +291,7 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
   fill.assign(start.begin(), start.end() - 1);
   for (size_t m = 0; m < members.size(); ++m) {
     const Aabb& b = members[m];
-    const int x0 = CellOf(b.minX, originX, inv, nx), y0 = CellOf(b.minY, originY, inv, ny);
-    const int x1 = CellOf(b.maxX, originX, inv, nx), y1 = CellOf(b.maxY, originY, inv, ny);
+    filed(b, x0, y0, x1, y1);
     const Entry e{b, memberDense[m], static_cast<uint32_t>(x0) | static_cast<uint32_t>(y0) << 16};
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) entries[fill[static_cast<size_t>(y) * nx + x]++] = e;
@@ -312,6 +331,15 @@ void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out
       o[n] = self < other ? self << 32 | other : other << 32 | self;
       n += static_cast<size_t>(once & (!Same || other > self) & Overlap(b, e.box));
     };
+    if (g.once) {
+      // Each member lies in one cell: the rows' runs of cells hold each candidate once.
+      const int xs = std::max(0, x0 - g.reachX), ys = std::max(0, y0 - g.reachY);
+      for (int y = ys; y <= y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * nx;
+        for (uint32_t k = start[row + xs], end = start[row + x1 + 1]; k < end; ++k) take(entries[k], true);
+      }
+      continue;
+    }
     if (x0 == x1 && y0 == y1) {
       // One cell (the common case for a small box): every pair in it is met once.
       const size_t c = static_cast<size_t>(y0) * nx + x0;

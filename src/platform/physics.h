@@ -84,6 +84,11 @@ class Physics {
     float cell = 1, inv = 1, originX = 0, originY = 0, endX = 0, endY = 0;
     int nx = 0, ny = 0;
     bool built = false;
+    // Members of like size (none longer than two cells' worth of the median) are filed once,
+    // in their lowest cell: a query then reads whole runs of cells per row, reaching back by the
+    // most cells a member spans beyond its first (reachX, reachY), and meets each member once.
+    bool once = false;
+    int reachX = 0, reachY = 0;
     std::vector<uint32_t> start;  // compressed rows: entries of cell c in [start[c], start[c+1])
     std::vector<Entry> entries;
     std::vector<Aabb> boxes;      // what it was built from
@@ -121,6 +126,7 @@ class Physics {
     GameObject* object;
     const Transform* transform;
     bool live;       // the collider is not destroyed (its handle is alive)
+    bool active;     // its object is active in the hierarchy
     bool listening;  // its object is active and not being destroyed: it hears an end
     bool hears;      // its object has a component whose class declares a trigger call
   };

@@ -276,3 +276,52 @@ TEST(Contacts, ACallbackChangingAnotherSideShowsInThePairsThatFollow) {
     EXPECT_EQ(log, k.want) << "case " << static_cast<int>(k.act) << (k.onExit ? " on exit" : " on entry");
   }
 }
+
+// The broad phase against every pair tried: scenes of like-sized boxes (filed once per cell) and
+// of mixed sizes with long walls (filed in every cell they cover), over several seeds.
+TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
+  struct Mix {
+    const char* name;
+    float small, large;  // sides drawn from [small, large]
+    int walls;           // long thin boxes across the scene
+  };
+  const Mix mixes[] = {{"like-sized", 0.8f, 1.f, 0}, {"mixed", 0.1f, 2.5f, 0}, {"walls", 0.2f, 0.6f, 4}};
+  for (const Mix& mix : mixes)
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      Engine e;
+      Headless h(e);
+      e.physics().SetLayerCollision(2, 2, false);
+      uint32_t s = seed * 2654435761u;
+      auto next = [&] {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+      };
+      std::vector<std::string> log;
+      std::vector<GameObject*> objs;
+      std::vector<BoxCollider*> cols;
+      auto add = [&](Vec2 at, Vec2 size, int layer) {
+        auto& g = Box(e, std::to_string(objs.size()), at, &log, layer);
+        g.GetComponent<BoxCollider>()->size = size;
+        objs.push_back(&g);
+        cols.push_back(g.GetComponent<BoxCollider>());
+      };
+      for (int i = 0; i < 80; ++i) {
+        const Vec2 size{mix.small + (mix.large - mix.small) * next(), mix.small + (mix.large - mix.small) * next()};
+        add({next() * 10 - 5, next() * 10 - 5}, size, 1 + static_cast<int>(next() * 2));
+      }
+      for (int w = 0; w < mix.walls; ++w) add({0, w * 3.f - 4.5f}, {30, 0.3f}, 2);
+      h.Step();
+      std::vector<std::string> want;
+      for (size_t i = 0; i < objs.size(); ++i)
+        for (size_t j = i + 1; j < objs.size(); ++j) {
+          if (!e.physics().LayersCollide(objs[i]->layer, objs[j]->layer)) continue;
+          const Rect a = cols[i]->WorldBounds(), b = cols[j]->WorldBounds();
+          if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h) {
+            want.push_back(objs[i]->name + "+" + objs[j]->name);
+            want.push_back(objs[j]->name + "+" + objs[i]->name);
+          }
+        }
+      EXPECT_EQ(log, want) << mix.name << " seed " << seed;
+      EXPECT_GT(want.size(), 20u) << mix.name << " seed " << seed;  // the scene does meet
+    }
+}
