@@ -10,7 +10,7 @@ namespace game {
 
 class Boss;
 
-class Cube : public eng::Component {
+class Cube final : public eng::Component {
  public:
   void Start() override;
   void OnTriggerEnter(eng::BoxCollider& other) override;

@@ -57,6 +57,8 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   t->order_ = NextOrder();
   t->awoken_ = t->started_ = true;
   obj.Remember(*t);
+  // Room for the few components most objects get (a bullet has four), without regrowing.
+  obj.components_.reserve(4);
   obj.components_.push_back(std::move(t));
   if (parent) obj.transform_->SetParent(parent, false);
   return obj;
@@ -234,7 +236,9 @@ namespace {
 // for entry. What is dropped from a list of owners is freed here.
 template <class T> void DropReleased(std::vector<T>& items, std::vector<detail::Slot>& slots) {
   size_t kept = 0;
+  constexpr size_t kAhead = 16;  // generations of scattered slots, fetched ahead
   for (size_t i = 0, n = items.size(); i < n; ++i) {
+    if (i + kAhead < n) detail::PrefetchSlot(slots[i + kAhead]);
     if (!detail::SlotAlive(slots[i])) continue;
     if (kept != i) {
       items[kept] = std::move(items[i]);

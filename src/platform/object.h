@@ -104,6 +104,11 @@ enum class ComponentKind : uint8_t {
   Count
 };
 
+namespace detail {
+// Its address names the class T: a component made by AddComponent<T> carries it.
+template <class T> inline constexpr char kClassTag = 0;
+}  // namespace detail
+
 // Base of every component.
 class Component : public Object {
  public:
@@ -141,6 +146,18 @@ class Component : public Object {
   bool started() const { return started_; }
   ComponentKind kind() const { return kind_; }
 
+  // This component as a T, or null. A final class is told by its kind or its tag alone, with no
+  // cast: the game's contact handlers and the simulation's views ask this of many components.
+  template <class T> T* As() {
+    if constexpr (std::is_final_v<T> && requires { T::kKind; })
+      return kind_ == T::kKind ? static_cast<T*>(this) : nullptr;
+    else if constexpr (std::is_final_v<T>)
+      return classTag_ == &detail::kClassTag<T> ? static_cast<T*>(this) : nullptr;
+    else
+      return dynamic_cast<T*>(this);
+  }
+  template <class T> const T* As() const { return const_cast<Component*>(this)->As<T>(); }
+
  protected:
   // Engine-side components clear this: they take no lifecycle calls.
   bool receivesCallbacks_ = true;
@@ -156,6 +173,7 @@ class Component : public Object {
   bool destroyRequested_ = false;
   bool destroyed_ = false;
   bool hasUpdate_ = true, hasLateUpdate_ = true, hearsContacts_ = true;
+  const char* classTag_ = nullptr;  // &detail::kClassTag<its class>
 };
 
 // Position, scale and rotation about z, relative to a parent.
@@ -220,6 +238,7 @@ class GameObject : public Object {
     T& ref = *c;
     // A class that declares no frame step of its own (T::Update names Component's) is left out
     // of the frame's walk; so is one without an after-frame step.
+    c->classTag_ = &detail::kClassTag<T>;
     c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     c->hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     // Likewise, contacts skip an object none of whose classes declares a trigger call.
@@ -237,14 +256,14 @@ class GameObject : public Object {
       return Part<T>();
     } else {
       for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        if (auto* t = c->As<T>(); t && !c->destroyed_) return t;
       return nullptr;
     }
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+      if (auto* t = c->As<T>(); t && !c->destroyed_) out.push_back(t);
     return out;
   }
   // This object, then its descendants depth first; inactive ones are skipped unless asked.

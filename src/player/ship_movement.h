@@ -9,7 +9,7 @@ namespace game {
 class StarsMovement;
 class TurelMovement;
 
-class ShipMovement : public eng::Component {
+class ShipMovement final : public eng::Component {
  public:
   void Awake() override;
   void Start() override;

@@ -30,7 +30,7 @@ class CollisionDetectionForCubeWall : public eng::Component {
 };
 
 // Marks the boss walls; boss cubes look for it.
-class CollisionDetectionForBossBounceWall : public eng::Component {};
+class CollisionDetectionForBossBounceWall final : public eng::Component {};
 
 // The point of a wall's centre line straight across from p. Bounces are decided against this
 // point rather than the wall's centre: a long wall is the same wall along its whole length, so a

@@ -157,10 +157,10 @@ FieldCounts SceneView::Count() const {
   for (const auto& o : e_.objects()) {
     if (o->IsDestroyRequested() || !o->activeInHierarchy()) continue;
     for (const auto& c : o->components()) {
-      if (auto* cube = dynamic_cast<const Cube*>(c.get())) {
+      if (auto* cube = c->As<Cube>()) {
         ++n.cubes;
         n.lifes += std::max(cube->CurrentLifes, 0);
-      } else if (dynamic_cast<const Bullet*>(c.get())) {
+      } else if (c->As<Bullet>()) {
         ++n.bullets;
       }
     }

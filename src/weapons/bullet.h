@@ -6,7 +6,7 @@
 
 namespace game {
 
-class Bullet : public eng::Component {
+class Bullet final : public eng::Component {
  public:
   eng::Transform* Transform = nullptr;  // its own transform, so movement needs no lookup
   float Horizontal = 0;
