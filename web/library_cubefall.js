@@ -17,7 +17,7 @@ mergeInto(LibraryManager.library, {
     shownCommands: 0,    // draw commands of the last finished frame
     shown: [],           // texts of the last finished frame
     firstSeen: null,     // Map: text -> performance.now() of the first frame that drew it
-    font: '',
+    measure: null,       // a 2D context for measuring type
     widths: null,        // Map: "font|text" -> measured width
     resumed: true,
     mobile: false,       // touch-first device: held sideways, the game waits under a notice
@@ -30,11 +30,27 @@ mergeInto(LibraryManager.library, {
     // painting them, not the game, is what keeps a phone at a ratio of three from 60 frames a
     // second.
     maxRatio: 2,
+    G: null,             // the WebGL drawer when it draws (?draw=gl)
     copies: true,        // small shapes copied from baked pictures (?draw=paths: all painted, to compare)
-    sprites: null,       // Map: a shape's look -> {canvas, w, h}, baked at the canvas's scale
+    pictures: null,      // Map: a shape's look -> {canvas, w, h, cw, ch}, baked at the canvas's scale
+    seen: null,          // Set: looks drawn once so far
+    spriteScale: 0,      // the scale they were baked at
+    // Milliseconds a frame may spend painting new pictures; further new shapes are painted
+    // directly until the next frame. A volley of new looks (a new weapon grade, bullets bounced
+    // to new turns) would otherwise paint hundreds of pictures in one frame.
+    bakeBudgetMs: 1.5,
+    bakeMs: 0,           // spent on pictures this frame
+    bakeMsMax: 0,        // the most any frame spent
     drawStart: 0,
     drawMs: 0,           // time the last frame took to hand its commands to the canvas
-    spriteScale: 0,      // the scale they were baked at
+    // Back to the screen's transform after copies drawn pixel for pixel.
+    unplain: function() {
+      if (!CF.plain) return;
+      CF.plain = false;
+      CF.ctx.setTransform(CF.s, 0, 0, CF.s, CF.ox, CF.oy);
+      CF.ctx.imageSmoothingEnabled = true;
+    },
+    query: function(name) { return new URLSearchParams(window.location.search).get(name); },
     ratio: function() { return Math.min(window.devicePixelRatio || 1, CF.maxRatio); },
     // A size as a key: quarters of a canvas pixel. A colour as a key: its 8-bit channels.
     q: function(v) { return Math.round(v * CF.s * 4); },
@@ -44,25 +60,56 @@ mergeInto(LibraryManager.library, {
     },
     // Copies the picture `key` centred at (cx, cy) in screen pixels, painting it first when it is
     // new: paint(c2) draws the shape about the origin in screen pixels. hx, hy: its half
-    // extents. False when the shape is too large to be worth a picture of its own.
+    // extents. False when the shape is too large to be worth a picture of its own, or when this
+    // frame has painted its share of new pictures: the caller then paints the shape itself.
+    // (Each picture has a canvas of its own: drawing into one shared canvas after copying from
+    // it in the same frame makes the browser copy the whole shared canvas first.)
     copy: function(key, cx, cy, hx, hy, paint) {
       var s = CF.s;
       if (hx * s > 160 || hy * s > 160 || !(hx > 0) || !(hy > 0)) return false;
-      if (CF.spriteScale !== s || !CF.sprites || CF.sprites.size > 4000) {
-        CF.sprites = new Map();
+      if (CF.spriteScale !== s || !CF.pictures || CF.pictures.size > 4000) {
+        CF.pictures = new Map();
+        CF.seen = new Set();
         CF.spriteScale = s;
       }
-      var sp = CF.sprites.get(key);
+      var sp = CF.pictures.get(key);
       if (!sp) {
+        // A look is baked the second time it is drawn: many are drawn once only (a spark at
+        // one step of its fade, a bar at one length), and baking those would be wasted.
+        if (!CF.seen.has(key)) {
+          if (CF.seen.size > 4000) CF.seen.clear();
+          CF.seen.add(key);
+          return false;
+        }
+        if (CF.bakeMs >= CF.bakeBudgetMs) return false;
+        var t0 = performance.now();
         var cw = Math.ceil(2 * hx * s) + 4, ch = Math.ceil(2 * hy * s) + 4;
-        var cv = document.createElement('canvas');
-        cv.width = cw;
+        var cv, c2;
+        if (CF.scratch) {
+          cv = CF.scratch;
+          c2 = CF.scratchCtx;
+        } else {
+          cv = document.createElement('canvas');
+          c2 = cv.getContext('2d');
+        }
+        cv.width = cw;  // also clears it
         cv.height = ch;
-        var c2 = cv.getContext('2d');
         c2.setTransform(s, 0, 0, s, cw / 2, ch / 2);
         paint(c2);
-        sp = {canvas: cv, w: cw / s, h: ch / s};
-        CF.sprites.set(key, sp);
+        sp = {canvas: CF.scratch ? cv.transferToImageBitmap() : cv, w: cw / s, h: ch / s, cw: cw, ch: ch};
+        CF.pictures.set(key, sp);
+        CF.bakeMs += performance.now() - t0;
+        if (CF.bakeMs > CF.bakeMsMax) CF.bakeMsMax = CF.bakeMs;
+      }
+      if (CF.snap) {
+        var ctx = CF.ctx;
+        if (!CF.plain) {
+          ctx.setTransform(1, 0, 0, 1, 0, 0);
+          ctx.imageSmoothingEnabled = false;
+          CF.plain = true;
+        }
+        ctx.drawImage(sp.canvas, Math.round(CF.ox + cx * s - sp.cw / 2), Math.round(CF.oy + cy * s - sp.ch / 2));
+        return true;
       }
       CF.ctx.drawImage(sp.canvas, cx - sp.w / 2, cy - sp.h / 2, sp.w, sp.h);
       return true;
@@ -107,6 +154,49 @@ mergeInto(LibraryManager.library, {
         ctx.stroke();
       }
     },
+    // The type size a text is drawn at: its own, or smaller to fit maxWidth (0: no limit).
+    fontSize: function(text, size, maxWidth, bold) {
+      var px = Math.round(size);
+      if (maxWidth > 0) {
+        var font = CF.face(bold, px);
+        var key = font + '|' + text;
+        var wd = CF.widths.get(key);
+        if (wd === undefined) {
+          var m = CF.measure;
+          if (m.cfFont !== font) { m.font = font; m.cfFont = font; }
+          wd = m.measureText(text).width;
+          if (CF.widths.size > 4000) CF.widths.clear();
+          CF.widths.set(key, wd);
+        }
+        if (wd > maxWidth) px = Math.floor(px * maxWidth / wd);
+      }
+      return px;
+    },
+    face: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", sans-serif'; },
+    // Fills a text with y the middle of its capitals (DejaVu Sans's cap height is 0.73 em).
+    // scale: canvas pixels per unit of ctx's transform, for the shadow (sized outside it).
+    paintText: function(ctx, text, x, y, px, align, bold, r, g, b, a, shr, shg, shb, sha, scale) {
+      var font = CF.face(bold, px);
+      if (ctx.cfFont !== font) { ctx.font = font; ctx.cfFont = font; }
+      ctx.textAlign = align === 0 ? 'left' : (align === 2 ? 'right' : 'center');
+      ctx.textBaseline = 'alphabetic';
+      var base = y + px * 0.365;
+      if (sha > 0) {
+        var off = Math.max(1, px * 0.05) * scale;
+        ctx.shadowColor = CF.rgba(shr, shg, shb, sha);
+        ctx.shadowOffsetX = off * 0.4;
+        ctx.shadowOffsetY = off;
+        ctx.shadowBlur = Math.max(1, px / 14) * scale;
+      }
+      ctx.fillStyle = CF.rgba(r, g, b, a);
+      ctx.fillText(text, x, base);
+      if (sha > 0) {
+        ctx.shadowColor = 'rgba(0,0,0,0)';
+        ctx.shadowBlur = 0;
+        ctx.shadowOffsetX = 0;
+        ctx.shadowOffsetY = 0;
+      }
+    },
     rgba: function(r, g, b, a) {
       return 'rgba(' + ((r * 255 + 0.5) | 0) + ',' + ((g * 255 + 0.5) | 0) + ',' + ((b * 255 + 0.5) | 0) + ',' + a + ')';
     },
@@ -131,7 +221,7 @@ mergeInto(LibraryManager.library, {
       if (c.width !== w || c.height !== h) {
         c.width = w;
         c.height = h;
-        CF.font = '';  // a resize resets the context's state
+        if (CF.ctx) CF.ctx.cfFont = '';  // a resize resets the context's state
       }
       CF.s = Math.min(w / CF.W, h / CF.H);
       CF.ox = (w - CF.W * CF.s) / 2;
@@ -153,15 +243,317 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // The WebGL drawer (?draw=gl): every shape of a frame is one quad (two triangles) in one vertex
+  // buffer, its outline found in the fragment shader from the shape's distance (rounded boxes,
+  // discs, round-capped lines, each with its outline or inner shape), texts copied from pictures
+  // in a texture; the buffer goes to the GPU once per run of one blend mode.
+  $CFGL__deps: ['$CF'],
+  $CFGL: {
+    gl: null, prog: null, vbo: null, tex: null,
+    bytes: null, f: null, u8: null, n: 0, cap: 0,  // vertices queued: n, room for cap
+    texts: null,         // Map: a text's look -> [u0, v0, u1, v1, w, h, ax, ay] (canvas pixels)
+    tx: 0, ty: 0, row: 0, texSize: 2048, flushedTexts: false,
+    scratch: null,       // a 2D canvas to paint a text's picture in
+    // Per vertex: position, shape-local position (canvas pixels), kind, four shape numbers,
+    // then three colours as bytes.
+    STRIDE: 48,
+    init: function(canvas) {
+      var gl = canvas.getContext('webgl2', {alpha: false, antialias: CF.query('msaa') !== '0', depth: false, stencil: false,
+        premultipliedAlpha: true, preserveDrawingBuffer: false});
+      if (!gl) return false;
+      var vs = '#version 300 es\n' +
+        'in vec2 aPos; in vec2 aLocal; in float aKind; in vec4 aP; in vec4 aC1; in vec4 aC2; in vec4 aS;\n' +
+        'uniform vec2 uSize;\n' +
+        'out vec2 vLocal; flat out int vKind; flat out vec4 vP; flat out vec4 vC1; flat out vec4 vC2; flat out vec4 vS;\n' +
+        'void main() { vLocal = aLocal; vKind = int(aKind + 0.5); vP = aP; vC1 = aC1; vC2 = aC2; vS = aS;\n' +
+        '  gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0, 1.0 - aPos.y / uSize.y * 2.0, 0.0, 1.0); }\n';
+      // Kinds: 0 box (half size, radius, outline width; colour to colour2 top to bottom),
+      // 1 disc (radius, -, inner radius, outline width), 2 line (half length, half width, inner
+      // half width), 3 picture (local = texture place), 4 flat colour.
+      var fs = '#version 300 es\nprecision highp float;\n' +
+        'in vec2 vLocal; flat in int vKind; flat in vec4 vP; flat in vec4 vC1; flat in vec4 vC2; flat in vec4 vS;\n' +
+        'uniform sampler2D uTex; out vec4 o;\n' +
+        'vec4 pm(vec4 c, float a) { return vec4(c.rgb, 1.0) * (c.a * a); }\n' +
+        'vec4 over(vec4 top, vec4 under) { return top + under * (1.0 - top.a); }\n' +
+        'void main() {\n' +
+        '  if (vKind == 3) { o = texture(uTex, vLocal); return; }\n' +
+        '  if (vKind == 4) { o = pm(vC1, 1.0); return; }\n' +
+        '  float d, di = 1e9, sw = 0.0; vec4 fill = vC1;\n' +
+        '  if (vKind == 0) {\n' +
+        '    vec2 q = abs(vLocal) - vP.xy + vP.z;\n' +
+        '    d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vP.z;\n' +
+        '    fill = mix(vC1, vC2, clamp((vLocal.y + vP.y) / (2.0 * vP.y), 0.0, 1.0)); sw = vP.w;\n' +
+        '  } else if (vKind == 1) {\n' +
+        '    float l = length(vLocal); d = l - vP.x; if (vP.z > 0.0) di = l - vP.z; sw = vP.w;\n' +
+        '  } else {\n' +
+        '    float l = length(vec2(max(abs(vLocal.x) - vP.x, 0.0), vLocal.y)); d = l - vP.y;\n' +
+        '    if (vP.z > 0.0) di = l - vP.z;\n' +
+        '  }\n' +
+        '  float a = clamp(0.5 - d, 0.0, 1.0);\n' +
+        '  vec4 c = pm(fill, a);\n' +
+        '  if (sw > 0.0) c = over(pm(vS, a * clamp(d + sw + 0.5, 0.0, 1.0)), c);\n' +
+        '  if (di < 1e8) c = over(pm(vC2, clamp(0.5 - di, 0.0, 1.0)), c);\n' +
+        '  if (c.a <= 0.0) discard;\n' +
+        '  o = c;\n' +
+        '}\n';
+      function shader(type, src) {
+        var sh = gl.createShader(type);
+        gl.shaderSource(sh, src);
+        gl.compileShader(sh);
+        if (!gl.getShaderParameter(sh, gl.COMPILE_STATUS)) throw new Error(gl.getShaderInfoLog(sh));
+        return sh;
+      }
+      var prog = gl.createProgram();
+      gl.attachShader(prog, shader(gl.VERTEX_SHADER, vs));
+      gl.attachShader(prog, shader(gl.FRAGMENT_SHADER, fs));
+      gl.linkProgram(prog);
+      if (!gl.getProgramParameter(prog, gl.LINK_STATUS)) throw new Error(gl.getProgramInfoLog(prog));
+      gl.useProgram(prog);
+      var G = CFGL;
+      G.gl = gl;
+      G.prog = prog;
+      G.uSize = gl.getUniformLocation(prog, 'uSize');
+      G.vbo = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, G.vbo);
+      var st = G.STRIDE;
+      var attr = function(name, size, type, norm, off) {
+        var loc = gl.getAttribLocation(prog, name);
+        gl.enableVertexAttribArray(loc);
+        gl.vertexAttribPointer(loc, size, type, norm, st, off);
+      };
+      attr('aPos', 2, gl.FLOAT, false, 0);
+      attr('aLocal', 2, gl.FLOAT, false, 8);
+      attr('aKind', 1, gl.FLOAT, false, 16);
+      attr('aP', 4, gl.FLOAT, false, 20);
+      attr('aC1', 4, gl.UNSIGNED_BYTE, true, 36);
+      attr('aC2', 4, gl.UNSIGNED_BYTE, true, 40);
+      attr('aS', 4, gl.UNSIGNED_BYTE, true, 44);
+      G.tex = gl.createTexture();
+      gl.activeTexture(gl.TEXTURE0);
+      gl.bindTexture(gl.TEXTURE_2D, G.tex);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+      gl.uniform1i(gl.getUniformLocation(prog, 'uTex'), 0);
+      G.clearTexts();
+      G.scratch = document.createElement('canvas').getContext('2d');
+      gl.enable(gl.BLEND);
+      gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+      G.c1 = new Uint8Array(4);
+      G.c2 = new Uint8Array(4);
+      G.c3 = new Uint8Array(4);
+      G.grow(6 * 4096);
+      return true;
+    },
+    grow: function(cap) {
+      var G = CFGL, old = G.u8;
+      G.cap = cap;
+      G.bytes = new ArrayBuffer(cap * G.STRIDE);
+      G.f = new Float32Array(G.bytes);
+      G.u8 = new Uint8Array(G.bytes);
+      if (old) G.u8.set(old.subarray(0, G.n * G.STRIDE));
+    },
+    clearTexts: function() {
+      var G = CFGL, gl = G.gl;
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, G.texSize, G.texSize, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      G.texts = new Map();
+      G.tx = G.ty = G.row = 0;
+    },
+    flush: function() {
+      var G = CFGL, gl = G.gl;
+      if (G.n === 0) return;
+      gl.bufferData(gl.ARRAY_BUFFER, G.u8.subarray(0, G.n * G.STRIDE), gl.STREAM_DRAW);
+      gl.drawArrays(gl.TRIANGLES, 0, G.n);
+      G.n = 0;
+    },
+    begin: function(r, g, b) {
+      var G = CFGL, gl = G.gl, c = CF.canvas;
+      gl.viewport(0, 0, c.width, c.height);
+      gl.uniform2f(G.uSize, c.width, c.height);
+      gl.disable(gl.SCISSOR_TEST);
+      gl.clearColor(0, 0, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      // Nothing of the game spills into the letterbox.
+      var x0 = Math.round(CF.ox), y0 = Math.round(CF.oy);
+      var x1 = Math.round(CF.ox + CF.W * CF.s), y1 = Math.round(CF.oy + CF.H * CF.s);
+      gl.enable(gl.SCISSOR_TEST);
+      gl.scissor(x0, c.height - y1, x1 - x0, y1 - y0);
+      gl.clearColor(r, g, b, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+      G.additive = false;
+      gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    },
+    blend: function(additive) {
+      var G = CFGL, gl = G.gl;
+      if (additive === G.additive) return;
+      G.flush();
+      G.additive = additive;
+      gl.blendFunc(gl.ONE, additive ? gl.ONE : gl.ONE_MINUS_SRC_ALPHA);
+    },
+    // A quad: centre (canvas pixels), its half extents along its own axes (ux, uy) and (vx, vy)
+    // turned by (cos, sin), local half sizes lx, ly; kind and numbers p; colours.
+    quad: function(cx, cy, cs, sn, lx, ly, kind, p0, p1, p2, p3, c1, c2, cs3) {
+      var G = CFGL;
+      if (G.n + 6 > G.cap) G.grow(G.cap * 2);
+      var f = G.f, u = G.u8, st = G.STRIDE / 4, K = G.K;
+      for (var i = 0; i < 6; ++i) {
+        var sx = K[2 * i] * lx, sy = K[2 * i + 1] * ly;
+        var o = (G.n + i) * st;
+        f[o] = cx + sx * cs - sy * sn;
+        f[o + 1] = cy + sx * sn + sy * cs;
+        f[o + 2] = sx;
+        f[o + 3] = sy;
+        f[o + 4] = kind;
+        f[o + 5] = p0; f[o + 6] = p1; f[o + 7] = p2; f[o + 8] = p3;
+        var ob = o * 4 + 36;
+        u[ob] = c1[0]; u[ob + 1] = c1[1]; u[ob + 2] = c1[2]; u[ob + 3] = c1[3];
+        u[ob + 4] = c2[0]; u[ob + 5] = c2[1]; u[ob + 6] = c2[2]; u[ob + 7] = c2[3];
+        u[ob + 8] = cs3[0]; u[ob + 9] = cs3[1]; u[ob + 10] = cs3[2]; u[ob + 11] = cs3[3];
+      }
+      G.n += 6;
+    },
+    K: [-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1],  // a quad's corners as two triangles
+    c1: null, c2: null, c3: null,  // colours as bytes, for the shape being queued
+    set: function(c, r, g, b, a) {
+      c[0] = r * 255 + 0.5; c[1] = g * 255 + 0.5; c[2] = b * 255 + 0.5; c[3] = a * 255 + 0.5;
+      return c;
+    },
+    rect: function(x, y, w, h, radius, rot, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
+      var G = CFGL, s = CF.s;
+      if (!(w > 0) || !(h > 0)) return;
+      var t = rot * Math.PI / 180, hx = w * s / 2, hy = h * s / 2;
+      var rad = Math.max(0, Math.min(radius, w / 2, h / 2)) * s;
+      var line = sa > 0 && sw > 0 ? Math.min(sw, w / 2, h / 2) * s : 0;
+      G.set(G.c1, r, g, b, a);
+      if (grad) G.set(G.c2, r2, g2, b2, a2); else G.c2.set(G.c1);
+      G.set(G.c3, sr, sg, sb, line > 0 ? sa : 0);
+      G.quad(CF.ox + (x + w / 2) * s, CF.oy + (y + h / 2) * s, Math.cos(t), Math.sin(t), hx + 1, hy + 1,
+        0, hx, hy, rad, line, G.c1, G.c2, G.c3);
+    },
+    circle: function(x, y, radius, r, g, b, a, sr, sg, sb, sa, sw, inner, r2, g2, b2, a2) {
+      var G = CFGL, s = CF.s, R = Math.max(0, radius) * s;
+      if (!(R > 0)) return;
+      var line = sa > 0 && sw > 0 ? Math.min(sw, radius) * s : 0;
+      G.set(G.c1, r, g, b, a);
+      G.set(G.c2, r2, g2, b2, inner > 0 ? a2 : 0);
+      G.set(G.c3, sr, sg, sb, line > 0 ? sa : 0);
+      G.quad(CF.ox + x * s, CF.oy + y * s, 1, 0, R + 1, R + 1, 1, R, 0, inner > 0 ? R * inner : 0, line,
+        G.c1, G.c2, G.c3);
+    },
+    line: function(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2) {
+      var G = CFGL, s = CF.s;
+      var dx = (x1 - x0) * s, dy = (y1 - y0) * s, len = Math.sqrt(dx * dx + dy * dy);
+      var cs = len > 0 ? dx / len : 1, sn = len > 0 ? dy / len : 0, hw = width * s / 2;
+      if (!(hw > 0)) return;
+      G.set(G.c1, r, g, b, a);
+      G.set(G.c2, r2, g2, b2, inner > 0 ? a2 : 0);
+      G.quad(CF.ox + (x0 + x1) / 2 * s, CF.oy + (y0 + y1) / 2 * s, cs, sn, len / 2 + hw + 1, hw + 1,
+        2, len / 2, hw, inner > 0 ? hw * inner : 0, 0, G.c1, G.c2, G.c1);
+    },
+    triangles: function(pts, count, r, g, b, a) {
+      var G = CFGL, s = CF.s, hf = HEAPF32, i0 = pts >> 2, st = G.STRIDE / 4;
+      count -= count % 3;
+      if (G.n + count > G.cap) G.grow(Math.max(G.cap * 2, G.n + count));
+      G.set(G.c1, r, g, b, a);
+      var f = G.f, u = G.u8, c1 = G.c1;
+      for (var i = 0; i < count; ++i) {
+        var o = (G.n + i) * st;
+        f[o] = CF.ox + hf[i0 + 2 * i] * s;
+        f[o + 1] = CF.oy + hf[i0 + 2 * i + 1] * s;
+        f[o + 4] = 4;
+        var ob = o * 4 + 36;
+        u[ob] = c1[0]; u[ob + 1] = c1[1]; u[ob + 2] = c1[2]; u[ob + 3] = c1[3];
+      }
+      G.n += count;
+    },
+    // A text as a picture painted once per look, into the texture through a scratch canvas.
+    text: function(text, x, y, px, align, bold, rot, r, g, b, a, shr, shg, shb, sha) {
+      var G = CFGL, gl = G.gl, s = CF.s;
+      var key = text + '|' + CF.q(px) + ',' + (bold ? 1 : 0) + ',' + align + ',' + CF.c(r, g, b, a) +
+        (sha > 0 ? ',' + CF.c(shr, shg, shb, sha) : '');
+      var t = G.texts.get(key);
+      if (!t) {
+        var ctx = G.scratch, font = CF.face(bold, px);
+        if (ctx.cfFont !== font) { ctx.font = font; ctx.cfFont = font; }
+        ctx.textAlign = 'left';
+        var m = ctx.measureText(text);
+        var shadow = sha > 0 ? Math.max(1, px * 0.05) * 1.2 + Math.max(1, px / 14) * 2 : 0;
+        var pad = 2 / s + shadow;
+        var asc = Math.max(m.actualBoundingBoxAscent, px * 0.8), desc = Math.max(m.actualBoundingBoxDescent, px * 0.25);
+        var left = Math.max(0, m.actualBoundingBoxLeft), right = Math.max(m.width, m.actualBoundingBoxRight);
+        var cw = Math.ceil((left + right + 2 * pad) * s), ch = Math.ceil((asc + desc + 2 * pad) * s);
+        if (cw > G.texSize || ch > G.texSize) return;
+        if (G.tx + cw > G.texSize) { G.tx = 0; G.ty += G.row + 1; G.row = 0; }
+        if (G.ty + ch > G.texSize) {
+          G.flush();  // the queued texts still read the texture as it is
+          G.clearTexts();
+        }
+        var cv = ctx.canvas;
+        cv.width = cw;  // also clears it and resets its state
+        cv.height = ch;
+        ctx.font = font;
+        ctx.cfFont = font;
+        ctx.setTransform(s, 0, 0, s, 0, 0);
+        // The text's own start on its base line, then the anchor (the aligned point, the middle
+        // of the capitals) in the picture's pixels.
+        var bx = left + pad, by = asc + pad;
+        CF.paintText(ctx, text, bx, by - px * 0.365, px, 0, bold, r, g, b, a, shr, shg, shb, sha, s);
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, G.tx, G.ty, gl.RGBA, gl.UNSIGNED_BYTE, cv);
+        var S = G.texSize;
+        var ax = (bx + (align === 0 ? 0 : (align === 2 ? m.width : m.width / 2))) * s, ay = (by - px * 0.365) * s;
+        t = [G.tx / S, G.ty / S, (G.tx + cw) / S, (G.ty + ch) / S, cw, ch, ax, ay];
+        G.tx += cw + 1;
+        G.row = Math.max(G.row, ch);
+        G.texts.set(key, t);
+      }
+      // The picture's centre from the anchor, turned with the text.
+      var tr = rot * Math.PI / 180, cs = Math.cos(tr), sn = Math.sin(tr);
+      var ox = t[4] / 2 - t[6], oy = t[5] / 2 - t[7];
+      var cx = CF.ox + x * s + ox * cs - oy * sn, cy = CF.oy + y * s + ox * sn + oy * cs;
+      if (G.n + 6 > G.cap) G.grow(G.cap * 2);
+      var f = G.f, st = G.STRIDE / 4, hx = t[4] / 2, hy = t[5] / 2, K = G.K;
+      for (var i = 0; i < 6; ++i) {
+        var kx = K[2 * i], ky = K[2 * i + 1], o = (G.n + i) * st;
+        f[o] = cx + kx * hx * cs - ky * hy * sn;
+        f[o + 1] = cy + kx * hx * sn + ky * hy * cs;
+        f[o + 2] = kx < 0 ? t[0] : t[2];
+        f[o + 3] = ky < 0 ? t[1] : t[3];
+        f[o + 4] = 3;
+      }
+      G.n += 6;
+    },
+  },
+
   // Sets up the canvas and the listeners; returns 1 on a touch-first device.
-  cf_init__deps: ['$CF'],
+  cf_init__deps: ['$CF', '$CFGL'],
   cf_init: function() {
     var c = document.getElementById('canvas');
     CF.canvas = c;
     CF.firstSeen = new Map();
     CF.widths = new Map();
-    CF.copies = new URLSearchParams(window.location.search).get('draw') !== 'paths';
-    CF.ctx = c.getContext('2d', {alpha: false});
+    var draw = new URLSearchParams(window.location.search).get('draw');
+    CF.copies = draw !== 'paths';
+    if (CF.query('bitmap') === '1' && typeof OffscreenCanvas === 'function') {
+      CF.scratch = new OffscreenCanvas(1, 1);
+      CF.scratchCtx = CF.scratch.getContext('2d');
+    }
+    CF.bakeBudgetMs = +(CF.query('bake') || CF.bakeBudgetMs);
+    CF.snap = CF.query('snap') === '1';
+    if (draw === 'gl') {
+      try {
+        if (CFGL.init(c)) CF.G = CFGL;
+      } catch (e) {
+        console.error('WebGL drawing failed, drawing on a 2D canvas: ' + e.message);
+      }
+    }
+    if (CF.G) {
+      CF.measure = document.createElement('canvas').getContext('2d');
+    } else {
+      CF.ctx = c.getContext('2d', {alpha: false});
+      CF.measure = CF.ctx;
+    }
     var opts = {passive: false};
     // Fingers get small numbers, the lowest free one first (browsers' own identifiers can be
     // large enough to lose precision on the way into the engine).
@@ -237,6 +629,10 @@ mergeInto(LibraryManager.library, {
     // Draw commands of the last finished frame, and the milliseconds it took to draw them.
     hook.commands = function() { return CF.shownCommands; };
     hook.drawMs = function() { return CF.drawMs; };
+    // Pictures baked so far.
+    hook.pictures = function() {
+      return {count: CF.pictures ? CF.pictures.size : 0, bakeMsMax: +CF.bakeMsMax.toFixed(2)};
+    };
     // Client (CSS pixel) position of a named object: a widget's centre or a world object.
     hook.objectPosition = function(name) {
       var r = ccall('cubefall_object_screen', 'string', ['string'], [name]);
@@ -341,9 +737,15 @@ mergeInto(LibraryManager.library, {
   cf_begin__deps: ['$CF'],
   cf_begin: function(w, h, r, g, b) {
     CF.drawStart = performance.now();
+    CF.bakeMs = 0;
     CF.W = Math.max(1, w);
     CF.H = Math.max(1, h);
     CF.fit();
+    CF.texts = [];
+    if (CF.G) {
+      CF.G.begin(r, g, b);
+      return;
+    }
     var ctx = CF.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = '#000';
@@ -355,21 +757,26 @@ mergeInto(LibraryManager.library, {
     ctx.beginPath();
     ctx.rect(0, 0, CF.W, CF.H);
     ctx.clip();  // nothing of the game spills into the letterbox
-    CF.texts = [];
   },
 
   // Glows add their light to what is below, as on the desktop.
   cf_blend__deps: ['$CF'],
   cf_blend: function(additive) {
+    if (CF.G) return CF.G.blend(!!additive);
     CF.ctx.globalCompositeOperation = additive ? 'lighter' : 'source-over';
   },
 
   cf_end__deps: ['$CF'],
   cf_end: function(commands) {
     CF.shownCommands = commands;
+    if (CF.G) {
+      CF.G.flush();
+    } else {
+      CF.unplain();
+      CF.ctx.globalCompositeOperation = 'source-over';
+      CF.ctx.restore();
+    }
     CF.drawMs = performance.now() - CF.drawStart;
-    CF.ctx.globalCompositeOperation = 'source-over';
-    CF.ctx.restore();
     CF.shown = CF.texts;
     var now = performance.now();
     for (var i = 0; i < CF.texts.length && CF.firstSeen.size < 2000; ++i)
@@ -384,6 +791,7 @@ mergeInto(LibraryManager.library, {
   // Larger shapes (panels, bars) are few and painted directly.
   cf_rect__deps: ['$CF'],
   cf_rect: function(x, y, w, h, radius, rot, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
+    if (CF.G) return CF.G.rect(x, y, w, h, radius, rot, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw);
     var plain = radius <= 0 && !(sa > 0 && sw > 0);
     if (CF.copies && !(plain && rot === 0)) {
       var k = 'r' + CF.q(w) + ',' + CF.q(h) + ',' + CF.q(radius) + ',' + Math.round(rot) + ',' + CF.c(r, g, b, a) +
@@ -395,6 +803,7 @@ mergeInto(LibraryManager.library, {
         CF.rect(c2, -w / 2, -h / 2, w, h, radius, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw);
       })) return;
     }
+    CF.unplain();
     var ctx = CF.ctx;
     var turned = rot !== 0;
     if (turned) {
@@ -410,6 +819,7 @@ mergeInto(LibraryManager.library, {
 
   cf_circle__deps: ['$CF'],
   cf_circle: function(x, y, radius, r, g, b, a, sr, sg, sb, sa, sw, inner, r2, g2, b2, a2) {
+    if (CF.G) return CF.G.circle(x, y, radius, r, g, b, a, sr, sg, sb, sa, sw, inner, r2, g2, b2, a2);
     var paint = function(c2, x, y) {
       CF.circle(c2, x, y, radius, r, g, b, a, sr, sg, sb, sa, sw);
       if (inner > 0) CF.circle(c2, x, y, radius * inner, r2, g2, b2, a2, 0, 0, 0, 0, 0);
@@ -419,12 +829,14 @@ mergeInto(LibraryManager.library, {
         (inner > 0 ? ',' + inner + ',' + CF.c(r2, g2, b2, a2) : '');
       if (CF.copy(k, x, y, radius, radius, function(c2) { paint(c2, 0, 0); })) return;
     }
+    CF.unplain();
     paint(CF.ctx, x, y);
   },
 
   // A round-capped line, with a second one `inner` times as thick over it when inner > 0.
   cf_line__deps: ['$CF'],
   cf_line: function(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2) {
+    if (CF.G) return CF.G.line(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2);
     var dx = x1 - x0, dy = y1 - y0;
     var paint = function(c2, x0, y0, x1, y1) {
       c2.beginPath();
@@ -452,12 +864,15 @@ mergeInto(LibraryManager.library, {
       if (CF.copy(k, (x0 + x1) / 2, (y0 + y1) / 2, Math.abs(ex) + width / 2, Math.abs(ey) + width / 2,
         function(c2) { paint(c2, -ex, -ey, ex, ey); })) return;
     }
+    CF.unplain();
     paint(CF.ctx, x0, y0, x1, y1);
   },
 
   // `pts` holds x, y floats, three points per triangle; all filled as one path.
   cf_triangles__deps: ['$CF'],
   cf_triangles: function(pts, count, r, g, b, a) {
+    if (CF.G) return CF.G.triangles(pts, count, r, g, b, a);
+    CF.unplain();
     var ctx = CF.ctx;
     var f = HEAPF32, i0 = pts >> 2;
     ctx.beginPath();
@@ -480,32 +895,18 @@ mergeInto(LibraryManager.library, {
 
   cf_text__deps: ['$CF'],
   cf_text: function(str, x, y, size, maxWidth, align, bold, rot, r, g, b, a, shr, shg, shb, sha) {
-    var ctx = CF.ctx;
     var text = UTF8ToString(str);
     if (size < 1 || text.length === 0 || a <= 0) return;
     // What a person can read: drawn, and anchored on the screen.
     if (x >= 0 && x <= CF.W && y >= 0 && y <= CF.H) CF.texts.push([text, x, y]);
-    var px = Math.round(size);
-    var face = (bold ? 'bold ' : '');
-    var font = face + px + 'px "DejaVu Sans", sans-serif';
-    if (maxWidth > 0) {
-      var key = font + '|' + text;
-      var wd = CF.widths.get(key);
-      if (wd === undefined) {
-        if (CF.font !== font) { ctx.font = font; CF.font = font; }
-        wd = ctx.measureText(text).width;
-        if (CF.widths.size > 4000) CF.widths.clear();
-        CF.widths.set(key, wd);
-      }
-      if (wd > maxWidth) {
-        px = Math.floor(px * maxWidth / wd);
-        if (px < 2) return;
-        font = face + px + 'px "DejaVu Sans", sans-serif';
-      }
+    var px = CF.fontSize(text, size, maxWidth, bold);
+    if (px < 2) return;
+    if (CF.G) {
+      CF.G.text(text, x, y, px, align, bold, rot, r, g, b, a, shr, shg, shb, sha);
+      return;
     }
-    if (CF.font !== font) { ctx.font = font; CF.font = font; }
-    ctx.textAlign = align === 0 ? 'left' : (align === 2 ? 'right' : 'center');
-    ctx.textBaseline = 'alphabetic';
+    CF.unplain();
+    var ctx = CF.ctx;
     var turned = rot !== 0;
     if (turned) {
       ctx.save();
@@ -514,24 +915,7 @@ mergeInto(LibraryManager.library, {
       x = 0;
       y = 0;
     }
-    // y is the middle of the capitals (DejaVu Sans's cap height is 0.73 em).
-    var base = y + px * 0.365;
-    if (sha > 0) {
-      // Shadow sizes are in canvas pixels, outside the transform.
-      var off = Math.max(1, px * 0.05) * CF.s;
-      ctx.shadowColor = CF.rgba(shr, shg, shb, sha);
-      ctx.shadowOffsetX = off * 0.4;
-      ctx.shadowOffsetY = off;
-      ctx.shadowBlur = Math.max(1, px / 14) * CF.s;
-    }
-    ctx.fillStyle = CF.rgba(r, g, b, a);
-    ctx.fillText(text, x, base);
-    if (sha > 0) {
-      ctx.shadowColor = 'rgba(0,0,0,0)';
-      ctx.shadowBlur = 0;
-      ctx.shadowOffsetX = 0;
-      ctx.shadowOffsetY = 0;
-    }
+    CF.paintText(ctx, text, x, y, px, align, bold, r, g, b, a, shr, shg, shb, sha, CF.s);
     if (turned) ctx.restore();
   },
 
