@@ -32,9 +32,12 @@ mergeInto(LibraryManager.library, {
     maxRatio: 2,
     G: null,             // the WebGL drawer when it draws (?draw=gl)
     copies: true,        // small shapes copied from baked pictures (?draw=paths: all painted, to compare)
-    pictures: null,      // Map: a shape's look -> {canvas, w, h, cw, ch}, baked at the canvas's scale
+    pictures: null,      // Map: a shape's look -> {image, w, h} (canvas pixels)
     seen: null,          // Set: looks drawn once so far
     spriteScale: 0,      // the scale they were baked at
+    scratch: null,       // an offscreen canvas to paint pictures in, where the browser has one
+    scratchCtx: null,
+    plain: false,        // the canvas's transform is the identity (copies), not the screen's
     // Milliseconds a frame may spend painting new pictures; further new shapes are painted
     // directly until the next frame. A volley of new looks (a new weapon grade, bullets bounced
     // to new turns) would otherwise paint hundreds of pictures in one frame.
@@ -60,10 +63,11 @@ mergeInto(LibraryManager.library, {
     },
     // Copies the picture `key` centred at (cx, cy) in screen pixels, painting it first when it is
     // new: paint(c2) draws the shape about the origin in screen pixels. hx, hy: its half
-    // extents. False when the shape is too large to be worth a picture of its own, or when this
-    // frame has painted its share of new pictures: the caller then paints the shape itself.
-    // (Each picture has a canvas of its own: drawing into one shared canvas after copying from
-    // it in the same frame makes the browser copy the whole shared canvas first.)
+    // extents. False when the shape is too large to be worth a picture of its own, or is not
+    // baked (yet): the caller then paints the shape itself.
+    // Each picture is a bitmap of its own: drawing into one shared canvas after copying from it
+    // in the same frame makes the browser copy the whole shared canvas first, and a canvas as a
+    // source is snapshotted at every copy.
     copy: function(key, cx, cy, hx, hy, paint) {
       var s = CF.s;
       if (hx * s > 160 || hy * s > 160 || !(hx > 0) || !(hy > 0)) return false;
@@ -74,8 +78,8 @@ mergeInto(LibraryManager.library, {
       }
       var sp = CF.pictures.get(key);
       if (!sp) {
-        // A look is baked the second time it is drawn: many are drawn once only (a spark at
-        // one step of its fade, a bar at one length), and baking those would be wasted.
+        // A look is baked the second time it is drawn: many are drawn once only (a bar at one
+        // length, a spark at one step of its fade), and baking those would be wasted.
         if (!CF.seen.has(key)) {
           if (CF.seen.size > 4000) CF.seen.clear();
           CF.seen.add(key);
@@ -84,11 +88,8 @@ mergeInto(LibraryManager.library, {
         if (CF.bakeMs >= CF.bakeBudgetMs) return false;
         var t0 = performance.now();
         var cw = Math.ceil(2 * hx * s) + 4, ch = Math.ceil(2 * hy * s) + 4;
-        var cv, c2;
-        if (CF.scratch) {
-          cv = CF.scratch;
-          c2 = CF.scratchCtx;
-        } else {
+        var cv = CF.scratch, c2 = CF.scratchCtx;
+        if (!cv) {
           cv = document.createElement('canvas');
           c2 = cv.getContext('2d');
         }
@@ -96,22 +97,20 @@ mergeInto(LibraryManager.library, {
         cv.height = ch;
         c2.setTransform(s, 0, 0, s, cw / 2, ch / 2);
         paint(c2);
-        sp = {canvas: CF.scratch ? cv.transferToImageBitmap() : cv, w: cw / s, h: ch / s, cw: cw, ch: ch};
+        sp = {image: CF.scratch ? cv.transferToImageBitmap() : cv, w: cw, h: ch};
         CF.pictures.set(key, sp);
         CF.bakeMs += performance.now() - t0;
         if (CF.bakeMs > CF.bakeMsMax) CF.bakeMsMax = CF.bakeMs;
       }
-      if (CF.snap) {
-        var ctx = CF.ctx;
-        if (!CF.plain) {
-          ctx.setTransform(1, 0, 0, 1, 0, 0);
-          ctx.imageSmoothingEnabled = false;
-          CF.plain = true;
-        }
-        ctx.drawImage(sp.canvas, Math.round(CF.ox + cx * s - sp.cw / 2), Math.round(CF.oy + cy * s - sp.ch / 2));
-        return true;
+      // Pixel for pixel at a whole canvas pixel (at most half a pixel from the exact place): the
+      // canvas then copies rows instead of filtering every pixel of every copy.
+      var ctx = CF.ctx;
+      if (!CF.plain) {
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.imageSmoothingEnabled = false;
+        CF.plain = true;
       }
-      CF.ctx.drawImage(sp.canvas, cx - sp.w / 2, cy - sp.h / 2, sp.w, sp.h);
+      ctx.drawImage(sp.image, Math.round(CF.ox + cx * s - sp.w / 2), Math.round(CF.oy + cy * s - sp.h / 2));
       return true;
     },
     rect: function(ctx, x, y, w, h, radius, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
@@ -258,7 +257,7 @@ mergeInto(LibraryManager.library, {
     // then three colours as bytes.
     STRIDE: 48,
     init: function(canvas) {
-      var gl = canvas.getContext('webgl2', {alpha: false, antialias: CF.query('msaa') !== '0', depth: false, stencil: false,
+      var gl = canvas.getContext('webgl2', {alpha: false, antialias: true, depth: false, stencil: false,
         premultipliedAlpha: true, preserveDrawingBuffer: false});
       if (!gl) return false;
       var vs = '#version 300 es\n' +
@@ -535,12 +534,10 @@ mergeInto(LibraryManager.library, {
     CF.widths = new Map();
     var draw = new URLSearchParams(window.location.search).get('draw');
     CF.copies = draw !== 'paths';
-    if (CF.query('bitmap') === '1' && typeof OffscreenCanvas === 'function') {
+    if (typeof OffscreenCanvas === 'function') {
       CF.scratch = new OffscreenCanvas(1, 1);
       CF.scratchCtx = CF.scratch.getContext('2d');
     }
-    CF.bakeBudgetMs = +(CF.query('bake') || CF.bakeBudgetMs);
-    CF.snap = CF.query('snap') === '1';
     if (draw === 'gl') {
       try {
         if (CFGL.init(c)) CF.G = CFGL;
@@ -757,6 +754,7 @@ mergeInto(LibraryManager.library, {
     ctx.beginPath();
     ctx.rect(0, 0, CF.W, CF.H);
     ctx.clip();  // nothing of the game spills into the letterbox
+    CF.plain = false;
   },
 
   // Glows add their light to what is below, as on the desktop.

@@ -10,11 +10,12 @@
 // visit it starts and plays offline; a second build's service worker replaces the first's
 // cache; the first tap starts the page's sound; the loss vibrates the phone (stubbed); a phone
 // held sideways waits under a notice. Reports the bytes of a phone's first visit (checked to
-// stay under 1 MB), the time to the first menu frame, and frame times early and late in play.
+// stay under 1 MB), the time to the first menu frame, and frame times (frames.mjs).
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
+import { chromiumArgs, chromiumPath, describe, frameFigures, phoneOptions } from './frames.mjs';
 
 // Names the game's scene gives its objects, and the menu's texts.
 const MENU_LEVEL_TEXT = 'LEVEL 1';
@@ -79,15 +80,8 @@ const base = await new Promise((ok, no) => {
 });
 const url = `${base}?seed=7`;
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-}
-const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync'];
-if (process.getuid?.() === 0) args.push('--no-sandbox');
+const args = chromiumArgs();
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
-const phoneOptions = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const phone = await browser.newContext(phoneOptions);
 const page = await phone.newPage();
 const consoleLines = [];
@@ -113,76 +107,6 @@ async function touch(type, x, y) {
   await cdp.send('Input.dispatchTouchEvent', {
     type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }],
   });
-}
-
-// Times every animation-frame callback that drew a frame, from before the page's own scripts.
-function timeFrames() {
-  const raf = window.requestAnimationFrame.bind(window);
-  window.__frames = { callback: [], at: [], draw: [] };
-  window.requestAnimationFrame = (cb) => raf((t) => {
-    const drawn = window.cubefall && window.cubefall.frames, start = performance.now();
-    cb(t);
-    const f = window.__frames;
-    if (window.cubefall && window.cubefall.frames !== drawn && f.callback.length < 100000) {
-      f.callback.push(performance.now() - start);
-      f.at.push(start);
-      f.draw.push(window.cubefall.drawMs());
-    }
-  });
-}
-
-async function frameFigures() {
-  const result = {};
-  const play = async (query = '') => {
-    const ctx = await browser.newContext(phoneOptions);
-    const p = await ctx.newPage();
-    await p.addInitScript(timeFrames);
-    await p.goto(`${base}?seed=5&debug${query}`);
-    await waitForTextOn(p, MENU_LEVEL_TEXT);
-    const start = await p.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
-    await p.touchscreen.tap(start.x, start.y);
-    return { ctx, p, session: await ctx.newCDPSession(p) };
-  };
-  const measure = async (p, seconds) => {
-    await p.evaluate(() => { window.__frames = { callback: [], at: [], draw: [] }; });
-    await sleep(seconds * 1000);
-    const f = await p.evaluate(() => window.__frames);
-    const cb = [...f.callback].sort((a, b) => a - b), draw = [...f.draw].sort((a, b) => a - b), gaps = [];
-    for (let i = 1; i < f.at.length; ++i) gaps.push(f.at[i] - f.at[i - 1]);
-    const at = (q, v = cb) => +(v[Math.min(v.length - 1, Math.floor(q * v.length))] || 0).toFixed(2);
-    return { frames: cb.length, callbackMedianMs: at(0.5), callbackP95Ms: at(0.95), callbackMaxMs: at(1),
-      drawMedianMs: at(0.5, draw),
-      fps: +(cb.length / seconds).toFixed(1), over25ms: gaps.filter((g) => g > 25).length,
-      commands: await p.evaluate(() => window.cubefall.commands()) };
-  };
-  const slowly = async (s, p, seconds) => {
-    await s.send('Emulation.setCPUThrottlingRate', { rate: 4 });
-    const r = await measure(p, seconds);
-    await s.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-    return r;
-  };
-  let run = await play();
-  await sleep(1000);
-  result.early = await measure(run.p, 3);
-  result.earlySlowCpu = await slowly(run.session, run.p, 3);
-  await run.ctx.close();
-  // Late: once as the game draws, once with every shape painted as a path, as it was drawn
-  // before small shapes were copied from baked pictures.
-  for (const [name, query] of [['late', ''], ['latePaths', '&draw=paths']]) {
-    run = await play(query);
-    // Side and front bullets four times, fire rate eight, two turrets, bounce walls.
-    for (const [key, times] of [['1', 4], ['2', 4], ['3', 8], ['6', 2], ['5', 1]])
-      for (let i = 0; i < times; ++i) {
-        await run.p.keyboard.press(key);
-        await sleep(50);
-      }
-    await sleep(4000);
-    result[name] = await measure(run.p, 10);
-    await run.p.screenshot({ path: path.join(out, `web-${name}.png`) });
-    result[name + 'SlowCpu'] = await slowly(run.session, run.p, 5);
-    await run.ctx.close();
-  }
-  return result;
 }
 
 const figures = {};
@@ -538,10 +462,8 @@ try {
   // (the game's frame and its drawing) early in a level and late, with strong upgrades taken
   // by the developer keys; the intervals between drawn frames over ten seconds; the same with
   // the CPU slowed four times, as a low-end phone would run it.
-  figures.frames = await frameFigures();
-  for (const [k, v] of Object.entries(figures.frames))
-    console.log(`figure: frames ${k}: callback median ${v.callbackMedianMs} ms (drawing ${v.drawMedianMs}), p95 ${v.callbackP95Ms} ms, max ` +
-      `${v.callbackMaxMs} ms; ${v.fps} fps, ${v.over25ms} of ${v.frames} frames over 25 ms; ${v.commands} draw commands`);
+  figures.frames = await frameFigures(browser, base, out);
+  for (const [k, v] of Object.entries(figures.frames)) console.log(`figure: frames ${k}: ${describe(v)}`);
 
   // Time from navigation to the first drawn menu frame, over fresh phone tabs: a figure, not a check.
   const times = [];

@@ -33,7 +33,10 @@ export function chromiumPath() {
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // Times every animation-frame callback that drew a frame, from before the page's own scripts.
+// The developer keys need ?debug, which also prints routine log lines (some at every volley);
+// a player's page prints none, so console.log is quietened here to time what a player gets.
 function timeFrames() {
+  console.log = () => {};
   const raf = window.requestAnimationFrame.bind(window);
   window.__frames = { callback: [], at: [], draw: [] };
   window.requestAnimationFrame = (cb) => raf((t) => {
