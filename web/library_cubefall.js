@@ -53,7 +53,6 @@ mergeInto(LibraryManager.library, {
       CF.ctx.setTransform(CF.s, 0, 0, CF.s, CF.ox, CF.oy);
       CF.ctx.imageSmoothingEnabled = true;
     },
-    query: function(name) { return new URLSearchParams(window.location.search).get(name); },
     ratio: function() { return Math.min(window.devicePixelRatio || 1, CF.maxRatio); },
     // A size as a key: quarters of a canvas pixel. A colour as a key: its 8-bit channels.
     q: function(v) { return Math.round(v * CF.s * 4); },
@@ -511,8 +510,13 @@ mergeInto(LibraryManager.library, {
       var tr = rot * Math.PI / 180, cs = Math.cos(tr), sn = Math.sin(tr);
       var ox = t[4] / 2 - t[6], oy = t[5] / 2 - t[7];
       var cx = CF.ox + x * s + ox * cs - oy * sn, cy = CF.oy + y * s + ox * sn + oy * cs;
+      var hx = t[4] / 2, hy = t[5] / 2;
+      if (rot === 0) {  // whole pixels: the picture's pixels land on the canvas's unfiltered
+        cx = Math.round(cx - hx) + hx;
+        cy = Math.round(cy - hy) + hy;
+      }
       if (G.n + 6 > G.cap) G.grow(G.cap * 2);
-      var f = G.f, st = G.STRIDE / 4, hx = t[4] / 2, hy = t[5] / 2, K = G.K;
+      var f = G.f, st = G.STRIDE / 4, K = G.K;
       for (var i = 0; i < 6; ++i) {
         var kx = K[2 * i], ky = K[2 * i + 1], o = (G.n + i) * st;
         f[o] = cx + kx * hx * cs - ky * hy * sn;
