@@ -342,10 +342,10 @@ TEST(DrawPng, LargeRoundedBoxesLookLikeSmallOnesWidened) {
   }
 }
 
-TEST(DrawPng, TranslucentFillsBlendedStraightIntoTheSurfaceGiveSdlsOwnPixels) {
-  // Large translucent fills skip SDL's blend fill when the executor knows the surface; every
-  // byte must still be what SDL would have written, with or without an alpha channel, and
-  // nothing may land outside the view.
+TEST(DrawPng, FillsAndGlowsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
+  // Large translucent fills and added light (glows) skip SDL's own drawing when the executor
+  // knows the surface; every byte must still be what SDL would have written, with or without
+  // an alpha channel, and nothing may land outside the view.
   DrawList list;
   list.width = 300;
   list.height = 200;
@@ -354,6 +354,11 @@ TEST(DrawPng, TranslucentFillsBlendedStraightIntoTheSurfaceGiveSdlsOwnPixels) {
   shaded.gradient = true;
   shaded.color2 = Color(1, 1, 0.2f, 0.95f);
   list.AddRect({-20, -30, 100, 120}, Color(0, 0, 1, 0.5f));  // runs past the view's corner
+  // Glows over it all, some bright enough to saturate, one past the view's edge.
+  for (int i = 0; i < 12; ++i) {
+    list.AddCircle({25.f * i + 3.3f, 40.f + 13.f * i}, 6.f + i, Color(1, 0.6f, 0.3f, 0.15f + 0.07f * i)).additive = true;
+    list.AddLine({20.f * i, 190}, {20.f * i + 30, 150}, 5, Color(0.4f, 1, 0.8f, 0.9f)).additive = true;
+  }
   const SDL_Rect view{20, 15, 300, 200};
   for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
     SCOPED_TRACE(SDL_GetPixelFormatName(format));

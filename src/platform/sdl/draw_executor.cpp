@@ -130,6 +130,11 @@ bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
 }
 
 void DrawExecutor::Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint) {
+  // SDL adds a texture's light through its slowest, generic copy: glows go straight in.
+  if (additive_ && surface_ && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 &&
+      x1 - x0 == static_cast<float>(at.w) && y1 - y0 == static_cast<float>(at.h) && x0 == std::floor(x0) &&
+      y0 == std::floor(y0) && AddIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0)))
+    return;
   const int b = static_cast<int>(verts_.size());
   verts_.push_back({{x0, y0}, tint, {at.u0, at.v0}});
   verts_.push_back({{x1, y0}, tint, {at.u1, at.v0}});
@@ -306,10 +311,70 @@ bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
   return true;
 }
 
+void DrawExecutor::SetTargetSurface(SDL_Surface* s) {
+  surface_ = s;
+  if (SurfaceUsable()) atlas_.KeepPixels();
+}
+
+bool DrawExecutor::SurfaceUsable() const {
+  return surface_ && (surface_->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                      surface_->format->format == SDL_PIXELFORMAT_RGB888);
+}
+
+bool DrawExecutor::AddIntoSurface(const SpriteAtlas::Placed& at, int x, int y) {
+  const uint32_t* atlas = atlas_.pixels();
+  if (!atlas || !SurfaceUsable()) return false;
+  SDL_Rect r{x, y, at.w, at.h}, in;
+  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+  if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
+  Flush();
+  SDL_RenderFlush(renderer_);  // what was queued lies below
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  // As SDL adds a texture: each channel times the texel's opacity / 255, rounded down, added to
+  // the target and held at 255; the target's own alpha stays (none without an alpha channel).
+  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const uint32_t keepAlpha = alpha ? 0xFF000000u : 0u;
+  const int u = static_cast<int>(std::lround(at.u0 * SpriteAtlas::kSize)) + (r.x - x);
+  const int v = static_cast<int>(std::lround(at.v0 * SpriteAtlas::kSize)) + (r.y - y);
+  for (int j = 0; j < r.h; ++j) {
+    const uint32_t* src = atlas + static_cast<size_t>(v + j) * SpriteAtlas::kSize + u;
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + (r.y + j) * surface_->pitch) + r.x;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i noAlpha = _mm_set1_epi32(0x00FFFFFF);
+    auto light = [&](__m128i px) {  // two texels in 16-bit lanes, times their own opacity
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+      const __m128i m = _mm_mullo_epi16(px, a);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+    };
+    for (; i + 4 <= r.w; i += 4) {
+      const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      __m128i add = _mm_packus_epi16(light(_mm_unpacklo_epi8(s4, zero)), light(_mm_unpackhi_epi8(s4, zero)));
+      add = _mm_and_si128(add, noAlpha);
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      __m128i out = _mm_adds_epu8(d, add);
+      if (!alpha) out = _mm_and_si128(out, noAlpha);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+#endif
+    for (; i < r.w; ++i) {
+      const uint32_t s = src[i], a = s >> 24, d = dst[i];
+      if (a == 0 && alpha) continue;
+      auto ch = [&](int shift) {
+        const uint32_t c = ((s >> shift) & 0xFF) * a / 255 + ((d >> shift) & 0xFF);
+        return std::min(c, 255u) << shift;
+      };
+      dst[i] = (d & keepAlpha) | ch(16) | ch(8) | ch(0);
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return true;
+}
+
 bool DrawExecutor::BlendIntoSurface(SDL_Color col, int x, int y, int w, int h) {
-  const Uint32 format = surface_->format->format;
-  const bool alpha = format == SDL_PIXELFORMAT_ARGB8888;
-  if (!alpha && format != SDL_PIXELFORMAT_RGB888) return false;
+  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (!SurfaceUsable()) return false;
   SDL_Rect r{x, y, w, h}, in;
   const SDL_Rect whole{0, 0, surface_->w, surface_->h};
   if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;

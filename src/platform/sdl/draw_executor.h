@@ -32,9 +32,9 @@ class DrawExecutor {
   // Outside the view the target keeps what it had (the caller clears it for letterbox bars).
   void Execute(const DrawList& list, SDL_Rect view, bool fillBackground = true);
   // The surface SDL's software renderer draws into, when known (null otherwise): large
-  // translucent fills are then blended straight into it, by SDL's own formula, several times
-  // faster than SDL's blend fill.
-  void SetTargetSurface(SDL_Surface* s) { surface_ = s; }
+  // translucent fills and glows are then blended straight into it, by SDL's own formulas,
+  // several times faster than SDL's blend fill and its generic additive copy.
+  void SetTargetSurface(SDL_Surface* s);
   // Ages the text cache; call once per presented frame.
   void EndFrame() { text_.EndFrame(); }
   TextCache& text() { return text_; }
@@ -51,6 +51,9 @@ class DrawExecutor {
   // Fills target pixels with one colour, in the blend mode of the batch (opaque fills replace).
   void FillPixels(SDL_Color col, int x, int y, int w, int h);
   bool BlendIntoSurface(SDL_Color col, int x, int y, int w, int h);
+  // Adds an unstretched sprite's light straight into the surface; false when it cannot.
+  bool AddIntoSurface(const SpriteAtlas::Placed& at, int x, int y);
+  bool SurfaceUsable() const;
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);

@@ -111,6 +111,18 @@ SpriteAtlas::~SpriteAtlas() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
 
+void SpriteAtlas::KeepPixels() {
+  if (texture_ && mirror_.empty()) mirror_.assign(static_cast<size_t>(kSize) * kSize, 0);
+}
+
+void SpriteAtlas::Upload(const SDL_Rect& r, const uint32_t* px) {
+  SDL_UpdateTexture(texture_, &r, px, r.w * 4);
+  if (mirror_.empty()) return;
+  for (int j = 0; j < r.h; ++j)
+    std::memcpy(&mirror_[static_cast<size_t>(r.y + j) * kSize + r.x], px + static_cast<size_t>(j) * r.w,
+                static_cast<size_t>(r.w) * 4);
+}
+
 void SpriteAtlas::Reset() {
   sprites_.clear();
   shelves_.clear();
@@ -120,7 +132,7 @@ void SpriteAtlas::Reset() {
   Allocate(4, 4, x, y);
   std::vector<uint32_t> white(16, 0xFFFFFFFFu);
   SDL_Rect r{x, y, 4, 4};
-  SDL_UpdateTexture(texture_, &r, white.data(), 16);
+  Upload(r, white.data());
   whiteU_ = (static_cast<float>(x) + 2.f) / kSize;
   whiteV_ = (static_cast<float>(y) + 2.f) / kSize;
 }
@@ -303,7 +315,7 @@ bool SpriteAtlas::BakePiece(const BoxPiece& p, Sprite& out) {
     }
   }
   SDL_Rect r{ax, ay, pw, p.h + 2};
-  SDL_UpdateTexture(texture_, &r, pixels_.data(), pw * 4);
+  Upload(r, pixels_.data());
   out = {ax + 1, ay + 1, p.w, p.h, 0, 0};
   return true;
 }
@@ -373,7 +385,7 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
       pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] = Argb(col);
     }
   SDL_Rect r{ax, ay, pw, h + 2};
-  SDL_UpdateTexture(texture_, &r, pixels_.data(), pw * 4);
+  Upload(r, pixels_.data());
   out = {ax + 1, ay + 1, w, h, rx, ry};
   return true;
 }

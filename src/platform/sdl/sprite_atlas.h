@@ -98,6 +98,10 @@ class SpriteAtlas {
   // caller hands its queued copies to the renderer there.
   void OnReset(std::function<void()> f) { beforeReset_ = std::move(f); }
   size_t size() const { return sprites_.size(); }
+  // Keeps a copy of the texture's pixels in memory (for copies made without the renderer).
+  void KeepPixels();
+  // The kept pixels, kSize per row, ARGB; null unless kept.
+  const uint32_t* pixels() const { return mirror_.empty() ? nullptr : mirror_.data(); }
   bool ok() const { return texture_ != nullptr; }
 
  private:
@@ -121,6 +125,7 @@ class SpriteAtlas {
   void Fill(Placed& out, const Sprite& sp) const;
   bool Allocate(int w, int h, int& x, int& y);
   void Reset();
+  void Upload(const SDL_Rect& r, const uint32_t* px);  // r.w pixels a row
 
   SDL_Renderer* renderer_;
   SDL_Texture* texture_ = nullptr;
@@ -134,6 +139,7 @@ class SpriteAtlas {
   std::function<void()> beforeReset_;
   float whiteU_ = 0, whiteV_ = 0;
   std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> mirror_;
 };
 
 }  // namespace eng
