@@ -7,10 +7,11 @@
 // more of them are alive at once). The ship stands still in the middle. Once the live bullets
 // first reach each count of the table, the next frames are timed one by one.
 //
-// "x real time" is how many frames of 1/60 s the engine frame alone (what `cubefall simulate`
-// runs, no drawing) fits in 1/60 s of wall time, taken from the mean frame: a simulation pays
-// for its slow frames too (frames in which many bullets die or are made), which the median
-// leaves out.
+// "x real time" is how many frames of 1/60 s fit in 1/60 s of wall time, taken from the mean
+// frame: a simulation pays for its slow frames too (frames in which many bullets die or are
+// made), which the median leaves out. "engine" is the engine frame alone; "simulation" adds what
+// `cubefall simulate` does after each frame, the steady bot's look at the field (no drawing in
+// either), timed after each timed frame.
 //
 //   frame_bench                     this build only
 //   frame_bench --peer OTHER        OTHER (the same program built from another version of the
@@ -33,6 +34,7 @@
 
 #include <unistd.h>
 
+#include "app/sim/bot.h"
 #include "core/game_state_controller.h"
 #include "enemies/enemy_controller.h"
 #include "platform/headless/headless.h"
@@ -78,11 +80,13 @@ fs::path CrowdedData(const fs::path& from) {
 struct Sample {
   int bullets = 0, cubes = 0;
   double frameUs = 0, drawUs = 0;  // medians
-  double frameMeanUs = 0;
+  double frameMeanUs = 0, botMeanUs = 0;
   size_t commands = 0;
 };
 
-double RealTime(const Sample& s) { return s.frameMeanUs > 0 ? 1e6 / 60 / s.frameMeanUs : 0; }
+double RealTime(double us) { return us > 0 ? 1e6 / 60 / us : 0; }
+double RealTime(const Sample& s) { return RealTime(s.frameMeanUs); }
+double SimRealTime(const Sample& s) { return RealTime(s.frameMeanUs + s.botMeanUs); }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -110,6 +114,10 @@ std::vector<Sample> Measure(const fs::path& data) {
   // cubes last longer.
   const char* keys = "6666661111222233333355";
   for (const char* k = keys; *k; ++k) h.Step(1.f / 60.f), h.PressKey(std::string(1, *k));
+  // The bot's input goes to a front end that is never stepped: it looks and plans as in a
+  // simulation, while the ship stands still as in the rest of the measurement.
+  eng::Headless looker(e, o.width, o.height);
+  app::sim::Bot bot(looker, true, 60);
 
   std::vector<Sample> out;
   auto live = [] {
@@ -126,6 +134,7 @@ std::vector<Sample> Measure(const fs::path& data) {
       continue;
     }
     std::vector<double> frameUs, drawUs;
+    double botUs = 0;
     Sample s;
     for (int i = 0; i < kTimedFrames; ++i) {
       s.bullets += live();
@@ -136,8 +145,11 @@ std::vector<Sample> Measure(const fs::path& data) {
       auto t1 = std::chrono::steady_clock::now();
       e.BuildDrawListNow();
       auto t2 = std::chrono::steady_clock::now();
+      bot.AfterFrame();
+      auto t3 = std::chrono::steady_clock::now();
       frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       drawUs.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+      botUs += std::chrono::duration<double, std::micro>(t3 - t2).count();
       s.commands += e.drawList().cmds.size();
     }
     s.bullets /= kTimedFrames;
@@ -145,6 +157,7 @@ std::vector<Sample> Measure(const fs::path& data) {
     s.commands /= kTimedFrames;
     s.frameUs = Median(frameUs);
     for (double us : frameUs) s.frameMeanUs += us / kTimedFrames;
+    s.botMeanUs = botUs / kTimedFrames;
     s.drawUs = Median(drawUs);
     out.push_back(s);
   }
@@ -154,7 +167,7 @@ std::vector<Sample> Measure(const fs::path& data) {
 std::string Line(const std::vector<Sample>& v) {
   std::ostringstream os;
   for (const Sample& s : v)
-    os << s.bullets << ' ' << s.cubes << ' ' << s.frameUs << ' ' << s.drawUs << ' ' << s.commands << ' ' << s.frameMeanUs << ' ';
+    os << s.bullets << ' ' << s.cubes << ' ' << s.frameUs << ' ' << s.drawUs << ' ' << s.commands << ' ' << s.frameMeanUs << ' ' << s.botMeanUs << ' ';
   return os.str();
 }
 
@@ -162,7 +175,7 @@ std::vector<Sample> Parse(const std::string& line) {
   std::istringstream is(line);
   std::vector<Sample> v;
   Sample s;
-  while (is >> s.bullets >> s.cubes >> s.frameUs >> s.drawUs >> s.commands >> s.frameMeanUs) v.push_back(s);
+  while (is >> s.bullets >> s.cubes >> s.frameUs >> s.drawUs >> s.commands >> s.frameMeanUs >> s.botMeanUs) v.push_back(s);
   return v;
 }
 
@@ -190,6 +203,7 @@ std::vector<Sample> Best(const std::vector<std::vector<Sample>>& rounds) {
       best[i].frameUs = std::min(best[i].frameUs, r[i].frameUs);
       best[i].drawUs = std::min(best[i].drawUs, r[i].drawUs);
       best[i].frameMeanUs = std::min(best[i].frameMeanUs, r[i].frameMeanUs);
+      best[i].botMeanUs = std::min(best[i].botMeanUs, r[i].botMeanUs);
     }
   return best;
 }
@@ -231,27 +245,28 @@ int main(int argc, char** argv) {
   const std::vector<Sample> a = Best(mine), b = Best(theirs);
   std::printf("Whole frame, best of %d rounds (medians of %d frames each), microseconds\n\n", rounds, kTimedFrames);
   if (peer.empty()) {
-    std::printf("| bullets | cubes | commands | engine frame | draw list | whole frame | per bullet | engine mean | x real time |\n");
-    std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+    std::printf("| bullets | cubes | commands | engine frame | draw list | whole frame | per bullet | engine mean | bot mean | x real time: engine | simulation |\n");
+    std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
     for (const Sample& s : a)
-      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | %.3f | %.0f | %.0f |\n", s.bullets, s.cubes, s.commands,
-                  s.frameUs, s.drawUs, s.frameUs + s.drawUs, (s.frameUs + s.drawUs) / std::max(1, s.bullets),
-                  s.frameMeanUs, RealTime(s));
+      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | %.3f | %.0f | %.0f | %.0f | %.0f |\n", s.bullets, s.cubes,
+                  s.commands, s.frameUs, s.drawUs, s.frameUs + s.drawUs, (s.frameUs + s.drawUs) / std::max(1, s.bullets),
+                  s.frameMeanUs, s.botMeanUs, RealTime(s), SimRealTime(s));
     return 0;
   }
-  std::printf("| bullets | cubes | commands (peer) | engine frame (peer) | draw list (peer) | whole frame (peer) | ratio | engine mean (peer) | x real time (peer) |\n");
-  std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+  std::printf("| bullets | cubes | commands (peer) | engine frame (peer) | draw list (peer) | whole frame (peer) | ratio | engine mean (peer) | bot mean (peer) | x real time: engine (peer) | simulation (peer) |\n");
+  std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (size_t i = 0; i < a.size(); ++i) {
     const Sample& s = a[i];
     if (i < b.size()) {
       const Sample& p = b[i];
-      std::printf("| %d | %d | %zu (%zu) | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.2f | %.0f (%.0f) | %.0f (%.0f) |\n",
+      std::printf("| %d | %d | %zu (%zu) | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.2f | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) | %.0f (%.0f) |\n",
                   s.bullets, s.cubes, s.commands, p.commands, s.frameUs, p.frameUs, s.drawUs, p.drawUs,
                   s.frameUs + s.drawUs, p.frameUs + p.drawUs, (s.frameUs + s.drawUs) / (p.frameUs + p.drawUs),
-                  s.frameMeanUs, p.frameMeanUs, RealTime(s), RealTime(p));
+                  s.frameMeanUs, p.frameMeanUs, s.botMeanUs, p.botMeanUs, RealTime(s), RealTime(p), SimRealTime(s),
+                  SimRealTime(p));
     } else {
-      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | | %.0f | %.0f |\n", s.bullets, s.cubes, s.commands, s.frameUs,
-                  s.drawUs, s.frameUs + s.drawUs, s.frameMeanUs, RealTime(s));
+      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | | %.0f | %.0f | %.0f | %.0f |\n", s.bullets, s.cubes, s.commands,
+                  s.frameUs, s.drawUs, s.frameUs + s.drawUs, s.frameMeanUs, s.botMeanUs, RealTime(s), SimRealTime(s));
     }
   }
   // The marginal cost of a bullet: the slope between the smallest and the largest count.
