@@ -34,7 +34,7 @@ Engine::~Engine() {
   timers_.clear();
   routines_.clear();
   objects_.clear();
-  objectSlots_.clear();
+  objectInfo_.clear();
   if (g_current == this) g_current = nullptr;
 }
 
@@ -49,7 +49,7 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
   GameObject& obj = *objects_.back();
-  objectSlots_.push_back(obj.slot());
+  objectInfo_.push_back({obj.slot(), 0});
   obj.order_ = NextOrder();
   auto t = std::make_unique<Transform>();
   obj.transform_ = t.get();
@@ -76,6 +76,7 @@ GameObject& Engine::Instantiate(const Template& tmpl, Vec3 position, Transform* 
 
 void Engine::AttachComponent(GameObject& obj, Component& c) {
   c.order_ = NextOrder();
+  if (c.classBit_) MarkClass(obj, c.classBit_);
   switch (c.kind()) {
     case ComponentKind::Collider: {
       auto& col = static_cast<BoxCollider&>(c);
@@ -112,6 +113,17 @@ void Engine::AttachComponent(GameObject& obj, Component& c) {
     AwakeComponent(c);
   else
     pendingAwake_.push_back(&c);
+}
+
+void Engine::MarkClass(GameObject& obj, uint64_t bit) {
+  // Usually the newest object; otherwise found by its creation order, which objects_ follows.
+  size_t i = objects_.size() - 1;
+  if (objects_[i].get() != &obj) {
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), obj.order_,
+                               [](const std::unique_ptr<GameObject>& o, uint64_t order) { return o->order_ < order; });
+    i = static_cast<size_t>(it - objects_.begin());
+  }
+  objectInfo_[i].classes |= bit;
 }
 
 void Engine::AwakeComponent(Component& c) {
@@ -232,14 +244,17 @@ void Engine::MarkDestroyed(Component& c) {
 }
 
 namespace {
-// Drops the entries whose slot was released, keeping the order; `items` and `slots` go entry
-// for entry. What is dropped from a list of owners is freed here.
-template <class T> void DropReleased(std::vector<T>& items, std::vector<detail::Slot>& slots) {
+detail::Slot SlotOf(detail::Slot s) { return s; }
+template <class Info> detail::Slot SlotOf(const Info& info) { return info.slot; }
+
+// Drops the entries whose slot was released, keeping the order; `items` and `slots` (slots, or
+// records with one) go entry for entry. What is dropped from a list of owners is freed here.
+template <class T, class S> void DropReleased(std::vector<T>& items, std::vector<S>& slots) {
   size_t kept = 0;
   constexpr size_t kAhead = 16;  // generations of scattered slots, fetched ahead
   for (size_t i = 0, n = items.size(); i < n; ++i) {
-    if (i + kAhead < n) detail::PrefetchSlot(slots[i + kAhead]);
-    if (!detail::SlotAlive(slots[i])) continue;
+    if (i + kAhead < n) detail::PrefetchSlot(SlotOf(slots[i + kAhead]));
+    if (!detail::SlotAlive(SlotOf(slots[i]))) continue;
     if (kept != i) {
       items[kept] = std::move(items[i]);
       slots[kept] = slots[i];
@@ -303,7 +318,7 @@ void Engine::CompactLists() {
     if (!o->transform_->destroyed_)
       std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   partlyDestroyed_.clear();
-  if (objectsDestroyed_) DropReleased(objects_, objectSlots_);
+  if (objectsDestroyed_) DropReleased(objects_, objectInfo_);
   objectsDestroyed_ = false;
 }
 

@@ -123,7 +123,10 @@ class Engine {
   void DontDestroyOnLoad(GameObject& obj);
 
   template <class T> T* FindObjectOfType() const {
-    for (auto& o : objects_) {
+    const uint64_t bit = SearchBit<T>();
+    for (size_t i = 0, n = objects_.size(); i < n; ++i) {
+      if (bit && !(objectInfo_[i].classes & bit)) continue;
+      const GameObject* o = objects_[i].get();
       if (o->transform_->destroyed_ || !o->activeInHierarchy()) continue;
       if (T* t = o->GetComponent<T>()) return t;
     }
@@ -131,9 +134,13 @@ class Engine {
   }
   template <class T> std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> out;
-    for (auto& o : objects_)
+    const uint64_t bit = SearchBit<T>();
+    for (size_t i = 0, n = objects_.size(); i < n; ++i) {
+      if (bit && !(objectInfo_[i].classes & bit)) continue;
+      const GameObject* o = objects_[i].get();
       if (!o->transform_->destroyed_ && o->activeInHierarchy())
         for (T* t : o->GetComponents<T>()) out.push_back(t);
+    }
     return out;
   }
   size_t ObjectCount() const { return objects_.size(); }
@@ -222,9 +229,25 @@ class Engine {
   int screenW_ = 1080, screenH_ = 1920;
 
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
-  // The slots of objects_ and drawables_, entry for entry: the end of a frame finds what went
-  // from the slot table alone instead of visiting every live object and drawing component.
-  std::vector<detail::Slot> objectSlots_, drawableSlots_;
+  // Beside objects_ and drawables_, entry for entry: their slots, so the end of a frame finds
+  // what went from the slot table alone instead of visiting every live object and drawing
+  // component; and the bits of the game classes each object was given, so a type search
+  // visits only the objects that may hold one.
+  struct ObjectInfo {
+    detail::Slot slot;
+    uint64_t classes = 0;
+  };
+  std::vector<ObjectInfo> objectInfo_;
+  std::vector<detail::Slot> drawableSlots_;
+  // The bit an object must have to be visited by a search for T; 0 (visit all) for classes
+  // without one.
+  template <class T> static uint64_t SearchBit() {
+    if constexpr (detail::kTagged<T>)
+      return detail::ClassBit<T>();
+    else
+      return 0;
+  }
+  void MarkClass(GameObject& obj, uint64_t bit);
   // Components with a frame step, and with an after-frame step; creation order.
   std::vector<Component*> updaters_, lateUpdaters_;
   std::vector<Component*> pendingAwake_;

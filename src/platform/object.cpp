@@ -46,6 +46,10 @@ void ReleaseSlot(Slot s) {
     FreeSlots().push_back(s.index);
   }
 }
+uint64_t NewClassBit() {
+  static int used = 0;
+  return uint64_t{1} << (used < 63 ? used++ : 63);
+}
 }  // namespace detail
 
 Object::Object() : slot_(detail::AcquireSlot()) {}

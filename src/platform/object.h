@@ -107,6 +107,15 @@ enum class ComponentKind : uint8_t {
 namespace detail {
 // Its address names the class T: a component made by AddComponent<T> carries it.
 template <class T> inline constexpr char kClassTag = 0;
+// A bit for a game class, so the engine can tell which objects may hold one without visiting
+// them: each class searched by type gets its own while they last, the rest share the top one.
+uint64_t NewClassBit();
+template <class T> uint64_t ClassBit() {
+  static const uint64_t bit = NewClassBit();
+  return bit;
+}
+// Final game classes: told apart by their tag (engine classes have a kind instead).
+template <class T> constexpr bool kTagged = std::is_final_v<T> && !requires { T::kKind; };
 }  // namespace detail
 
 // Base of every component.
@@ -151,7 +160,7 @@ class Component : public Object {
   template <class T> T* As() {
     if constexpr (std::is_final_v<T> && requires { T::kKind; })
       return kind_ == T::kKind ? static_cast<T*>(this) : nullptr;
-    else if constexpr (std::is_final_v<T>)
+    else if constexpr (detail::kTagged<T>)
       return classTag_ == &detail::kClassTag<T> ? static_cast<T*>(this) : nullptr;
     else
       return dynamic_cast<T*>(this);
@@ -174,6 +183,7 @@ class Component : public Object {
   bool destroyed_ = false;
   bool hasUpdate_ = true, hasLateUpdate_ = true, hearsContacts_ = true;
   const char* classTag_ = nullptr;  // &detail::kClassTag<its class>
+  uint64_t classBit_ = 0;           // detail::ClassBit<its class>() for a final game class
 };
 
 // Position, scale and rotation about z, relative to a parent.
@@ -239,6 +249,7 @@ class GameObject : public Object {
     // A class that declares no frame step of its own (T::Update names Component's) is left out
     // of the frame's walk; so is one without an after-frame step.
     c->classTag_ = &detail::kClassTag<T>;
+    if constexpr (detail::kTagged<T>) c->classBit_ = detail::ClassBit<T>();
     c->hasUpdate_ = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     c->hasLateUpdate_ = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     // Likewise, contacts skip an object none of whose classes declares a trigger call.
