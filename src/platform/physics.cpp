@@ -18,7 +18,8 @@ BoxCollider::~BoxCollider() {
   Physics& ph = *physics_;
   if (listIndex_ < ph.colliders_.size() && ph.colliders_[listIndex_] == this) {
     ph.colliders_[listIndex_] = nullptr;
-    ph.collidersDirty_ = true;
+    if (listIndex_ < ph.info_.size() && ph.info_[listIndex_].collider == this) ph.info_[listIndex_] = {};
+    ++ph.holes_;
   }
 }
 
@@ -62,6 +63,17 @@ inline bool Finite(const Aabb& b) {
 // Dispatch order: the object's creation, then the collider's.
 inline uint64_t Key(const BoxCollider* c) { return (c->gameObject().order() << 20) | (c->order() & 0xfffff); }
 
+// Whether a turn is nearest an odd number of quarter turns: lround(rot / 90) & 1 as WorldBounds
+// takes it (halves away from zero), without a library call for every turned bullet.
+inline bool OddQuarter(float rot) {
+  const float q = rot / 90.f;
+  if (!(std::fabs(q) < 4194304.f)) return static_cast<int>(std::lround(q)) & 1;
+  int i = static_cast<int>(q);
+  const float f = q - static_cast<float>(i);  // exact below 2^22
+  i += static_cast<int>(f >= 0.5f) - static_cast<int>(f <= -0.5f);
+  return i & 1;
+}
+
 // WorldBounds as a box, without its three walks up the chain for an object at the root with no
 // offset or no turn (bullets, cubes): the same arithmetic, so the same bits.
 inline Aabb WorldBox(const BoxCollider& c, const Transform& t) {
@@ -70,7 +82,7 @@ inline Aabb WorldBox(const BoxCollider& c, const Transform& t) {
   if (!t.parent() && (rot == 0 || (plain && std::isfinite(rot)))) {
     const Vec3 s = t.localScale;
     float w = std::fabs(c.size.x * s.x), h = std::fabs(c.size.y * s.y);
-    if (rot != 0 && (static_cast<int>(std::lround(rot / 90.f)) & 1)) std::swap(w, h);
+    if (rot != 0 && OddQuarter(rot)) std::swap(w, h);
     const float cx = plain ? t.localPosition.x : t.localPosition.x + s.x * c.offset.x;
     const float cy = plain ? t.localPosition.y : t.localPosition.y + s.y * c.offset.y;
     const float x = cx - w * 0.5f, y = cy - h * 0.5f;
@@ -119,7 +131,8 @@ void Physics::Gone(const BoxCollider& c) {
 
 void Physics::Maintain() {
   const size_t n = colliders_.size();
-  if (!collidersDirty_ && ordered_ == n) return;
+  const bool closeUp = holes_ * 8 > n;
+  if (!closeUp && ordered_ == n) return;
   // Colliders attached since the last step nearly always come last in dispatch order; only one
   // added to an object older than the newest ones needs a sort.
   bool inOrder = true;
@@ -142,14 +155,15 @@ void Physics::Maintain() {
   }
   const size_t known = std::min(ordered_, info_.size());
   ordered_ = n;
-  if (!collidersDirty_ && inOrder) {
-    for (size_t i = known; i < n; ++i) info_.push_back(InfoOf(colliders_[i]));
+  if (!closeUp && inOrder) {
+    for (size_t i = known; i < n; ++i) info_.push_back(colliders_[i] ? InfoOf(colliders_[i]) : Info{});
     return;
   }
 
   // Drop freed colliders and restore the order; then carry the last step's pairs over. Their
   // colliders keep their order among themselves, so the pairs stay sorted; a pair with a freed
-  // collider ends without a call, as a contact with a destroyed object does.
+  // collider ends without a call, as a contact with a destroyed object does (so does one with a
+  // hole while it stays: its record reads as gone).
   remap_.assign(n, kGone);
   // Entries before the first freed one keep their place (and their listIndex_).
   size_t moved = 0;
@@ -182,7 +196,7 @@ void Physics::Maintain() {
   }
   for (size_t i = moved; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
   ordered_ = colliders_.size();
-  collidersDirty_ = false;
+  holes_ = 0;
   size_t w = 0;
   for (uint64_t pr : contacts_) {
     const uint32_t a = remap_[pr >> 32], b = remap_[pr & 0xffffffffu];

@@ -114,7 +114,10 @@ class Physics {
 
   uint32_t mask_[kLayers];
   std::vector<BoxCollider*> colliders_;  // dispatch order; an entry's place is its dense index
-  bool collidersDirty_ = false;          // a collider was freed (null entry)
+  // Freed colliders leave holes (null entries, empty records) that keep everyone else's place;
+  // the list is closed up only when they are many, so a frame that loses a few bullets does not
+  // move every entry behind them.
+  size_t holes_ = 0;
   size_t ordered_ = 0;                   // entries known to be in dispatch order
   std::vector<uint64_t> contacts_;       // dense pairs (lower << 32 | higher), sorted
   // Per dense index, kept beside colliders_ (an object and its transform stay a collider's for

@@ -123,7 +123,8 @@ TEST(Contacts, ProbesAtTheEdgesOfWorldBoundsMeetOnlyInside) {
   const Case cases[] = {
       {0, {0, 0}, {1, 1, 1}},   {0, {1.5f, -0.5f}, {2, 1, 1}}, {90, {0, 0}, {1, 1, 1}},
       {45, {0, 0}, {1, 1, 1}},  {270, {0, 0}, {-1, 2, 1}},   {90, {1, 0}, {1, 1, 1}},
-      {180, {0, 0}, {1, -1, 1}},
+      {180, {0, 0}, {1, -1, 1}}, {-45, {0, 0}, {1, 1, 1}},   {-135, {0, 0}, {1, 2, 1}},
+      {134.99f, {0, 0}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     Engine e;
@@ -324,4 +325,37 @@ TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
       EXPECT_EQ(log, want) << mix.name << " seed " << seed;
       EXPECT_GT(want.size(), 20u) << mix.name << " seed " << seed;  // the scene does meet
     }
+}
+
+// Colliders destroyed among many, a few at a time and then many, and a collider added to an
+// older object: contacts of the others go on without new calls, and a new contact is told in
+// (object, collider) creation order.
+TEST(Contacts, DestroyedCollidersAndOnesAddedToOlderObjectsKeepTheOrder) {
+  Engine e;
+  Headless h(e);
+  std::vector<std::string> log;
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 12; ++i) objs.push_back(&Box(e, "o" + std::to_string(i), {0.01f * i, 0}, &log));
+  h.Step();
+  EXPECT_EQ(log.size(), 12u * 11u);
+  log.clear();
+  e.Destroy(*objs[3]);  // one: its contacts end, nobody else is told anything
+  h.Step();
+  EXPECT_TRUE(log.empty());
+  e.Destroy(*objs[5]);  // four of twelve gone: the list closes up
+  e.Destroy(*objs[6]);
+  e.Destroy(*objs[8]);
+  h.Step();
+  EXPECT_TRUE(log.empty());
+  objs[1]->AddComponent<BoxCollider>();  // sorts right after o1's first collider
+  h.Step();
+  std::vector<std::string> want;
+  for (int i : {0, 1})
+    want.insert(want.end(), {objs[i]->name + "+o1", "o1+" + objs[i]->name});
+  for (int i : {2, 4, 7, 9, 10, 11}) want.insert(want.end(), {"o1+" + objs[i]->name, objs[i]->name + "+o1"});
+  EXPECT_EQ(log, want);
+  log.clear();
+  objs[1]->transform().localPosition = {50, 0, 0};
+  h.Step();
+  EXPECT_EQ(log.size(), 2u * 2u * 7u);  // both of o1's colliders leave the seven others
 }
