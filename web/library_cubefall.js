@@ -34,6 +34,9 @@ mergeInto(LibraryManager.library, {
     copies: true,        // small shapes copied from baked pictures (?draw=paths: all painted, to compare)
     pictures: null,      // Map: a shape's look -> {image, w, h} (canvas pixels)
     seen: null,          // Set: looks drawn once so far
+    // The last line copied in each blend mode: its look, key and picture.
+    lastLines: [{sp: null}, {sp: null}],
+    additive: 0,
     spriteScale: 0,      // the scale they were baked at
     scratch: null,       // an offscreen canvas to paint pictures in, where the browser has one
     scratchCtx: null,
@@ -101,16 +104,20 @@ mergeInto(LibraryManager.library, {
         CF.bakeMs += performance.now() - t0;
         if (CF.bakeMs > CF.bakeMsMax) CF.bakeMsMax = CF.bakeMs;
       }
-      // Pixel for pixel at a whole canvas pixel (at most half a pixel from the exact place): the
-      // canvas then copies rows instead of filtering every pixel of every copy.
-      var ctx = CF.ctx;
+      CF.place(sp, cx, cy);
+      return true;
+    },
+    // Copies a picture centred at (cx, cy) in screen pixels, pixel for pixel at a whole canvas
+    // pixel (at most half a pixel from the exact place): the canvas then copies rows instead of
+    // filtering every pixel of every copy.
+    place: function(sp, cx, cy) {
+      var ctx = CF.ctx, s = CF.s;
       if (!CF.plain) {
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.imageSmoothingEnabled = false;
         CF.plain = true;
       }
       ctx.drawImage(sp.image, Math.round(CF.ox + cx * s - sp.w / 2), Math.round(CF.oy + cy * s - sp.h / 2));
-      return true;
     },
     rect: function(ctx, x, y, w, h, radius, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
       if (grad) {
@@ -739,6 +746,7 @@ mergeInto(LibraryManager.library, {
   cf_begin: function(w, h, r, g, b) {
     CF.drawStart = performance.now();
     CF.bakeMs = 0;
+    CF.additive = 0;
     CF.W = Math.max(1, w);
     CF.H = Math.max(1, h);
     CF.fit();
@@ -765,6 +773,7 @@ mergeInto(LibraryManager.library, {
   cf_blend__deps: ['$CF'],
   cf_blend: function(additive) {
     if (CF.G) return CF.G.blend(!!additive);
+    CF.additive = additive ? 1 : 0;
     CF.ctx.globalCompositeOperation = additive ? 'lighter' : 'source-over';
   },
 
@@ -859,12 +868,27 @@ mergeInto(LibraryManager.library, {
       var turn = Math.round(Math.atan2(dy, dx) * 180 / Math.PI);
       if (turn < 0) turn += 180;
       if (turn >= 180) turn -= 180;
-      var len = Math.sqrt(dx * dx + dy * dy), t = turn * Math.PI / 180;
+      var len = Math.sqrt(dx * dx + dy * dy), ql = CF.q(len);
+      // A bullet is a glow and a core, and bullets come in runs of one look: the last line's
+      // picture in the same blend mode is reused without a key.
+      var L = CF.lastLines[CF.additive];
+      if (L.sp && L.ql === ql && L.turn === turn && L.width === width && L.r === r && L.g === g && L.b === b &&
+          L.a === a && L.inner === inner && (inner <= 0 || (L.r2 === r2 && L.g2 === g2 && L.b2 === b2 && L.a2 === a2)) &&
+          CF.spriteScale === CF.s && CF.pictures.get(L.key) === L.sp) {
+        CF.place(L.sp, (x0 + x1) / 2, (y0 + y1) / 2);
+        return;
+      }
+      var t = turn * Math.PI / 180;
       var ex = Math.cos(t) * len / 2, ey = Math.sin(t) * len / 2;
-      var k = 'l' + CF.q(len) + ',' + CF.q(width) + ',' + turn + ',' + CF.c(r, g, b, a) +
+      var k = 'l' + ql + ',' + CF.q(width) + ',' + turn + ',' + CF.c(r, g, b, a) +
         (inner > 0 ? ',' + inner + ',' + CF.c(r2, g2, b2, a2) : '');
       if (CF.copy(k, (x0 + x1) / 2, (y0 + y1) / 2, Math.abs(ex) + width / 2, Math.abs(ey) + width / 2,
-        function(c2) { paint(c2, -ex, -ey, ex, ey); })) return;
+        function(c2) { paint(c2, -ex, -ey, ex, ey); })) {
+        L.sp = CF.pictures.get(k);
+        L.key = k; L.ql = ql; L.turn = turn; L.width = width; L.r = r; L.g = g; L.b = b; L.a = a; L.inner = inner;
+        L.r2 = r2; L.g2 = g2; L.b2 = b2; L.a2 = a2;
+        return;
+      }
     }
     CF.unplain();
     paint(CF.ctx, x0, y0, x1, y1);
