@@ -248,16 +248,17 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  // The WebGL drawer (?draw=gl): every shape of a frame is one quad (two triangles) in one vertex
-  // buffer, its outline found in the fragment shader from the shape's distance (rounded boxes,
-  // discs, round-capped lines, each with its outline or inner shape), texts copied from pictures
-  // in a texture; the buffer goes to the GPU once per run of one blend mode.
+  // The WebGL drawer (?draw=gl), kept to compare with the 2D canvas: every shape of a frame is
+  // one quad (two triangles) in one vertex buffer, its outline found in the fragment shader from
+  // the shape's distance (rounded boxes, discs, round-capped lines, each with its outline or
+  // inner shape), texts copied from pictures in a texture; the buffer goes to the GPU once per
+  // run of one blend mode.
   $CFGL__deps: ['$CF'],
   $CFGL: {
     gl: null, prog: null, vbo: null, tex: null,
     bytes: null, f: null, u8: null, n: 0, cap: 0,  // vertices queued: n, room for cap
     texts: null,         // Map: a text's look -> [u0, v0, u1, v1, w, h, ax, ay] (canvas pixels)
-    tx: 0, ty: 0, row: 0, texSize: 2048, flushedTexts: false,
+    tx: 0, ty: 0, row: 0, texSize: 2048,  // the texture's shelf cursor and height
     scratch: null,       // a 2D canvas to paint a text's picture in
     // Per vertex: position, shape-local position (canvas pixels), kind, four shape numbers,
     // then three colours as bytes.
@@ -797,9 +798,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // Shapes of the same look (bullets, cubes, stars, sparks: a few sizes, colours and turns)
-  // are painted once into a small canvas and copied from there: a copy costs the canvas far
+  // are painted once into a small picture and copied from there: a copy costs the canvas far
   // less than filling or stroking an antialiased path, and a late level has hundreds of them.
-  // Larger shapes (panels, bars) are few and painted directly.
+  // Larger shapes (panels, bars) are few and painted directly. (WebGL was measured as well:
+  // without a GPU its software rasteriser holds a late level to about 20 frames a second.)
   cf_rect__deps: ['$CF'],
   cf_rect: function(x, y, w, h, radius, rot, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
     if (CF.G) return CF.G.rect(x, y, w, h, radius, rot, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw);
