@@ -34,8 +34,7 @@ mergeInto(LibraryManager.library, {
     copies: true,        // small shapes copied from baked pictures (?draw=paths: all painted, to compare)
     pictures: null,      // Map: a shape's look -> {image, w, h} (canvas pixels)
     seen: null,          // Set: looks drawn once so far
-    // The last line copied in each blend mode: its look, key and picture.
-    lastLines: [{sp: null}, {sp: null}],
+    lineLooks: [],       // lines' looks, keys and pictures by a hash of the look
     additive: 0,
     spriteScale: 0,      // the scale they were baked at
     scratch: null,       // an offscreen canvas to paint pictures in, where the browser has one
@@ -871,11 +870,14 @@ mergeInto(LibraryManager.library, {
       if (turn < 0) turn += 180;
       if (turn >= 180) turn -= 180;
       var len = Math.sqrt(dx * dx + dy * dy), ql = CF.q(len);
-      // A bullet is a glow and a core, and bullets come in runs of one look: the last line's
-      // picture in the same blend mode is reused without a key.
-      var L = CF.lastLines[CF.additive];
-      if (L.sp && L.ql === ql && L.turn === turn && L.width === width && L.r === r && L.g === g && L.b === b &&
-          L.a === a && L.inner === inner && (inner <= 0 || (L.r2 === r2 && L.g2 === g2 && L.b2 === b2 && L.a2 === a2)) &&
+      // Most lines are bullets of a few looks: a small table by a hash of the look finds the
+      // picture without building its key.
+      var h = (ql * 73 + turn * 151 + ((r * 255) | 0) * 7 + ((g * 255) | 0) * 13 + ((b * 255) | 0) * 17 +
+        ((a * 255) | 0) * 19 + CF.additive * 23) & 255;
+      var L = CF.lineLooks[h];
+      if (L && L.ql === ql && L.turn === turn && L.width === width && L.r === r && L.g === g && L.b === b &&
+          L.a === a && L.additive === CF.additive && L.inner === inner &&
+          (inner <= 0 || (L.r2 === r2 && L.g2 === g2 && L.b2 === b2 && L.a2 === a2)) &&
           CF.spriteScale === CF.s && CF.pictures.get(L.key) === L.sp) {
         CF.place(L.sp, (x0 + x1) / 2, (y0 + y1) / 2);
         return;
@@ -886,9 +888,8 @@ mergeInto(LibraryManager.library, {
         (inner > 0 ? ',' + inner + ',' + CF.c(r2, g2, b2, a2) : '');
       if (CF.copy(k, (x0 + x1) / 2, (y0 + y1) / 2, Math.abs(ex) + width / 2, Math.abs(ey) + width / 2,
         function(c2) { paint(c2, -ex, -ey, ex, ey); })) {
-        L.sp = CF.pictures.get(k);
-        L.key = k; L.ql = ql; L.turn = turn; L.width = width; L.r = r; L.g = g; L.b = b; L.a = a; L.inner = inner;
-        L.r2 = r2; L.g2 = g2; L.b2 = b2; L.a2 = a2;
+        CF.lineLooks[h] = {sp: CF.pictures.get(k), key: k, ql: ql, turn: turn, width: width, r: r, g: g, b: b, a: a,
+          additive: CF.additive, inner: inner, r2: r2, g2: g2, b2: b2, a2: a2};
         return;
       }
     }
