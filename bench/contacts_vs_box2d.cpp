@@ -8,13 +8,14 @@
 //              the last step's to get begin and end;
 //   world    - b2World::Step with sensor fixtures and a contact listener;
 //   peer     - the project's step built from another source tree (`--peer BINARY`, a build of
-//              this file against that tree's engine), run as a child process.
+//              this file against that tree's engine), run as a child process; --peer may be
+//              given more than once (for instance the code before some work and main of today).
 // Two views: the game's 10 x 20, and one grown with N so that there are 5 bullets per unit².
 // Repetitions are interleaved (every contender once per repetition, in a rotating order); a
 // repetition's figure is the median step's CPU time, and the table gives the median of those
 // (the world, far behind, runs in the first repetition only).
 //
-// Usage: contacts_vs_box2d [--reps R] [--no-world] [--peer BINARY] [--n N ...]
+// Usage: contacts_vs_box2d [--reps R] [--no-world] [--peer BINARY ...] [--n N ...]
 //        contacts_vs_box2d --child VIEW N STEPS   (the project only; prints µs per step)
 #include <algorithm>
 #include <cmath>
@@ -417,7 +418,7 @@ double RunPeer(const std::string& binary, bool grown, int n, int steps) {
 int main(int argc, char** argv) {
   int reps = 5;
   bool withWorld = true;
-  std::string peer;
+  std::vector<std::string> peers;
   std::vector<int> ns;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -432,12 +433,12 @@ int main(int argc, char** argv) {
     } else if (a == "--no-world") {
       withWorld = false;
     } else if (a == "--peer" && i + 1 < argc) {
-      peer = argv[++i];
+      peers.push_back(argv[++i]);
     } else if (a == "--n" && i + 1 < argc) {
       ns.push_back(std::max(1, std::atoi(argv[++i])));
     } else {
       std::fprintf(stderr,
-                   "usage: %s [--reps R] [--no-world] [--peer BINARY] [--n N ...]\n"
+                   "usage: %s [--reps R] [--no-world] [--peer BINARY ...] [--n N ...]\n"
                    "       %s --child game|grown N STEPS\n",
                    argv[0], argv[0]);
       return 2;
@@ -452,20 +453,23 @@ int main(int argc, char** argv) {
   struct Row {
     bool grown;
     int n;
-    std::vector<double> project, tree, world, peer;
+    std::vector<double> project, tree, world;
+    std::vector<std::vector<double>> peer;
     Result lastProject, lastTree, lastWorld;
   };
   std::vector<Row> rows;
   for (bool grown : {false, true})
-    for (int n : ns) rows.push_back({grown, n, {}, {}, {}, {}, {}, {}, {}});
+    for (int n : ns) rows.push_back({grown, n, {}, {}, {}, std::vector<std::vector<double>>(peers.size()), {}, {}, {}});
 
   for (int r = 0; r < reps; ++r) {
     for (Row& row : rows) {
       const Scene s = MakeScene(row.grown, row.n);
       const int steps = StepsFor(row.n);
       // Rotate who goes first, so no contender always runs on a cold or a warm machine.
-      for (int k = 0; k < 4; ++k) {
-        switch ((k + r) % 4) {
+      const int contenders = 3 + static_cast<int>(peers.size());
+      for (int k = 0; k < contenders; ++k) {
+        const int who = (k + r) % contenders;
+        switch (std::min(who, 3)) {
           case 0:
             row.lastProject = RunProject(s, steps);
             row.project.push_back(row.lastProject.usPerStep);
@@ -484,7 +488,7 @@ int main(int argc, char** argv) {
             break;
 #endif
           case 3:
-            if (!peer.empty()) row.peer.push_back(RunPeer(peer, row.grown, row.n, steps));
+            row.peer[who - 3].push_back(RunPeer(peers[who - 3], row.grown, row.n, steps));
             break;
           default:
             break;
@@ -497,17 +501,22 @@ int main(int argc, char** argv) {
   std::printf("Contact step, µs of CPU time per step (median) over %d interleaved repetitions\n\n", reps);
   std::printf("| view | N | pairs | begin+end/step | project µs | tree µs | project/tree |");
   if (withWorld) std::printf(" world µs | world/project |");
-  if (!peer.empty()) std::printf(" peer µs | project/peer |");
+  auto label = [&](size_t k) { return peers.size() > 1 ? "peer " + std::to_string(k + 1) : std::string("peer"); };
+  for (size_t k = 0; k < peers.size(); ++k)
+    std::printf(" %s µs | %s/tree | project/%s |", label(k).c_str(), label(k).c_str(), label(k).c_str());
   std::printf("\n|---|---:|---:|---:|---:|---:|---:|");
   if (withWorld) std::printf("---:|---:|");
-  if (!peer.empty()) std::printf("---:|---:|");
+  for (size_t k = 0; k < peers.size(); ++k) std::printf("---:|---:|---:|");
   std::printf("\n");
   for (const Row& row : rows) {
-    const double p = Median(row.project), t = Median(row.tree), w = Median(row.world), q = Median(row.peer);
+    const double p = Median(row.project), t = Median(row.tree), w = Median(row.world);
     std::printf("| %s | %d | %zu | %.0f | %.1f | %.1f | %.2f |", row.grown ? "grown" : "10x20", row.n,
                 row.lastProject.pairs, row.lastProject.changes, p, t, t > 0 ? p / t : 0.0);
     if (withWorld) std::printf(" %.0f | %.0f |", w, p > 0 ? w / p : 0.0);
-    if (!peer.empty()) std::printf(" %.1f | %.2f |", q, q > 0 ? p / q : 0.0);
+    for (const auto& samples : row.peer) {
+      const double q = Median(samples);
+      std::printf(" %.1f | %.2f | %.2f |", q, t > 0 ? q / t : 0.0, q > 0 ? p / q : 0.0);
+    }
     std::printf("\n");
 #ifdef CONTACTS_WITH_BOX2D
     if (row.lastTree.pairs != row.lastProject.pairs)
@@ -515,5 +524,7 @@ int main(int argc, char** argv) {
                    row.n, row.lastProject.pairs, row.lastTree.pairs);
 #endif
   }
+  for (size_t k = 0; k < peers.size(); ++k) std::printf("\n%s: %s", label(k).c_str(), peers[k].c_str());
+  if (!peers.empty()) std::printf("\n");
   return 0;
 }
