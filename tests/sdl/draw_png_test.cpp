@@ -342,8 +342,8 @@ TEST(DrawPng, LargeRoundedBoxesLookLikeSmallOnesWidened) {
   }
 }
 
-TEST(DrawPng, FillsAndGlowsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
-  // Large translucent fills and added light (glows) skip SDL's own drawing when the executor
+TEST(DrawPng, FillsAndSpritesMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
+  // Large translucent fills and sprites (added light too) skip SDL's own drawing when the executor
   // knows the surface; every byte must still be what SDL would have written, with or without
   // an alpha channel, and nothing may land outside the view.
   DrawList list;
@@ -354,8 +354,11 @@ TEST(DrawPng, FillsAndGlowsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
   shaded.gradient = true;
   shaded.color2 = Color(1, 1, 0.2f, 0.95f);
   list.AddRect({-20, -30, 100, 120}, Color(0, 0, 1, 0.5f));  // runs past the view's corner
-  // Glows over it all, some bright enough to saturate, one past the view's edge.
+  // Sprites and glows over it all, some glows bright enough to saturate, some past the view's
+  // edge.
   for (int i = 0; i < 12; ++i) {
+    list.AddCircle({300.f - 25.f * i, 20.f + 15.f * i}, 4.f + i, Color(0.2f, 0.5f, 1, 0.3f + 0.06f * i));
+    list.AddRect({8.f + 24.f * i, 150.3f, 20, 12}, Color(1, 1, 1, 1), 4);
     list.AddCircle({25.f * i + 3.3f, 40.f + 13.f * i}, 6.f + i, Color(1, 0.6f, 0.3f, 0.15f + 0.07f * i)).additive = true;
     list.AddLine({20.f * i, 190}, {20.f * i + 30, 150}, 5, Color(0.4f, 1, 0.8f, 0.9f)).additive = true;
   }

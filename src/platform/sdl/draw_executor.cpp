@@ -130,10 +130,11 @@ bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
 }
 
 void DrawExecutor::Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint) {
-  // SDL adds a texture's light through its slowest, generic copy: glows go straight in.
-  if (additive_ && surface_ && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 &&
+  // SDL adds a texture's light through its slowest, generic copy, and its per-copy setup costs
+  // as much as a small sprite's pixels: sprites go straight in where the surface is known.
+  if (surface_ && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 &&
       x1 - x0 == static_cast<float>(at.w) && y1 - y0 == static_cast<float>(at.h) && x0 == std::floor(x0) &&
-      y0 == std::floor(y0) && AddIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0)))
+      y0 == std::floor(y0) && CopyIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0)))
     return;
   const int b = static_cast<int>(verts_.size());
   verts_.push_back({{x0, y0}, tint, {at.u0, at.v0}});
@@ -321,7 +322,7 @@ bool DrawExecutor::SurfaceUsable() const {
                       surface_->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
-bool DrawExecutor::AddIntoSurface(const SpriteAtlas::Placed& at, int x, int y) {
+bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y) {
   const uint32_t* atlas = atlas_.pixels();
   if (!atlas || !SurfaceUsable()) return false;
   SDL_Rect r{x, y, at.w, at.h}, in;
@@ -330,51 +331,97 @@ bool DrawExecutor::AddIntoSurface(const SpriteAtlas::Placed& at, int x, int y) {
   Flush();
   SDL_RenderFlush(renderer_);  // what was queued lies below
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-  // As SDL adds a texture: each channel times the texel's opacity / 255, rounded down, added to
-  // the target and held at 255; the target's own alpha stays (none without an alpha channel).
   const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-  const uint32_t keepAlpha = alpha ? 0xFF000000u : 0u;
   const int u = static_cast<int>(std::lround(at.u0 * SpriteAtlas::kSize)) + (r.x - x);
   const int v = static_cast<int>(std::lround(at.v0 * SpriteAtlas::kSize)) + (r.y - y);
   for (int j = 0; j < r.h; ++j) {
     const uint32_t* src = atlas + static_cast<size_t>(v + j) * SpriteAtlas::kSize + u;
     auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + (r.y + j) * surface_->pitch) + r.x;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-    const __m128i noAlpha = _mm_set1_epi32(0x00FFFFFF);
-    auto light = [&](__m128i px) {  // two texels in 16-bit lanes, times their own opacity
-      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
-      const __m128i m = _mm_mullo_epi16(px, a);
-      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
-    };
-    for (; i + 4 <= r.w; i += 4) {
-      const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      __m128i add = _mm_packus_epi16(light(_mm_unpacklo_epi8(s4, zero)), light(_mm_unpackhi_epi8(s4, zero)));
-      add = _mm_and_si128(add, noAlpha);
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      __m128i out = _mm_adds_epu8(d, add);
-      if (!alpha) out = _mm_and_si128(out, noAlpha);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-    }
-#endif
-    for (; i < r.w; ++i) {
-      const uint32_t s = src[i], a = s >> 24, d = dst[i];
-      if (a == 0 && alpha) continue;
-      auto ch = [&](int shift) {
-        const uint32_t c = ((s >> shift) & 0xFF) * a / 255 + ((d >> shift) & 0xFF);
-        return std::min(c, 255u) << shift;
-      };
-      dst[i] = (d & keepAlpha) | ch(16) | ch(8) | ch(0);
-    }
+    if (additive_)
+      AddRow(src, dst, r.w, alpha);
+    else
+      BlendRow(src, dst, r.w);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return true;
 }
 
+// As SDL adds a texture: each channel times the texel's opacity / 255, rounded down, added to the
+// target and held at 255; the target's own alpha stays (none without an alpha channel).
+void DrawExecutor::AddRow(const uint32_t* src, uint32_t* dst, int n, bool alpha) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i noAlpha = _mm_set1_epi32(0x00FFFFFF);
+  auto light = [&](__m128i px) {  // two texels in 16-bit lanes, times their own opacity
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+    const __m128i m = _mm_mullo_epi16(px, a);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    __m128i add = _mm_packus_epi16(light(_mm_unpacklo_epi8(s4, zero)), light(_mm_unpackhi_epi8(s4, zero)));
+    add = _mm_and_si128(add, noAlpha);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i out = _mm_adds_epu8(d, add);
+    if (!alpha) out = _mm_and_si128(out, noAlpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  const uint32_t keepAlpha = alpha ? 0xFF000000u : 0u;
+  for (; i < n; ++i) {
+    const uint32_t s = src[i], a = s >> 24, d = dst[i];
+    if (a == 0 && alpha) continue;
+    auto ch = [&](int shift) {
+      const uint32_t c = ((s >> shift) & 0xFF) * a / 255 + ((d >> shift) & 0xFF);
+      return std::min(c, 255u) << shift;
+    };
+    dst[i] = (d & keepAlpha) | ch(16) | ch(8) | ch(0);
+  }
+}
+
+// As SDL blends a texture over: an opaque texel replaces, a clear one leaves the target, any other
+// gives (texel * a >> 8) + (target * (255 - a) >> 8) per channel, the texel's alpha counting as 255.
+void DrawExecutor::BlendRow(const uint32_t* src, uint32_t* dst, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  auto mix = [&](__m128i s, __m128i d) {  // two pixels in 16-bit lanes
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i top = _mm_srli_epi16(_mm_mullo_epi16(_mm_or_si128(s, _mm_slli_epi64(full, 48)), a), 8);
+    return _mm_add_epi16(top, _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d4, zero)),
+                                   mix(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(d4, zero)));
+    const __m128i a = _mm_and_si128(s4, alphaBits);
+    const __m128i opaque = _mm_cmpeq_epi32(a, alphaBits), clear = _mm_cmpeq_epi32(a, zero);
+    out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(opaque, clear), out),
+                       _mm_or_si128(_mm_and_si128(opaque, s4), _mm_and_si128(clear, d4)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t s = src[i], a = s >> 24;
+    if (a == 0) continue;
+    if (a == 255) {
+      dst[i] = s;
+      continue;
+    }
+    const uint32_t d = dst[i], s1 = s | 0xFF000000u;
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= ((((s1 >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8)) << shift;
+    dst[i] = out;
+  }
+}
+
 bool DrawExecutor::BlendIntoSurface(SDL_Color col, int x, int y, int w, int h) {
-  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
   if (!SurfaceUsable()) return false;
+  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
   SDL_Rect r{x, y, w, h}, in;
   const SDL_Rect whole{0, 0, surface_->w, surface_->h};
   if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;

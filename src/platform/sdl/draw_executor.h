@@ -32,8 +32,8 @@ class DrawExecutor {
   // Outside the view the target keeps what it had (the caller clears it for letterbox bars).
   void Execute(const DrawList& list, SDL_Rect view, bool fillBackground = true);
   // The surface SDL's software renderer draws into, when known (null otherwise): large
-  // translucent fills and glows are then blended straight into it, by SDL's own formulas,
-  // several times faster than SDL's blend fill and its generic additive copy.
+  // translucent fills and sprites are then drawn straight into it, by SDL's own formulas,
+  // several times faster than SDL's blend fill and copies.
   void SetTargetSurface(SDL_Surface* s);
   // Ages the text cache; call once per presented frame.
   void EndFrame() { text_.EndFrame(); }
@@ -51,8 +51,11 @@ class DrawExecutor {
   // Fills target pixels with one colour, in the blend mode of the batch (opaque fills replace).
   void FillPixels(SDL_Color col, int x, int y, int w, int h);
   bool BlendIntoSurface(SDL_Color col, int x, int y, int w, int h);
-  // Adds an unstretched sprite's light straight into the surface; false when it cannot.
-  bool AddIntoSurface(const SpriteAtlas::Placed& at, int x, int y);
+  // Copies an unstretched sprite straight into the surface, in the batch's blend mode; false
+  // when it cannot.
+  bool CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y);
+  static void AddRow(const uint32_t* src, uint32_t* dst, int n, bool alpha);
+  static void BlendRow(const uint32_t* src, uint32_t* dst, int n);
   bool SurfaceUsable() const;
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
