@@ -266,3 +266,54 @@ TEST(RefDeathTest, ReachingThroughAHandleOfAGoneObjectFailsInDebugBuilds) {
   EXPECT_DEATH((void)*handle, "destroyed");
 }
 #endif
+
+// A final class is searched through the marks kept beside the object list; a plain one by
+// visiting every object. Both must find the same objects, in creation order, through adds to
+// older objects, deactivation and destruction (which shifts the list and its marks).
+TEST_F(LifecycleTest, TypeSearchOfAFinalClassFindsWhatAFullWalkFinds) {
+  struct Marked final : Component {};
+  struct Plain : Component {};
+  Engine e;
+  Headless h(e);
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 8; ++i) objs.push_back(&e.CreateObject("o" + std::to_string(i)));
+  auto give = [](GameObject& o) {
+    o.AddComponent<Marked>();
+    o.AddComponent<Plain>();
+  };
+  auto owners = [](auto found) {
+    std::vector<const GameObject*> v;
+    for (auto* c : found) v.push_back(&c->gameObject());
+    return v;
+  };
+  auto same = [&](const char* when) {
+    auto marked = owners(e.FindObjectsOfType<Marked>()), plain = owners(e.FindObjectsOfType<Plain>());
+    EXPECT_EQ(marked, plain) << when;
+    const Marked* first = e.FindObjectOfType<Marked>();
+    EXPECT_EQ(first ? &first->gameObject() : nullptr, plain.empty() ? nullptr : plain.front()) << when;
+  };
+  same("none yet");
+  give(*objs[6]);
+  give(*objs[2]);  // an older object than the newest
+  give(e.CreateObject("late"));
+  same("after adds");
+  objs[2]->SetActive(false);
+  same("one inactive");
+  struct Killer : Component {
+    std::vector<GameObject*> victims;
+    void Update() override {
+      for (GameObject* v : victims) engine().Destroy(*v);
+      victims.clear();
+    }
+  };
+  auto& k = e.CreateObject("killer").AddComponent<Killer>();
+  k.victims = {objs[0], objs[1], objs[6]};
+  h.Step();
+  same("after destruction in a frame");
+  give(*objs[3]);
+  objs[2]->SetActive(true);
+  same("after more adds");
+  e.Destroy(*objs[3]->GetComponent<Marked>());
+  e.Destroy(*objs[3]->GetComponent<Plain>());
+  same("after the components alone went");
+}
