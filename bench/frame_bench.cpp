@@ -15,7 +15,8 @@
 //
 //   frame_bench                     this build only
 //   frame_bench --peer OTHER        OTHER (the same program built from another version of the
-//                                   game) measured in turns with this one, in the same run
+//                                   game) measured in turns with this one, in the same run;
+//                                   --peer may be given more than once (a table for each)
 //   frame_bench --one               one measurement as one line of numbers (what --peer reads)
 //   --data DIR                      the level data to crowd (default: this build's data folder;
 //                                   the peer is given the same)
@@ -210,49 +211,19 @@ std::vector<Sample> Best(const std::vector<std::vector<Sample>>& rounds) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  std::string peer;
-  bool one = false;
-  int rounds = 3;
-  fs::path base = CUBEFALL_DATA_DIR;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--one") {
-      one = true;
-    } else if (a == "--peer" && i + 1 < argc) {
-      peer = argv[++i];
-    } else if (a == "--data" && i + 1 < argc) {
-      base = fs::absolute(argv[++i]);
-    } else if (a == "--rounds" && i + 1 < argc) {
-      rounds = std::max(1, std::atoi(argv[++i]));
-    } else {
-      std::fprintf(stderr, "usage: frame_bench [--peer OTHER] [--rounds N] [--data DIR] [--one]\n");
-      return 2;
-    }
-  }
-  const fs::path data = CrowdedData(base);
-  if (one) {
-    std::printf("%s\n", Line(Measure(data)).c_str());
-    fs::remove_all(data);
-    return 0;
-  }
-  std::vector<std::vector<Sample>> mine, theirs;
-  for (int r = 0; r < rounds; ++r) {
-    mine.push_back(Measure(data));
-    if (!peer.empty()) theirs.push_back(RunPeer(peer, base));
-  }
-  fs::remove_all(data);
-  const std::vector<Sample> a = Best(mine), b = Best(theirs);
-  std::printf("Whole frame, best of %d rounds (medians of %d frames each), microseconds\n\n", rounds, kTimedFrames);
-  if (peer.empty()) {
-    std::printf("| bullets | cubes | commands | engine frame | draw list | whole frame | per bullet | engine mean | bot mean | x real time: engine | simulation |\n");
-    std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
-    for (const Sample& s : a)
-      std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | %.3f | %.0f | %.0f | %.0f | %.0f |\n", s.bullets, s.cubes,
-                  s.commands, s.frameUs, s.drawUs, s.frameUs + s.drawUs, (s.frameUs + s.drawUs) / std::max(1, s.bullets),
-                  s.frameMeanUs, s.botMeanUs, RealTime(s), SimRealTime(s));
-    return 0;
-  }
+namespace {
+
+void PrintAlone(const std::vector<Sample>& a) {
+  std::printf("| bullets | cubes | commands | engine frame | draw list | whole frame | per bullet | engine mean | bot mean | x real time: engine | simulation |\n");
+  std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+  for (const Sample& s : a)
+    std::printf("| %d | %d | %zu | %.0f | %.0f | %.0f | %.3f | %.0f | %.0f | %.0f | %.0f |\n", s.bullets, s.cubes,
+                s.commands, s.frameUs, s.drawUs, s.frameUs + s.drawUs, (s.frameUs + s.drawUs) / std::max(1, s.bullets),
+                s.frameMeanUs, s.botMeanUs, RealTime(s), SimRealTime(s));
+}
+
+void PrintAgainst(const std::string& peer, const std::vector<Sample>& a, const std::vector<Sample>& b) {
+  std::printf("Against %s (its figures in brackets)\n\n", peer.c_str());
   std::printf("| bullets | cubes | commands (peer) | engine frame (peer) | draw list (peer) | whole frame (peer) | ratio | engine mean (peer) | bot mean (peer) | x real time: engine (peer) | simulation (peer) |\n");
   std::printf("|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (size_t i = 0; i < a.size(); ++i) {
@@ -277,7 +248,49 @@ int main(int argc, char** argv) {
     };
     std::printf("\nper bullet: %.3f us", slope(a));
     if (b.size() >= 2) std::printf(" (peer %.3f us)", slope(b));
-    std::printf("\n");
+    std::printf("\n\n");
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> peers;
+  bool one = false;
+  int rounds = 3;
+  fs::path base = CUBEFALL_DATA_DIR;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--one") {
+      one = true;
+    } else if (a == "--peer" && i + 1 < argc) {
+      peers.push_back(argv[++i]);
+    } else if (a == "--data" && i + 1 < argc) {
+      base = fs::absolute(argv[++i]);
+    } else if (a == "--rounds" && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: frame_bench [--peer OTHER]... [--rounds N] [--data DIR] [--one]\n");
+      return 2;
+    }
+  }
+  const fs::path data = CrowdedData(base);
+  if (one) {
+    std::printf("%s\n", Line(Measure(data)).c_str());
+    fs::remove_all(data);
+    return 0;
+  }
+  // Every round measures this build and then each peer, so all see the same moments of load.
+  std::vector<std::vector<Sample>> mine;
+  std::vector<std::vector<std::vector<Sample>>> theirs(peers.size());
+  for (int r = 0; r < rounds; ++r) {
+    mine.push_back(Measure(data));
+    for (size_t p = 0; p < peers.size(); ++p) theirs[p].push_back(RunPeer(peers[p], base));
+  }
+  fs::remove_all(data);
+  const std::vector<Sample> a = Best(mine);
+  std::printf("Whole frame, best of %d rounds (medians of %d frames each), microseconds\n\n", rounds, kTimedFrames);
+  if (peers.empty()) PrintAlone(a);
+  for (size_t p = 0; p < peers.size(); ++p) PrintAgainst(peers[p], a, Best(theirs[p]));
   return 0;
 }
