@@ -268,6 +268,9 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
   // Spans are kept finite so that no cell arithmetic below meets infinity times zero.
   const float spanX = std::clamp(maxX - minX, 1e-3f, 1e30f), spanY = std::clamp(maxY - minY, 1e-3f, 1e30f);
   const float maxCells = 16384.f;
+  // Long members (walls) filed by thick sides leave few, crowded cells where small boxes query:
+  // such a grid gets at least a quarter of its cells' worth.
+  if (!once) c = std::min(c, std::sqrt(spanX) * std::sqrt(spanY / (maxCells / 4)));
   if (std::max(spanX / c, 1.f) * std::max(spanY / c, 1.f) > maxCells)
     c = std::max(std::sqrt(spanX) * std::sqrt(spanY / maxCells), std::max(spanX, spanY) / maxCells);
   cell = c;
