@@ -251,10 +251,15 @@ template <class Info> detail::Slot SlotOf(const Info& info) { return info.slot; 
 // records with one) go entry for entry. What is dropped from a list of owners is freed here.
 template <class T, class S> void DropReleased(std::vector<T>& items, std::vector<S>& slots) {
   size_t kept = 0;
-  constexpr size_t kAhead = 16;  // generations of scattered slots, fetched ahead
+  // Every listed slot was taken by a live object and the table never shrinks, so a slot is
+  // alive exactly when its generation is unchanged; the generations, scattered, are fetched
+  // ahead.
+  const uint32_t* gens = detail::gSlots.gens;
+  constexpr size_t kAhead = 16;
   for (size_t i = 0, n = items.size(); i < n; ++i) {
-    if (i + kAhead < n) detail::PrefetchSlot(SlotOf(slots[i + kAhead]));
-    if (!detail::SlotAlive(SlotOf(slots[i]))) continue;
+    if (i + kAhead < n) __builtin_prefetch(&gens[SlotOf(slots[i + kAhead]).index]);
+    const detail::Slot s = SlotOf(slots[i]);
+    if (gens[s.index] != s.gen) continue;
     if (kept != i) {
       items[kept] = std::move(items[i]);
       slots[kept] = slots[i];

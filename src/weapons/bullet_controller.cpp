@@ -40,7 +40,7 @@ void BulletController::Update() {
   const size_t flying = _bullets.size();
   Timer();
   for (size_t i = flying; i < _bullets.size(); ++i)
-    if (Bullet* b = _bullets[i].get()) Move(*b, distance);
+    if (Bullet* b = _bullets[i].get()) Move(*b, *_bulletTransforms[i], distance);
 }
 
 void BulletController::AddBulletForDestroy(Bullet& bullet) {
@@ -92,7 +92,7 @@ void BulletController::SpawnBullet() {
   eng::Transform* ship = _ship.get();
   if (!spawn || !ship) return;
   size_t before = _bullets.size();
-  for (Bullet* b : spawn->SpawnEvent(ship->position())) _bullets.push_back(b);
+  for (Bullet* b : spawn->SpawnEvent(ship->position())) AddFlying(b);
   if (_bullets.size() > before) OnShot.Raise();
 }
 
@@ -106,7 +106,7 @@ void BulletController::SpawnTurelBullet() {
     for (Bullet* b : spawn->SpawnEvent(point->position())) {
       eng::Log::Write("i => " + std::to_string(i));
       eng::Log::Write("_turels.Count => " + std::to_string(_turels->size()));
-      _bullets.push_back(b);
+      AddFlying(b);
     }
   }
 }
@@ -118,32 +118,40 @@ void BulletController::MoveBullets(float distance) {
   const bool sweep = !_bulletForDestroy.empty();
   size_t kept = 0;
   // Bullets, their handles' generations and their transforms lie all over memory: each is
-  // fetched some bullets ahead of its move, the transform once its bullet has arrived.
-  constexpr size_t kAhead = 8;
+  // fetched some bullets ahead of its move.
+  constexpr size_t kAhead = 16;
   for (size_t i = 0, n = _bullets.size(); i < n; ++i) {
-    if (i + 3 * kAhead < n) {
-      const eng::Ref<Bullet>& far = _bullets[i + 3 * kAhead];
+    if (i + kAhead < n) {
+      const eng::Ref<Bullet>& far = _bullets[i + kAhead];
       __builtin_prefetch(far.Raw());
       eng::detail::PrefetchSlot(far.RawSlot());
+      __builtin_prefetch(_bulletTransforms[i + kAhead]);
     }
-    if (i + kAhead < n)
-      if (const Bullet* next = _bullets[i + kAhead].get(); next && next->Transform)
-        __builtin_prefetch(&next->Transform->localPosition);
     Bullet* b = _bullets[i].get();
     if (sweep && (!b || b->QueuedForDestroy)) continue;
-    if (b) Move(*b, distance);
-    if (kept != i) _bullets[kept] = _bullets[i];
+    if (b) Move(*b, *_bulletTransforms[i], distance);
+    if (kept != i) {
+      _bullets[kept] = _bullets[i];
+      _bulletTransforms[kept] = _bulletTransforms[i];
+    }
     ++kept;
   }
   _bullets.resize(kept);
+  _bulletTransforms.resize(kept);
   if (!sweep) return;
   for (const eng::Ref<Bullet>& b : _bulletForDestroy)
     if (Bullet* bullet = b.get()) engine().Destroy(bullet->gameObject());
   _bulletForDestroy.clear();
 }
 
-void BulletController::Move(Bullet& b, float distance) {
-  Movement::Advance(b.Transform ? *b.Transform : b.transform(), b.Horizontal, b.Vertical, distance);
+void BulletController::AddFlying(Bullet* b) {
+  _bullets.push_back(b);
+  // A bullet is given its transform when it is made, and keeps it.
+  _bulletTransforms.push_back(!b ? nullptr : b->Transform ? b->Transform : &b->transform());
+}
+
+void BulletController::Move(Bullet& b, eng::Transform& t, float distance) {
+  Movement::Advance(t, b.Horizontal, b.Vertical, distance);
 }
 
 }  // namespace game

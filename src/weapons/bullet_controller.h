@@ -50,7 +50,8 @@ class BulletController : public Singleton<BulletController> {
   void SpawnTurelBullet();
   // Drops the queued bullets and moves the rest by `distance`.
   void MoveBullets(float distance);
-  static void Move(Bullet& b, float distance);
+  void AddFlying(Bullet* b);
+  static void Move(Bullet& b, eng::Transform& t, float distance);
 
   std::vector<eng::Ref<eng::Transform>>* _turels = nullptr;  // the ship's own turret list
   eng::Ref<TurelMovement> _turelsOwner;                      // whose list it is
@@ -61,6 +62,7 @@ class BulletController : public Singleton<BulletController> {
   bool _isCanSpawnTurelBullet = false;
   bool _isSpawnTurelBullet = false;
   std::vector<eng::Ref<Bullet>> _bullets;
+  std::vector<eng::Transform*> _bulletTransforms;  // beside _bullets: each one's transform
   std::vector<eng::Ref<Bullet>> _bulletForDestroy;
   eng::Ref<BulletSpawn> _bulletSpawn;
   eng::Ref<TurelBulletSpawn> _turelBulletSpawn;
