@@ -118,6 +118,38 @@ mergeInto(LibraryManager.library, {
       }
       ctx.drawImage(sp.image, Math.round(CF.ox + cx * s - sp.w / 2), Math.round(CF.oy + cy * s - sp.h / 2));
     },
+    // A line that missed the table (see cf_line): copied from its picture, or painted. Kept apart
+    // so that the table's hits make no closures.
+    line: function(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2, turn, len, ql, h) {
+      var paint = function(c2, x0, y0, x1, y1) {
+        c2.beginPath();
+        c2.moveTo(x0, y0);
+        c2.lineTo(x1, y1);
+        c2.lineCap = 'round';
+        c2.lineWidth = width;
+        c2.strokeStyle = CF.rgba(r, g, b, a);
+        c2.stroke();
+        if (inner > 0) {
+          c2.lineWidth = width * inner;
+          c2.strokeStyle = CF.rgba(r2, g2, b2, a2);
+          c2.stroke();
+        }
+      };
+      if (CF.copies) {
+        var t = turn * Math.PI / 180;
+        var ex = Math.cos(t) * len / 2, ey = Math.sin(t) * len / 2;
+        var k = 'l' + ql + ',' + CF.q(width) + ',' + turn + ',' + CF.c(r, g, b, a) +
+          (inner > 0 ? ',' + inner + ',' + CF.c(r2, g2, b2, a2) : '');
+        if (CF.copy(k, (x0 + x1) / 2, (y0 + y1) / 2, Math.abs(ex) + width / 2, Math.abs(ey) + width / 2,
+          function(c2) { paint(c2, -ex, -ey, ex, ey); })) {
+          CF.lineLooks[h] = {sp: CF.pictures.get(k), key: k, ql: ql, turn: turn, width: width, r: r, g: g, b: b, a: a,
+            additive: CF.additive, inner: inner, r2: r2, g2: g2, b2: b2, a2: a2};
+          return;
+        }
+      }
+      CF.unplain();
+      paint(CF.ctx, x0, y0, x1, y1);
+    },
     rect: function(ctx, x, y, w, h, radius, r, g, b, a, grad, r2, g2, b2, a2, sr, sg, sb, sa, sw) {
       if (grad) {
         var lg = ctx.createLinearGradient(0, y, 0, y + h);
@@ -849,30 +881,17 @@ mergeInto(LibraryManager.library, {
   cf_line__deps: ['$CF'],
   cf_line: function(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2) {
     if (CF.G) return CF.G.line(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2);
-    var dx = x1 - x0, dy = y1 - y0;
-    var paint = function(c2, x0, y0, x1, y1) {
-      c2.beginPath();
-      c2.moveTo(x0, y0);
-      c2.lineTo(x1, y1);
-      c2.lineCap = 'round';
-      c2.lineWidth = width;
-      c2.strokeStyle = CF.rgba(r, g, b, a);
-      c2.stroke();
-      if (inner > 0) {
-        c2.lineWidth = width * inner;
-        c2.strokeStyle = CF.rgba(r2, g2, b2, a2);
-        c2.stroke();
-      }
-    };
+    var dx = x1 - x0, dy = y1 - y0, turn = 0, len = 0, ql = 0, h = 0;
     if (CF.copies) {
       // The turn to a degree (a line is the same turned half round), the length as any size.
-      var turn = Math.round(Math.atan2(dy, dx) * 180 / Math.PI);
+      turn = Math.round(Math.atan2(dy, dx) * 180 / Math.PI);
       if (turn < 0) turn += 180;
       if (turn >= 180) turn -= 180;
-      var len = Math.sqrt(dx * dx + dy * dy), ql = CF.q(len);
+      len = Math.sqrt(dx * dx + dy * dy);
+      ql = CF.q(len);
       // Most lines are bullets of a few looks: a small table by a hash of the look finds the
       // picture without building its key.
-      var h = (ql * 73 + turn * 151 + ((r * 255) | 0) * 7 + ((g * 255) | 0) * 13 + ((b * 255) | 0) * 17 +
+      h = (ql * 73 + turn * 151 + ((r * 255) | 0) * 7 + ((g * 255) | 0) * 13 + ((b * 255) | 0) * 17 +
         ((a * 255) | 0) * 19 + CF.additive * 23) & 255;
       var L = CF.lineLooks[h];
       if (L && L.ql === ql && L.turn === turn && L.width === width && L.r === r && L.g === g && L.b === b &&
@@ -882,19 +901,8 @@ mergeInto(LibraryManager.library, {
         CF.place(L.sp, (x0 + x1) / 2, (y0 + y1) / 2);
         return;
       }
-      var t = turn * Math.PI / 180;
-      var ex = Math.cos(t) * len / 2, ey = Math.sin(t) * len / 2;
-      var k = 'l' + ql + ',' + CF.q(width) + ',' + turn + ',' + CF.c(r, g, b, a) +
-        (inner > 0 ? ',' + inner + ',' + CF.c(r2, g2, b2, a2) : '');
-      if (CF.copy(k, (x0 + x1) / 2, (y0 + y1) / 2, Math.abs(ex) + width / 2, Math.abs(ey) + width / 2,
-        function(c2) { paint(c2, -ex, -ey, ex, ey); })) {
-        CF.lineLooks[h] = {sp: CF.pictures.get(k), key: k, ql: ql, turn: turn, width: width, r: r, g: g, b: b, a: a,
-          additive: CF.additive, inner: inner, r2: r2, g2: g2, b2: b2, a2: a2};
-        return;
-      }
     }
-    CF.unplain();
-    paint(CF.ctx, x0, y0, x1, y1);
+    CF.line(x0, y0, x1, y1, width, r, g, b, a, inner, r2, g2, b2, a2, turn, len, ql, h);
   },
 
   // `pts` holds x, y floats, three points per triangle; all filled as one path.
