@@ -342,10 +342,10 @@ TEST(DrawPng, LargeRoundedBoxesLookLikeSmallOnesWidened) {
   }
 }
 
-TEST(DrawPng, FillsAndSpritesMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
-  // Large translucent fills and sprites (added light too) skip SDL's own drawing when the executor
-  // knows the surface; every byte must still be what SDL would have written, with or without
-  // an alpha channel, and nothing may land outside the view.
+TEST(DrawPng, FillsSpritesAndTextsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
+  // Large translucent fills, sprites (added light too) and texts skip SDL's own drawing when
+  // the executor knows the surface; every byte must still be what SDL would have written, with
+  // or without an alpha channel, and nothing may land outside the view.
   DrawList list;
   list.width = 300;
   list.height = 200;
@@ -361,6 +361,20 @@ TEST(DrawPng, FillsAndSpritesMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
     list.AddRect({8.f + 24.f * i, 150.3f, 20, 12}, Color(1, 1, 1, 1), 4);
     list.AddCircle({25.f * i + 3.3f, 40.f + 13.f * i}, 6.f + i, Color(1, 0.6f, 0.3f, 0.15f + 0.07f * i)).additive = true;
     list.AddLine({20.f * i, 190}, {20.f * i + 30, 150}, 5, Color(0.4f, 1, 0.8f, 0.9f)).additive = true;
+  }
+  // A box too large for one sprite (stretched edges), and a wall across the view.
+  DrawCmd& card = list.AddRect({30.4f, 20.3f, 270, 160}, Color(0.3f, 0.3f, 0.6f, 0.9f), 20);
+  card.gradient = true;
+  card.color2 = Color(0.1f, 0.1f, 0.3f, 0.7f);
+  card.stroke = Color(1, 1, 1, 0.8f);
+  card.strokeWidth = 3;
+  list.AddLine({250.3f, -400}, {250.3f, 600}, 9, Color(0.5f, 0.9f, 1, 0.35f)).additive = true;
+  list.AddLine({120.6f, -400}, {120.6f, 600}, 7, Color(0.9f, 0.9f, 1, 0.5f));
+  // Texts: white, tinted, fading, with and without a shadow, one running out of the view.
+  const Color inks[] = {Color(1, 1, 1, 1), Color(1, 0.8f, 0.2f, 1), Color(0.3f, 1, 1, 0.55f), Color(1, 1, 1, 1)};
+  for (int i = 0; i < 4; ++i) {
+    DrawCmd& t = list.AddText({60.3f + 75.f * i, 30.6f + 40.f * i}, "Level 2-3", 18.f + 4.f * i, inks[i]);
+    if (i % 2 == 1) t.shadow = Color(0, 0, 0, 0.45f * inks[i].a);
   }
   const SDL_Rect view{20, 15, 300, 200};
   for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {

@@ -132,9 +132,9 @@ bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
 void DrawExecutor::Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint) {
   // SDL adds a texture's light through its slowest, generic copy, and its per-copy setup costs
   // as much as a small sprite's pixels: sprites go straight in where the surface is known.
-  if (surface_ && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 &&
-      x1 - x0 == static_cast<float>(at.w) && y1 - y0 == static_cast<float>(at.h) && x0 == std::floor(x0) &&
-      y0 == std::floor(y0) && CopyIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0)))
+  if (surface_ && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 && x0 == std::floor(x0) &&
+      y0 == std::floor(y0) && x1 == std::floor(x1) && y1 == std::floor(y1) &&
+      CopyIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)))
     return;
   const int b = static_cast<int>(verts_.size());
   verts_.push_back({{x0, y0}, tint, {at.u0, at.v0}});
@@ -314,7 +314,9 @@ bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
 
 void DrawExecutor::SetTargetSurface(SDL_Surface* s) {
   surface_ = s;
-  if (SurfaceUsable()) atlas_.KeepPixels();
+  if (!SurfaceUsable()) return;
+  atlas_.KeepPixels();
+  text_.KeepCoverage();
 }
 
 bool DrawExecutor::SurfaceUsable() const {
@@ -322,28 +324,54 @@ bool DrawExecutor::SurfaceUsable() const {
                       surface_->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
-bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y) {
+bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h) {
   const uint32_t* atlas = atlas_.pixels();
-  if (!atlas || !SurfaceUsable()) return false;
-  SDL_Rect r{x, y, at.w, at.h}, in;
+  // Stretched only as the executor stretches: one row or column drawn out along an edge.
+  if (!atlas || !SurfaceUsable() || (w != at.w && at.w != 1) || (h != at.h && at.h != 1)) return false;
+  SDL_Rect r{x, y, w, h}, in;
   const SDL_Rect whole{0, 0, surface_->w, surface_->h};
   if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
   Flush();
   SDL_RenderFlush(renderer_);  // what was queued lies below
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
   const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-  const int u = static_cast<int>(std::lround(at.u0 * SpriteAtlas::kSize)) + (r.x - x);
-  const int v = static_cast<int>(std::lround(at.v0 * SpriteAtlas::kSize)) + (r.y - y);
+  const bool stretched = w != at.w || h != at.h;
+  const int u = static_cast<int>(std::lround(at.u0 * SpriteAtlas::kSize));
+  const int v = static_cast<int>(std::lround(at.v0 * SpriteAtlas::kSize));
+  row_.resize(static_cast<size_t>(r.w));
   for (int j = 0; j < r.h; ++j) {
-    const uint32_t* src = atlas + static_cast<size_t>(v + j) * SpriteAtlas::kSize + u;
+    const uint32_t* src = atlas + static_cast<size_t>(v + (at.h == 1 ? 0 : r.y - y + j)) * SpriteAtlas::kSize + u;
+    if (at.w == 1 && w != 1) {
+      std::fill(row_.begin(), row_.end(), src[0]);
+      src = row_.data();
+    } else {
+      src += r.x - x;
+    }
     auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + (r.y + j) * surface_->pitch) + r.x;
     if (additive_)
       AddRow(src, dst, r.w, alpha);
+    else if (stretched)
+      BlendRowExact(src, dst, r.w, alpha);
     else
       BlendRow(src, dst, r.w);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return true;
+}
+
+// As SDL blends a stretched texture (its generic copy): the texel's colour times its opacity,
+// over the target times the rest, each with exact division.
+void DrawExecutor::BlendRowExact(const uint32_t* src, uint32_t* dst, int n, bool alpha) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t s = src[i], sa = s >> 24;
+    if (sa == 0 && alpha) continue;
+    uint32_t sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
+    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
+    const uint32_t t = dst[i], keep = 255 - sa;
+    const uint32_t outA = alpha ? sa + keep * (t >> 24) / 255 : 0;
+    dst[i] = (outA << 24) | ((sr + keep * ((t >> 16) & 0xFF) / 255) << 16) | ((sg + keep * ((t >> 8) & 0xFF) / 255) << 8) |
+             (sb + keep * (t & 0xFF) / 255);
+  }
 }
 
 // As SDL adds a texture: each channel times the texel's opacity / 255, rounded down, added to the
@@ -791,17 +819,54 @@ void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const Xform& t
     const float off = std::max(1.f, static_cast<float>(px) * 0.05f);
     SDL_FRect d{x - pad + off * 0.4f, y - pad + off, w + 2 * pad, h + 2 * pad};
     SDL_Color s = ToSdl(c.shadow);
-    SDL_SetTextureBlendMode(e->shadow, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(e->shadow, s.r, s.g, s.b);
-    SDL_SetTextureAlphaMod(e->shadow, s.a);
-    SDL_RenderCopyExF(renderer_, e->shadow, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    if (angle != 0 || !TextIntoSurface(e->shadowCover, e->w + 2 * e->shadowPad, e->h + 2 * e->shadowPad, d, s)) {
+      SDL_SetTextureBlendMode(e->shadow, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(e->shadow, s.r, s.g, s.b);
+      SDL_SetTextureAlphaMod(e->shadow, s.a);
+      SDL_RenderCopyExF(renderer_, e->shadow, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+    }
   }
   SDL_Color col = ToSdl(c.color);
+  SDL_FRect d{x, y, w, h};
+  if (angle == 0 && !additive_ && TextIntoSurface(e->cover, e->w, e->h, d, col)) return;
   SDL_SetTextureBlendMode(e->texture, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(e->texture, col.r, col.g, col.b);
   SDL_SetTextureAlphaMod(e->texture, col.a);
-  SDL_FRect d{x, y, w, h};
   SDL_RenderCopyExF(renderer_, e->texture, nullptr, &d, angle, nullptr, SDL_FLIP_NONE);
+}
+
+bool DrawExecutor::TextIntoSurface(const std::vector<uint8_t>& cover, int tw, int th, const SDL_FRect& d, SDL_Color mod) {
+  // Where SDL's software renderer puts a copy: the rectangle's numbers cut to whole pixels; a
+  // copy of another size is scaled, which is left to SDL.
+  if (cover.size() != static_cast<size_t>(tw) * th || !SurfaceUsable()) return false;
+  const int x = static_cast<int>(d.x), y = static_cast<int>(d.y);
+  if (static_cast<int>(d.w) != tw || static_cast<int>(d.h) != th) return false;
+  SDL_Rect r{x, y, tw, th}, in;
+  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+  if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
+  SDL_RenderFlush(renderer_);  // what was queued lies below
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+  for (int j = 0; j < r.h; ++j) {
+    const uint8_t* src = cover.data() + static_cast<size_t>(r.y - y + j) * tw + (r.x - x);
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + (r.y + j) * surface_->pitch) + r.x;
+    for (int i = 0; i < r.w; ++i) {
+      const uint32_t a = src[i];
+      if (plain) {
+        // White at full strength: SDL's plain blend (see BlendRow).
+        if (a == 0) continue;
+        const uint32_t px = (a << 24) | 0xFFFFFFu;
+        BlendRow(&px, dst + i, 1);
+        continue;
+      }
+      // SDL's tinted copy: the tint and opacity applied, then its generic blend.
+      const uint32_t px = ((a * mod.a / 255) << 24) | (uint32_t(mod.r) << 16) | (uint32_t(mod.g) << 8) | mod.b;
+      BlendRowExact(&px, dst + i, 1, alpha);
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return true;
 }
 
 }  // namespace eng

@@ -51,12 +51,16 @@ class DrawExecutor {
   // Fills target pixels with one colour, in the blend mode of the batch (opaque fills replace).
   void FillPixels(SDL_Color col, int x, int y, int w, int h);
   bool BlendIntoSurface(SDL_Color col, int x, int y, int w, int h);
-  // Copies an unstretched sprite straight into the surface, in the batch's blend mode; false
-  // when it cannot.
-  bool CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y);
+  // Copies a sprite straight into the surface over (x, y, w, h), in the batch's blend mode;
+  // false when it cannot.
+  bool CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h);
   static void AddRow(const uint32_t* src, uint32_t* dst, int n, bool alpha);
   static void BlendRow(const uint32_t* src, uint32_t* dst, int n);
+  static void BlendRowExact(const uint32_t* src, uint32_t* dst, int n, bool alpha);
   bool SurfaceUsable() const;
+  // Lays a white text's opacity, tinted, over the surface as SDL's copy of its texture would be
+  // placed and blended; false when it cannot.
+  bool TextIntoSurface(const std::vector<uint8_t>& cover, int w, int h, const SDL_FRect& d, SDL_Color mod);
   void Circle(const DrawCmd& c, const Xform& t);
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
@@ -86,6 +90,7 @@ class DrawExecutor {
   bool additive_ = false;  // blend mode of the batch being built
   SDL_Rect view_{0, 0, 0, 0};
   SDL_Surface* surface_ = nullptr;
+  std::vector<uint32_t> row_;  // a stretched column's pixels along a row
   bool tint_ = true;       // single-colour sprites baked white and tinted by their vertices
   float spriteShift_ = 0;  // where sprites go against the list's pixels, to meet the geometry  // of the list being drawn, in target pixels
 };

@@ -15,6 +15,16 @@ constexpr size_t kMaxEntries = 4000;    // beyond this, anything not used this s
 
 std::string Key(const std::string& text, int size) { return std::to_string(size) + '\x1f' + text; }
 
+// The alpha channel of an ARGB surface, row by row.
+std::vector<uint8_t> Opacity(const SDL_Surface* s) {
+  std::vector<uint8_t> out(static_cast<size_t>(s->w) * s->h);
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) out[static_cast<size_t>(y) * s->w + x] = static_cast<uint8_t>(row[x] >> 24);
+  }
+  return out;
+}
+
 // Box blur of the alpha channel, three passes (close to a Gaussian), on a white ARGB surface.
 void BlurAlpha(SDL_Surface* s, int radius) {
   const int w = s->w, h = s->h;
@@ -113,6 +123,7 @@ TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, bool wi
     e.w = s->w;
     e.h = s->h;
     e.centre = capCentre_[pixelSize];
+    if (keepCover_ && s->format->format == SDL_PIXELFORMAT_ARGB8888) e.cover = Opacity(s);
     SDL_FreeSurface(s);
     if (!e.texture) return nullptr;
     SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -133,6 +144,7 @@ TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, bool wi
         SDL_BlitSurface(glyphs, nullptr, s, &at);
         SDL_LockSurface(s);
         BlurAlpha(s, std::max(1, pad / 2));
+        if (keepCover_) e.shadowCover = Opacity(s);
         SDL_UnlockSurface(s);
         e.shadow = SDL_CreateTextureFromSurface(renderer_, s);
         if (e.shadow) SDL_SetTextureBlendMode(e.shadow, SDL_BLENDMODE_BLEND);

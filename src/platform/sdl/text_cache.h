@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -32,6 +33,8 @@ class TextCache {
     int shadowPad = 0;              // the shadow texture is larger by this on every side
     float centre = 0;               // from the texture's top to the middle of a capital letter
     uint64_t lastUsed = 0;
+    // The textures' opacity, a byte a pixel, when kept (see KeepCoverage); the colour is white.
+    std::vector<uint8_t> cover, shadowCover;
   };
 
   // Throws FontError naming the file when the font cannot be opened.
@@ -47,6 +50,8 @@ class TextCache {
   // Call once per presented frame: ages the entries and drops old ones.
   void EndFrame();
   size_t size() const { return entries_.size(); }
+  // Keeps each new text's opacity in memory too, for drawing without the renderer.
+  void KeepCoverage() { keepCover_ = true; }
 
   static constexpr int kMinSize = 4, kMaxSize = 512;
 
@@ -65,6 +70,7 @@ class TextCache {
   std::map<int, float> capCentre_;
   std::unordered_map<std::string, Entry> entries_;
   uint64_t frame_ = 0;
+  bool keepCover_ = false;
 };
 
 }  // namespace eng
