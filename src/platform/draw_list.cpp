@@ -2,8 +2,14 @@
 
 namespace eng {
 
+namespace {
+// Every new command starts as a copy of this one: a plain copy, where building a command in
+// place writes its fields one by one (a late frame adds ten thousand).
+constexpr DrawCmd kBlank{};
+}  // namespace
+
 DrawCmd& DrawList::AddRect(Rect r, Color c, float radius, float rotation) {
-  DrawCmd& d = cmds.emplace_back();
+  DrawCmd& d = cmds.emplace_back(kBlank);
   d.kind = DrawCmd::Kind::Rect;
   d.x = r.x;
   d.y = r.y;
@@ -16,7 +22,7 @@ DrawCmd& DrawList::AddRect(Rect r, Color c, float radius, float rotation) {
 }
 
 DrawCmd& DrawList::AddCircle(Vec2 centre, float r, Color c) {
-  DrawCmd& d = cmds.emplace_back();
+  DrawCmd& d = cmds.emplace_back(kBlank);
   d.kind = DrawCmd::Kind::Circle;
   d.x = centre.x;
   d.y = centre.y;
@@ -26,7 +32,7 @@ DrawCmd& DrawList::AddCircle(Vec2 centre, float r, Color c) {
 }
 
 DrawCmd& DrawList::AddLine(Vec2 a, Vec2 b, float thickness, Color c) {
-  DrawCmd& d = cmds.emplace_back();
+  DrawCmd& d = cmds.emplace_back(kBlank);
   d.kind = DrawCmd::Kind::Line;
   d.x = a.x;
   d.y = a.y;
@@ -38,7 +44,7 @@ DrawCmd& DrawList::AddLine(Vec2 a, Vec2 b, float thickness, Color c) {
 }
 
 DrawCmd& DrawList::AddTriangles(std::span<const Vec2> pts, Color c) {
-  DrawCmd& d = cmds.emplace_back();
+  DrawCmd& d = cmds.emplace_back(kBlank);
   d.kind = DrawCmd::Kind::Triangles;
   d.first = static_cast<uint32_t>(points.size());
   d.count = static_cast<uint32_t>(pts.size() / 3 * 3);
@@ -49,7 +55,7 @@ DrawCmd& DrawList::AddTriangles(std::span<const Vec2> pts, Color c) {
 
 DrawCmd& DrawList::AddPolygon(std::span<const Vec2> pts, Color c) {
   // The fan goes straight into the shared point buffer: no temporary per polygon.
-  DrawCmd& d = cmds.emplace_back();
+  DrawCmd& d = cmds.emplace_back(kBlank);
   d.kind = DrawCmd::Kind::Triangles;
   d.first = static_cast<uint32_t>(points.size());
   d.color = c;
@@ -68,7 +74,7 @@ DrawCmd& DrawList::AddPolygon(std::span<const Vec2> pts, Color c) {
 }
 
 DrawCmd& DrawList::AddText(Vec2 anchor, std::string_view text, float size, Color c, TextAlign align) {
-  DrawCmd& d = cmds.emplace_back();
+  DrawCmd& d = cmds.emplace_back(kBlank);
   d.kind = DrawCmd::Kind::Text;
   d.x = anchor.x;
   d.y = anchor.y;
