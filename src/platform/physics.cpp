@@ -66,6 +66,10 @@ inline uint64_t Key(const BoxCollider* c) { return (c->gameObject().order() << 2
 // Whether a turn is nearest an odd number of quarter turns: lround(rot / 90) & 1 as WorldBounds
 // takes it (halves away from zero), without a library call for every turned bullet.
 inline bool OddQuarter(float rot) {
+  // Below 405 degrees no division is needed: a / 90 rounds to k + 0.5 or past it exactly when a
+  // reaches 90 * (k + 0.5) (checked for every float).
+  const float a = std::fabs(rot);
+  if (a < 405.f) return ((a >= 45.f) & (a < 135.f)) | ((a >= 225.f) & (a < 315.f));
   const float q = rot / 90.f;
   if (!(std::fabs(q) < 4194304.f)) return static_cast<int>(std::lround(q)) & 1;
   int i = static_cast<int>(q);

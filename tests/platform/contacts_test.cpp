@@ -1,6 +1,8 @@
 // Trigger contacts: both sides, order, inactive objects, layers, transforms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -125,6 +127,11 @@ TEST(Contacts, ProbesAtTheEdgesOfWorldBoundsMeetOnlyInside) {
       {45, {0, 0}, {1, 1, 1}},  {270, {0, 0}, {-1, 2, 1}},   {90, {1, 0}, {1, 1, 1}},
       {180, {0, 0}, {1, -1, 1}}, {-45, {0, 0}, {1, 1, 1}},   {-135, {0, 0}, {1, 2, 1}},
       {134.99f, {0, 0}, {1, 1, 1}},
+      // Either side of the turns where the nearest quarter changes, and past a full turn.
+      {std::nextafter(45.f, 0.f), {0, 0}, {1, 1, 1}}, {135, {0, 0}, {1, 1, 1}},
+      {std::nextafter(225.f, 0.f), {0, 0}, {1, 1, 1}}, {225, {0, 0}, {1, 1, 1}},
+      {-315, {0, 0}, {1, 1, 1}},  {std::nextafter(-315.f, 0.f), {0, 0}, {1, 1, 1}},
+      {std::nextafter(405.f, 0.f), {0, 0}, {1, 1, 1}}, {450, {0, 0}, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     Engine e;
