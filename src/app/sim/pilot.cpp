@@ -150,8 +150,8 @@ float Pilot::ChooseX(const Field& f) const {
     }
   }
   // Spreads `from` (cells of step t) by the ship's reach through the free cells of step t + 1.
-  auto Spread = [&](const std::vector<uint8_t>& from, int t1, std::vector<uint8_t>& to) {
-    to.assign(static_cast<size_t>(n), 0);
+  auto Spread = [&](const uint8_t* from, int t1, uint8_t* to) {
+    std::fill(to, to + n, uint8_t{0});
     int d = 1 << 20;
     for (int i = 0; i < n; ++i) {
       if (!Free(t1, i)) { d = 1 << 20; continue; }
@@ -165,23 +165,24 @@ float Pilot::ChooseX(const Field& f) const {
       if (d <= reach) to[static_cast<size_t>(i)] = 1;
     }
   };
-  std::vector<std::vector<uint8_t>> can(static_cast<size_t>(kSteps + 1));
-  can[0].assign(static_cast<size_t>(n), 0);
+  // One buffer for every step's row: this runs at every look.
+  std::vector<uint8_t> canAt(static_cast<size_t>((kSteps + 1) * n), 0);
+  auto can = [&](int t) { return canAt.data() + static_cast<size_t>(t) * static_cast<size_t>(n); };
   int shipCell = std::clamp(static_cast<int>(std::lround((f.ship.x - lo) / kCell)), 0, n - 1);
-  can[0][static_cast<size_t>(shipCell)] = 1;
+  can(0)[shipCell] = 1;
   // How long the ship can stay clear at best (the whole look-ahead, unless it is boxed in).
   int last = 0;
   for (int t = 0; t < kSteps; ++t) {
-    Spread(can[static_cast<size_t>(t)], t + 1, can[static_cast<size_t>(t + 1)]);
-    const auto& row = can[static_cast<size_t>(t + 1)];
-    if (std::find(row.begin(), row.end(), uint8_t{1}) == row.end()) break;
+    Spread(can(t), t + 1, can(t + 1));
+    const uint8_t* row = can(t + 1);
+    if (std::find(row, row + n, uint8_t{1}) == row + n) break;
     last = t + 1;
   }
   // Keep only the cells from which the ship can stay clear that long.
-  std::vector<uint8_t> back;
+  std::vector<uint8_t> back(static_cast<size_t>(n));
   for (int t = last - 1; t >= 0; --t) {
-    Spread(can[static_cast<size_t>(t + 1)], t + 1, back);
-    for (int i = 0; i < n; ++i) can[static_cast<size_t>(t)][static_cast<size_t>(i)] &= back[static_cast<size_t>(i)];
+    Spread(can(t + 1), t + 1, back.data());
+    for (int i = 0; i < n; ++i) can(t)[i] &= back[static_cast<size_t>(i)];
   }
   std::vector<const FieldCube*> order;
   for (const FieldCube& c : f.cubes) order.push_back(&c);
@@ -192,7 +193,7 @@ float Pilot::ChooseX(const Field& f) const {
   for (int i = 0; i < n; ++i) {
     // The ship must be able to get there and still be clear a little later, not merely now.
     int t = std::min(last, std::max(kAim, (std::abs(i - shipCell) + reach - 1) / reach));
-    if (!can[static_cast<size_t>(t)][static_cast<size_t>(i)]) continue;
+    if (!can(t)[i]) continue;
     float x = X(i);
     float score = ShotValue(f, order, x) - 0.05f * std::fabs(x - f.ship.x) - 0.02f * std::fabs(x);
     // Standing where a cube comes down that will not be shot away in time leaves only a dodge
@@ -215,9 +216,8 @@ float Pilot::ChooseX(const Field& f) const {
   std::vector<uint8_t> way(static_cast<size_t>(n), 0);
   way[static_cast<size_t>(bestI)] = 1;
   for (int t = bestT - 1; t >= 1; --t) {
-    Spread(way, t + 1, back);
-    for (int i = 0; i < n; ++i)
-      way[static_cast<size_t>(i)] = back[static_cast<size_t>(i)] & can[static_cast<size_t>(t)][static_cast<size_t>(i)];
+    Spread(way.data(), t + 1, back.data());
+    for (int i = 0; i < n; ++i) way[static_cast<size_t>(i)] = back[static_cast<size_t>(i)] & can(t)[i];
   }
   int next = -1;
   for (int i = 0; i < n; ++i)
