@@ -103,14 +103,15 @@ inline int CellOf(float v, float origin, float inv, int n) {
 }  // namespace
 
 Physics::Info Physics::InfoOf(BoxCollider* c) {
-  const GameObject& g = c->gameObject();
-  return {c,
-          &c->gameObject(),
-          &c->transform(),
-          detail::SlotAlive(c->slot()),
-          g.activeInHierarchy(),
-          !g.IsDestroyRequested() && g.activeInHierarchy(),
-          g.hearsContacts_};
+  Info in{c, &c->gameObject(), &c->transform(), detail::SlotAlive(c->slot()), false, false, false};
+  TakeFlags(in, *in.object);
+  return in;
+}
+
+void Physics::TakeFlags(Info& in, const GameObject& g) {
+  in.active = g.activeInHierarchy();
+  in.listening = !g.IsDestroyRequested() && in.active;
+  in.hears = g.hearsContacts_;
 }
 
 // A collider's record, if it has one yet (one attached since the last step gets it then).
@@ -122,11 +123,7 @@ void Physics::Refresh(const GameObject& g) {
   if (!g.Part(ComponentKind::Collider)) return;
   for (const auto& comp : g.components())
     if (comp->kind() == ComponentKind::Collider)
-      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
-        in->active = g.activeInHierarchy();
-        in->listening = !g.IsDestroyRequested() && g.activeInHierarchy();
-        in->hears = g.hearsContacts_;
-      }
+      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) TakeFlags(*in, g);
 }
 
 void Physics::Gone(const BoxCollider& c) {

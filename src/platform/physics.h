@@ -135,6 +135,7 @@ class Physics {
   };
   std::vector<Info> info_;
   static Info InfoOf(BoxCollider* c);
+  static void TakeFlags(Info& in, const GameObject& g);  // what dispatch asks of g
   Info* RecordOf(const BoxCollider& c);
   // Reused from step to step.
   std::vector<uint32_t> remap_;

@@ -324,39 +324,48 @@ bool DrawExecutor::SurfaceUsable() const {
                       surface_->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
+template <class Rows> bool DrawExecutor::IntoSurface(SDL_Rect r, bool flushOwn, Rows rows) {
+  SDL_Rect in;
+  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+  if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
+  if (flushOwn) Flush();
+  SDL_RenderFlush(renderer_);  // what was queued lies below
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  rows(r, surface_->format->format == SDL_PIXELFORMAT_ARGB8888);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return true;
+}
+
+uint32_t* DrawExecutor::SurfaceRow(int y, int x) const {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch) + x;
+}
+
 bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h) {
   const uint32_t* atlas = atlas_.pixels();
   // Stretched only as the executor stretches: one row or column drawn out along an edge.
   if (!atlas || !SurfaceUsable() || (w != at.w && at.w != 1) || (h != at.h && at.h != 1)) return false;
-  SDL_Rect r{x, y, w, h}, in;
-  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
-  if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
-  Flush();
-  SDL_RenderFlush(renderer_);  // what was queued lies below
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-  const bool stretched = w != at.w || h != at.h;
-  const int u = static_cast<int>(std::lround(at.u0 * SpriteAtlas::kSize));
-  const int v = static_cast<int>(std::lround(at.v0 * SpriteAtlas::kSize));
-  row_.resize(static_cast<size_t>(r.w));
-  for (int j = 0; j < r.h; ++j) {
-    const uint32_t* src = atlas + static_cast<size_t>(v + (at.h == 1 ? 0 : r.y - y + j)) * SpriteAtlas::kSize + u;
-    if (at.w == 1 && w != 1) {
-      std::fill(row_.begin(), row_.end(), src[0]);
-      src = row_.data();
-    } else {
-      src += r.x - x;
+  return IntoSurface({x, y, w, h}, true, [&](const SDL_Rect& r, bool alpha) {
+    const bool stretched = w != at.w || h != at.h;
+    const int u = static_cast<int>(std::lround(at.u0 * SpriteAtlas::kSize));
+    const int v = static_cast<int>(std::lround(at.v0 * SpriteAtlas::kSize));
+    row_.resize(static_cast<size_t>(r.w));
+    for (int j = 0; j < r.h; ++j) {
+      const uint32_t* src = atlas + static_cast<size_t>(v + (at.h == 1 ? 0 : r.y - y + j)) * SpriteAtlas::kSize + u;
+      if (at.w == 1 && w != 1) {
+        std::fill(row_.begin(), row_.end(), src[0]);
+        src = row_.data();
+      } else {
+        src += r.x - x;
+      }
+      uint32_t* dst = SurfaceRow(r.y + j, r.x);
+      if (additive_)
+        AddRow(src, dst, r.w, alpha);
+      else if (stretched)
+        BlendRowExact(src, dst, r.w, alpha);
+      else
+        BlendRow(src, dst, r.w);
     }
-    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + (r.y + j) * surface_->pitch) + r.x;
-    if (additive_)
-      AddRow(src, dst, r.w, alpha);
-    else if (stretched)
-      BlendRowExact(src, dst, r.w, alpha);
-    else
-      BlendRow(src, dst, r.w);
-  }
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  return true;
+  });
 }
 
 // As SDL blends a stretched texture (its generic copy): the texel's colour times its opacity,
@@ -449,46 +458,40 @@ void DrawExecutor::BlendRow(const uint32_t* src, uint32_t* dst, int n) {
 
 bool DrawExecutor::BlendIntoSurface(SDL_Color col, int x, int y, int w, int h) {
   if (!SurfaceUsable()) return false;
-  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-  SDL_Rect r{x, y, w, h}, in;
-  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
-  if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
-  SDL_RenderFlush(renderer_);  // what was queued lies below
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-  // dst = dst * (255 - a) / 255 + src * a / 255 per channel, rounded down as SDL does, with
-  // x / 255 taken as (x + 1 + (x >> 8)) >> 8 (exact for these products).
-  const uint32_t a = col.a, inv = 255 - a;
-  auto mul = [](uint32_t u, uint32_t v) { return static_cast<uint16_t>(u * v / 255); };
-  // Per byte in memory order: blue, green, red, alpha (none kept without an alpha channel).
-  const uint16_t keep[4] = {static_cast<uint16_t>(inv), static_cast<uint16_t>(inv), static_cast<uint16_t>(inv),
-                            static_cast<uint16_t>(alpha ? inv : 0)};
-  const uint16_t add[4] = {mul(col.b, a), mul(col.g, a), mul(col.r, a), static_cast<uint16_t>(alpha ? a : 0)};
-  for (int row = r.y; row < r.y + r.h; ++row) {
-    uint8_t* p = static_cast<uint8_t*>(surface_->pixels) + row * surface_->pitch + r.x * 4;
-    const int n = r.w * 4;
-    int i = 0;
+  return IntoSurface({x, y, w, h}, false, [&](const SDL_Rect& r, bool alpha) {
+    // dst = dst * (255 - a) / 255 + src * a / 255 per channel, rounded down as SDL does, with
+    // x / 255 taken as (x + 1 + (x >> 8)) >> 8 (exact for these products).
+    const uint32_t a = col.a, inv = 255 - a;
+    auto mul = [](uint32_t u, uint32_t v) { return static_cast<uint16_t>(u * v / 255); };
+    // Per byte in memory order: blue, green, red, alpha (none kept without an alpha channel).
+    const uint16_t keep[4] = {static_cast<uint16_t>(inv), static_cast<uint16_t>(inv), static_cast<uint16_t>(inv),
+                              static_cast<uint16_t>(alpha ? inv : 0)};
+    const uint16_t add[4] = {mul(col.b, a), mul(col.g, a), mul(col.r, a), static_cast<uint16_t>(alpha ? a : 0)};
+    for (int row = r.y; row < r.y + r.h; ++row) {
+      uint8_t* p = static_cast<uint8_t*>(surface_->pixels) + row * surface_->pitch + r.x * 4;
+      const int n = r.w * 4;
+      int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-    const __m128i k = _mm_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
-    const __m128i s = _mm_setr_epi16(add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3]);
-    auto blend = [&](__m128i v) {
-      v = _mm_mullo_epi16(v, k);
-      v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-      return _mm_add_epi16(v, s);
-    };
-    for (; i + 16 <= n; i += 16) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
-    }
+      const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+      const __m128i k = _mm_setr_epi16(keep[0], keep[1], keep[2], keep[3], keep[0], keep[1], keep[2], keep[3]);
+      const __m128i s = _mm_setr_epi16(add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3]);
+      auto blend = [&](__m128i v) {
+        v = _mm_mullo_epi16(v, k);
+        v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(v, s);
+      };
+      for (; i + 16 <= n; i += 16) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i lo = blend(_mm_unpacklo_epi8(d, zero)), hi = blend(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(lo, hi));
+      }
 #endif
-    for (; i < n; ++i) {
-      const uint32_t v = p[i] * static_cast<uint32_t>(keep[i & 3]);
-      p[i] = static_cast<uint8_t>(((v + 1 + (v >> 8)) >> 8) + add[i & 3]);
+      for (; i < n; ++i) {
+        const uint32_t v = p[i] * static_cast<uint32_t>(keep[i & 3]);
+        p[i] = static_cast<uint8_t>(((v + 1 + (v >> 8)) >> 8) + add[i & 3]);
+      }
     }
-  }
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  return true;
+  });
 }
 
 void DrawExecutor::FillPixels(SDL_Color col, int x, int y, int w, int h) {
@@ -841,32 +844,26 @@ bool DrawExecutor::TextIntoSurface(const std::vector<uint8_t>& cover, int tw, in
   if (cover.size() != static_cast<size_t>(tw) * th || !SurfaceUsable()) return false;
   const int x = static_cast<int>(d.x), y = static_cast<int>(d.y);
   if (static_cast<int>(d.w) != tw || static_cast<int>(d.h) != th) return false;
-  SDL_Rect r{x, y, tw, th}, in;
-  const SDL_Rect whole{0, 0, surface_->w, surface_->h};
-  if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
-  SDL_RenderFlush(renderer_);  // what was queued lies below
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
-  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-  const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
-  for (int j = 0; j < r.h; ++j) {
-    const uint8_t* src = cover.data() + static_cast<size_t>(r.y - y + j) * tw + (r.x - x);
-    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + (r.y + j) * surface_->pitch) + r.x;
-    for (int i = 0; i < r.w; ++i) {
-      const uint32_t a = src[i];
-      if (plain) {
-        // White at full strength: SDL's plain blend (see BlendRow).
-        if (a == 0) continue;
-        const uint32_t px = (a << 24) | 0xFFFFFFu;
-        BlendRow(&px, dst + i, 1);
-        continue;
+  return IntoSurface({x, y, tw, th}, false, [&](const SDL_Rect& r, bool alpha) {
+    const bool plain = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    for (int j = 0; j < r.h; ++j) {
+      const uint8_t* src = cover.data() + static_cast<size_t>(r.y - y + j) * tw + (r.x - x);
+      uint32_t* dst = SurfaceRow(r.y + j, r.x);
+      for (int i = 0; i < r.w; ++i) {
+        const uint32_t a = src[i];
+        if (plain) {
+          // White at full strength: SDL's plain blend (see BlendRow).
+          if (a == 0) continue;
+          const uint32_t px = (a << 24) | 0xFFFFFFu;
+          BlendRow(&px, dst + i, 1);
+          continue;
+        }
+        // SDL's tinted copy: the tint and opacity applied, then its generic blend.
+        const uint32_t px = ((a * mod.a / 255) << 24) | (uint32_t(mod.r) << 16) | (uint32_t(mod.g) << 8) | mod.b;
+        BlendRowExact(&px, dst + i, 1, alpha);
       }
-      // SDL's tinted copy: the tint and opacity applied, then its generic blend.
-      const uint32_t px = ((a * mod.a / 255) << 24) | (uint32_t(mod.r) << 16) | (uint32_t(mod.g) << 8) | mod.b;
-      BlendRowExact(&px, dst + i, 1, alpha);
     }
-  }
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  return true;
+  });
 }
 
 }  // namespace eng

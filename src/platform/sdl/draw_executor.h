@@ -58,6 +58,10 @@ class DrawExecutor {
   static void BlendRow(const uint32_t* src, uint32_t* dst, int n);
   static void BlendRowExact(const uint32_t* src, uint32_t* dst, int n, bool alpha);
   bool SurfaceUsable() const;
+  // Runs rows(clipped, hasAlpha) over the part of r inside the view and the surface, locked,
+  // after what was queued (and, with flushOwn, this executor's own batch) is drawn.
+  template <class Rows> bool IntoSurface(SDL_Rect r, bool flushOwn, Rows rows);
+  uint32_t* SurfaceRow(int y, int x) const;
   // Lays a white text's opacity, tinted, over the surface as SDL's copy of its texture would be
   // placed and blended; false when it cannot.
   bool TextIntoSurface(const std::vector<uint8_t>& cover, int w, int h, const SDL_FRect& d, SDL_Color mod);
