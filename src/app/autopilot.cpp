@@ -59,6 +59,17 @@ void Autopilot::Steer() {
     return d;
   };
   float best = sp.x, bestScore = std::numeric_limits<float>::max();
+  if (seek) {
+    // The cube with the most lifes among the nearest few rows: the ship's fire cannot clear it.
+    for (const game::CubeSight& c : cubes) {
+      float dy = c.position.y - sp.y;
+      if (dy < 0.6f || dy > 9.f || c.lifes <= 0) continue;
+      float s = dy - 0.2f * static_cast<float>(c.lifes);
+      if (s < bestScore) bestScore = s, best = c.position.x;
+    }
+    drag_.Toward(best, *ship);
+    return;
+  }
   for (float x = camX - halfW + 0.7f; x <= camX + halfW - 0.7f; x += 0.25f) {
     float s = danger(x) + 0.03f * std::fabs(x - sp.x);
     if (s < bestScore) bestScore = s, best = x;

@@ -23,8 +23,11 @@ class Autopilot {
   void Release() { drag_.LetGo(); }
   // Set false to leave upgrade choices open (to photograph them).
   bool answerChoices = true;
-  // Set false to leave the ship where it is (a run that ends in a loss).
+  // Set false to leave the ship where it is.
   bool steer = true;
+  // Steers under the nearest cube above instead of away from danger (a run that ends in a loss,
+  // whatever the level data).
+  bool seek = false;
 
  private:
   // Scripts the input of the next frame.

@@ -97,8 +97,8 @@ std::string Script(eng::Headless& h, const std::string& scene) {
     return game::InPlay() ? "" : "the level ended before the picture";
   }
   if (scene == "lose") {
-    // Hands off the controls: the first cube that reaches the ship ends the level.
-    pilot.steer = false;
+    // Steers into the cubes: a ship left alone may survive well-made waves.
+    pilot.seek = true;
     auto lost = [&] {
       view.Search();
       auto hud = view.Hud();
