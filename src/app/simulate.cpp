@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/launch.h"
@@ -18,6 +19,7 @@
 #include "scenes/data_dir.h"
 #include "scenes/data_error.h"
 #include "scenes/runtime.h"
+#include "platform/output_file.h"
 #include "platform/synth.h"
 #include "platform/wav.h"
 
@@ -94,10 +96,8 @@ int CompareMain(const sim::SimOptions& o, int jobs) {
 
 int PrintAggregate(const sim::SimOptions& o, const sim::Aggregate& a) {
   if (!o.reportPath.empty()) {
-    std::ofstream page(o.reportPath, std::ios::binary | std::ios::trunc);
-    page << sim::ReportHtml(a);
-    page.flush();
-    if (!page) return Fail("writing the report " + o.reportPath.string() + " failed", 1);
+    std::string why;
+    if (!eng::WriteOutputFile(o.reportPath, sim::ReportHtml(a), &why)) return Fail("the report: " + why, 1);
   }
   if (o.json)
     std::printf("%s\n", a.ToJson().dump(2).c_str());
@@ -130,8 +130,8 @@ int MergeMain(const sim::SimOptions& o) {
 int SeedsMain(const sim::SimOptions& o) {
   if (!o.comparePath.empty()) return CompareMain(o, o.jobs > 0 ? o.jobs : sim::DefaultJobs());
   if (!o.reportPath.empty()) {  // a bad path stops the sweep before it starts
-    std::ofstream page(o.reportPath, std::ios::binary | std::ios::app);
-    if (!page) return Fail("cannot write the report " + o.reportPath.string(), 2);
+    eng::OutputFile page(o.reportPath);
+    if (!page.ok()) return Fail("the report: " + page.error(), 2);
   }
   int jobs = o.jobs > 0 ? o.jobs : sim::DefaultJobs();
   std::vector<sim::RunRecord> runs = sim::RunSeeds(o, o.seeds, jobs, isatty(STDERR_FILENO) != 0);
@@ -164,17 +164,14 @@ int SimulateMain(int argc, char** argv) {
   if (!o.seeds.empty()) return SeedsMain(o);
 
   // Open the outputs first, so a bad path stops the run before it starts.
-  std::ofstream trace, plot;
-  if (!o.tracePath.empty()) {
-    trace.open(o.tracePath, std::ios::binary | std::ios::trunc);
-    if (!trace) return Fail("cannot write the trace file " + o.tracePath.string(), 2);
+  // Each is written whole at the end or not at all (see OutputFile).
+  std::optional<eng::OutputFile> trace, plot, audio;
+  for (auto [file, path, what] : {std::tuple{&trace, &o.tracePath, "the trace file: "},
+                                  std::tuple{&plot, &o.plotPath, "the plot file: "},
+                                  std::tuple{&audio, &o.audioPath, "the sound file: "}}) {
+    if (path->empty()) continue;
+    if (!file->emplace(*path).ok()) return Fail(what + (*file)->error(), 2);
   }
-  if (!o.plotPath.empty()) {
-    plot.open(o.plotPath, std::ios::binary | std::ios::trunc);
-    if (!plot) return Fail("cannot write the plot file " + o.plotPath.string(), 2);
-  }
-  if (!o.audioPath.empty() && !std::ofstream(o.audioPath, std::ios::binary | std::ios::trunc))
-    return Fail("cannot write the sound file " + o.audioPath.string(), 2);
   std::optional<sim::TempFolder> temp;
   std::filesystem::path saveDir = o.saveDir;
   if (saveDir.empty()) {
@@ -183,25 +180,22 @@ int SimulateMain(int argc, char** argv) {
     saveDir = temp->path();
   }
 
-  sim::Simulation run(o, saveDir, trace.is_open() ? &trace : nullptr);
+  sim::Simulation run(o, saveDir, trace ? &trace->stream() : nullptr);
   run.progress = isatty(STDERR_FILENO) != 0;
   bool stopped = false;  // by bad data or a failure: no summary then
   const Report report = ToStderr(kPrefix);
   int rc = Launch([&](const std::string& m) { stopped = true; report(m); }, [&] { return run.Run(); });
   if (stopped) return rc;
-  if (trace.is_open()) {
-    trace.flush();
-    if (!trace) return Fail("writing the trace file " + o.tracePath.string() + " failed", 1);
+  if (trace && !trace->Commit()) return Fail("the trace file: " + trace->error(), 1);
+  if (audio) {
+    std::string bytes, why;
+    if (!eng::WavBytes(run.audio(), eng::kAudioRate, bytes, &why)) return Fail("the sound file: " + why, 1);
+    audio->stream() << bytes;
+    if (!audio->Commit()) return Fail("the sound file: " + audio->error(), 1);
   }
-  if (!o.audioPath.empty()) {
-    std::string why;
-    if (!eng::WriteWav(o.audioPath, run.audio(), eng::kAudioRate, &why))
-      return Fail("cannot write the sound file: " + why, 1);
-  }
-  if (plot.is_open()) {
-    plot << run.plot().Svg();
-    plot.flush();
-    if (!plot) return Fail("writing the plot file " + o.plotPath.string() + " failed", 1);
+  if (plot) {
+    plot->stream() << run.plot().Svg();
+    if (!plot->Commit()) return Fail("the plot file: " + plot->error(), 1);
   }
   if (o.json) {
     // The seed and settings make the document one that --merge can take.

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/output_file.h"
+
 namespace eng {
 
 namespace {
@@ -30,7 +32,7 @@ bool Fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
-bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate, std::string* error) {
+bool WavBytes(const std::vector<int16_t>& samples, int rate, std::string& out, std::string* error) {
   const uint64_t bytes = samples.size() * 2;
   if (bytes > 0xFFFFFFFFull - 36) return Fail(error, "too long for a WAV file");
   std::string h;
@@ -52,12 +54,13 @@ bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& sam
     body[2 * i] = static_cast<char>(v & 0xFF);
     body[2 * i + 1] = static_cast<char>(v >> 8);
   }
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return Fail(error, "cannot open " + path.string() + " for writing");
-  f << h << body;
-  f.flush();
-  if (!f) return Fail(error, "writing " + path.string() + " failed");
+  out = h + body;
   return true;
+}
+
+bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate, std::string* error) {
+  std::string bytes;
+  return WavBytes(samples, rate, bytes, error) && WriteOutputFile(path, bytes, error);
 }
 
 bool ReadWav(const std::filesystem::path& path, WavData& out, std::string* error) {

@@ -8,6 +8,8 @@
 
 namespace eng {
 
+// The samples as a canonical 44-byte-header WAV file. False (and why) when they do not fit one.
+bool WavBytes(const std::vector<int16_t>& samples, int rate, std::string& out, std::string* error = nullptr);
 // Writes the samples as a canonical 44-byte-header WAV file. False (and why) on failure.
 bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate,
               std::string* error = nullptr);

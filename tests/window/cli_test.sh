@@ -58,7 +58,7 @@ done <<'CASES'
 --font: cannot open font .*junk.ttf|screenshot --out "$tmp/x.png" --font "$tmp/junk.ttf" --scene shapes
 --out: cannot write .*x.png \(No such file or directory\)|screenshot --out "$tmp/no/such/dir/x.png" --scene shapes
 --out: cannot write .* \(it is a folder\)|screenshot --out "$tmp" --scene shapes
-cannot write the trace file|simulate --trace "$tmp/no/such/dir/t.jsonl"
+the trace file: cannot write .*no/such/dir/t.jsonl|simulate --trace "$tmp/no/such/dir/t.jsonl"
 --size: each side must be between 1 and 8192|screenshot --out "$tmp/x.png" --size 16384x16384
 --window: each side must be between 1 and 8192|--window 8193x100
 --size needs WIDTHxHEIGHT|screenshot --out "$tmp/x.png" --size +5x5
@@ -106,7 +106,7 @@ if command -v soxi >/dev/null; then
   grep -q 'Sample Rate *: 44100' <<<"$info" && grep -q 'Channels *: 1' <<<"$info" ||
     { echo "FAIL: soxi does not read the level's WAV as 44.1 kHz mono:"; echo "$info"; fail=1; }
 fi
-expect 2 "cannot write the sound file" simulate --levels 1 --audio "$tmp/no/such/dir/x.wav"
+expect 2 "the sound file: cannot write" simulate --levels 1 --audio "$tmp/no/such/dir/x.wav"
 expect 2 "--audio needs a value" simulate --audio
 
 exit $fail

@@ -3,6 +3,9 @@ if(CUBEFALL_SDL)
   add_test(NAME cli.bad_values_and_help
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh $<TARGET_FILE:cubefall>)
   set_tests_properties(cli.bad_values_and_help PROPERTIES LABELS cli TIMEOUT 300)
+  add_test(NAME cli.failed_writes_fail
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/outputs_test.sh $<TARGET_FILE:cubefall>)
+  set_tests_properties(cli.failed_writes_fail PROPERTIES LABELS cli TIMEOUT 300)
 
   add_executable(cubefall_button_probe ${CMAKE_CURRENT_LIST_DIR}/button_probe.cpp)
   target_link_libraries(cubefall_button_probe PRIVATE game frontend_headless cubefall_warnings)

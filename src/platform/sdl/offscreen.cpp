@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
+#include "platform/output_file.h"
 #include "platform/sdl/draw_executor.h"
 
 namespace eng {
@@ -59,11 +61,31 @@ bool OffscreenRenderer::SavePng(const std::string& path, std::string* error) con
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x) px[y * (surface_->pitch / 4) + x] |= 0xFF000000u;
   SDL_UnlockSurface(surface_);
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    if (error) *error = "cannot write " + path + ": " + IMG_GetError();
+  // Encoded in memory and written whole: SDL_image does not report a failed write or close.
+  std::string png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    if (error) *error = std::string("cannot encode the picture: ") + SDL_GetError();
     return false;
   }
-  return true;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &png;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t n) -> size_t {
+    static_cast<std::string*>(ctx->hidden.unknown.data1)->append(static_cast<const char*>(p), size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(surface_, rw, 1) != 0) {
+    if (error) *error = std::string("cannot encode the picture: ") + IMG_GetError();
+    return false;
+  }
+  return WriteOutputFile(path, png, error);
 }
 
 Color OffscreenRenderer::Pixel(int x, int y) const {
