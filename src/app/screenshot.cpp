@@ -31,8 +31,8 @@ constexpr const char* kUsage =
     "  --out FILE.png   where to write the picture (required)\n"
     "  --size WxH       picture size in pixels, at most 8192 a side (default 540x1110)\n"
     "  --scene NAME     menu, upgrades (the menu's upgrade panel), play, choice (an upgrade\n"
-    "                   choice), fight (the boss banner), boss (a boss in view), lose (the\n"
-    "                   game-over panel) or shapes\n"
+    "                   choice), fight (the boss banner), boss (a boss in view), kill (the\n"
+    "                   moment after a boss kill), lose (the game-over panel) or shapes\n"
     "                   (every shape of the look; default menu)\n"
     "  --at SECONDS     extra seconds of play before the picture (default 0; the scene's own\n"
     "                   script runs first)\n"
@@ -67,9 +67,9 @@ ShotOptions Parse(int argc, char** argv) {
   }
   if (o.help) return o;
   if (o.out.empty()) throw UsageError("screenshot needs --out FILE.png");
-  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "fight", "boss", "lose", "shapes"};
+  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "fight", "boss", "kill", "lose", "shapes"};
   if (std::find(std::begin(kScenes), std::end(kScenes), o.scene) == std::end(kScenes))
-    throw UsageError("--scene must be menu, upgrades, play, choice, fight, boss, lose or shapes; got '" + o.scene + "'");
+    throw UsageError("--scene must be menu, upgrades, play, choice, fight, boss, kill, lose or shapes; got '" + o.scene + "'");
   CheckWritable("--out", o.out);
   return o;
 }
@@ -139,6 +139,11 @@ std::string Script(eng::Headless& h, const std::string& scene) {
       },
       240);
   if (!seen) return "no boss came into view";
+  if (scene != "kill") return "";
+  pilot.answerChoices = false;
+  if (!pilot.RunUntil([] { return game::UpgradeChoiceOpen(); }, 240)) return "the boss was never killed";
+  pilot.Release();
+  h.Run(0.3f);  // the burst under way, the choice still waiting
   return "";
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_state_controller.h"
+#include "enemies/boss.h"
 #include "enemies/cube.h"
 #include "enemies/enemy_controller.h"
 #include "persistence/settings.h"
@@ -19,6 +20,7 @@ void Feedback::Awake() {
     s->flash = 1;
   });
   _subscriptions.Add(EnemyController::OnBossDestroyed, [this] {
+    BurstBoss();
     Shake(kBossShakeSeconds, 0.012f);
     Buzz(60);
   });
@@ -68,17 +70,41 @@ void Feedback::BurstShip() {
     if (&s->gameObject() == &obj) color = s->color;
     s->enabled = false;
   }
-  eng::GameObject& burst = engine().CreateObject("ShipBurst");
-  burst.transform().localPosition = obj.transform().position();
-  auto& ps = burst.AddComponent<eng::ParticleSystem>();
-  ps.startColor = color;
-  ps.count = 26;
-  ps.lifetime = 0.9f;
-  ps.speed = 7;
-  ps.size = 0.22f;
-  ps.drag = 2.5f;
-  ps.sortingOrder = 4;
-  ps.destroyOnEnd = true;
+  // Three rings: the hull's own colour, its cyan glow, and hot sparks of the danger red, so the
+  // loss reads at a glance even small on a phone.
+  Burst(obj.transform().position(), {{color, 34, 9.f, 0.34f, 1.2f, "ShipBurst"},
+                                     {eng::Color::Hex(0x36D1DC), 30, 12.f, 0.26f, 1.0f, "ShipBurst"},
+                                     {eng::Color::Hex(0xFF3D5A), 26, 15.f, 0.2f, 0.8f, "ShipBurst"}});
+}
+
+void Feedback::BurstBoss() {
+  // Where the boss's disc was (its cubes are gone by now); the view's centre without one.
+  eng::Vec3 at;
+  if (Boss* boss = engine().FindObjectOfType<Boss>())
+    at = boss->transform().position();
+  else if (eng::Camera* cam = eng::Camera::main())
+    at = cam->transform().position();
+  // The cube colours from full to faded, and white sparks: the biggest burst of the game.
+  Burst(at, {{eng::Color::Hex(0xFF2D55), 40, 14.f, 0.42f, 1.3f, "BossBurst"},
+             {eng::Color::Hex(0xFFCC00), 36, 10.f, 0.36f, 1.2f, "BossBurst"},
+             {eng::Color::Hex(0x36D1DC), 30, 6.f, 0.32f, 1.1f, "BossBurst"},
+             {eng::Color::Hex(0xFFFFFF), 24, 18.f, 0.18f, 0.7f, "BossBurst"}});
+}
+
+void Feedback::Burst(eng::Vec3 at, std::initializer_list<Ring> rings) {
+  for (const Ring& r : rings) {
+    eng::GameObject& burst = engine().CreateObject(r.name ? r.name : "Burst");
+    burst.transform().localPosition = at;
+    auto& ps = burst.AddComponent<eng::ParticleSystem>();
+    ps.startColor = r.color;
+    ps.count = r.count;
+    ps.lifetime = r.lifetime;
+    ps.speed = r.speed;
+    ps.size = r.size;
+    ps.drag = 2.2f;
+    ps.sortingOrder = 4;
+    ps.destroyOnEnd = true;
+  }
 }
 
 void Feedback::Buzz(int milliseconds) {

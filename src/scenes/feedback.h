@@ -5,6 +5,7 @@
 // offset), never the camera the game measures with; nothing here feeds back into play.
 #pragma once
 
+#include <initializer_list>
 #include <vector>
 
 #include "platform/platform.h"
@@ -15,7 +16,7 @@ namespace game {
 class Feedback : public eng::Component {
  public:
   static constexpr float kFlashSeconds = 0.12f;
-  static constexpr float kBossShakeSeconds = 0.35f, kLossShakeSeconds = 0.5f;
+  static constexpr float kBossShakeSeconds = 0.6f, kLossShakeSeconds = 0.5f;
 
   void Awake() override;
   void Update() override;
@@ -25,7 +26,15 @@ class Feedback : public eng::Component {
   bool shaking() const { return _shakeLeft > 0; }
 
  private:
+  struct Ring {
+    eng::Color color;
+    int count;
+    float speed, size, lifetime;
+    const char* name = nullptr;
+  };
   void BurstShip();
+  void BurstBoss();
+  void Burst(eng::Vec3 at, std::initializer_list<Ring> rings);
   void Buzz(int milliseconds);
   eng::Subscriptions _subscriptions;
   std::vector<eng::Ref<eng::SpriteRenderer>> _flashing;

@@ -54,6 +54,9 @@ struct PlayerData {
   int bonusMarkerCount = 0;
   eng::Vec3 upgradePanelClosePosition;  // canvas units, local
   eng::Vec3 upgradePanelOpenPosition;
+  // Unscaled seconds a panel waits after a boss kill or the level's end, so the burst, the boom
+  // and the shake are seen first. Not level data: the runtime sets it (0 without a watcher).
+  float panelEntranceWait = 1.f;
 };
 
 // Throws DataError naming the file and the field.

@@ -17,6 +17,7 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
       data_(LoadGameData(options_.dataDir = FindDataDir(options_.dataDir))),
       engine_(std::make_unique<eng::Engine>()) {
   eng::Engine& e = *engine_;
+  if (!options_.panelsWaitForBursts) data_.player.panelEntranceWait = 0;
   e.log().Write("level data: " + options_.dataDir.string());
   e.random().Seed(options_.seed);
   e.debug = options_.debug;

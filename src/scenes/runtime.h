@@ -31,6 +31,9 @@ struct RuntimeOptions {
   bool debug = false;    // debug keys and aids
   bool metrics = true;   // false: the app-metrics client is absent
   bool alertsToStderr = false;  // the log's warnings and failures also go to stderr
+  // Panels wait for a boss kill's or the end's burst before they enter. The simulation turns
+  // it off: no one watches, and its bot then answers at once, as it always has.
+  bool panelsWaitForBursts = true;
   int width = 1080, height = 1920;
 };
 

@@ -82,6 +82,14 @@ eng::GameObject& Overlay(eng::Engine& e, const std::string& name, eng::Transform
   return g;
 }
 
+// A clear catcher over a panel that is waiting to enter (the panel's last child, so on top).
+eng::GameObject& Shield(eng::Engine& e, const std::string& name, eng::Transform& parent) {
+  eng::GameObject& g = Overlay(e, name, parent);
+  g.GetComponent<eng::Image>()->color = eng::Color(0, 0, 0, 0);
+  g.SetActive(false);
+  return g;
+}
+
 eng::Button& MakeButton(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos,
                         Vec2 size, const std::string& sprite, const std::string& text, float fontSize,
                         eng::Color color = kAccent) {
@@ -161,6 +169,9 @@ EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string
   p.menu = &MakeButton(e, name + "MainMenuButton", card.transform(), kBottom, {0, 140}, {560, 150}, "button_accent",
                        "MAIN MENU", 60);
   AddSaveNotice(e, name + "SaveNotice", root.transform(), kCentre, {0, -510});
+  auto& fade = root.AddComponent<FadeIn>();
+  fade._card = p.card;
+  fade._shield = &Shield(e, name + "Shield", root.transform());
   return p;
 }
 }  // namespace
@@ -170,6 +181,7 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   eng::GameObject& canvasObj = MakeCanvas(engine, kInGameCanvas, 1);
   eng::Transform& canvas = canvasObj.transform();
   auto& ui = canvasObj.AddComponent<InGameUIController>();
+  ui._entranceWait = p.panelEntranceWait;
 
   // The top strip's backing, behind the texts and the progress bar: cubes entering at the top
   // pass under it, so the level, the score and the bar stay readable.
@@ -257,6 +269,7 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
       &Label(engine, "DescriptionText", choice.transform(), kCentre, {0, -160}, {960, 110}, "", 58);
   panel._continueButton = &MakeButton(engine, "ContinueButton", choice.transform(), kCentre, {0, -420}, {560, 160},
                                       "button_accent", "CONTINUE", 64);
+  choice.AddComponent<FadeIn>()._shield = &Shield(engine, "ChoiceShield", choice.transform());
   ui._gradePanel = &panel;
 
   // End panels, over everything else.
@@ -264,8 +277,6 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger);
   ui._winPanel = win.root;
   ui._losePanel = lose.root;
-  // The lose panel opens with the loss and fades in over the ship's burst.
-  lose.root->AddComponent<FadeIn>();
   ui._mainMenuInWinButton = win.menu;
   ui._mainMenuInLoseButton = lose.menu;
   ui._winScoreText = win.score;

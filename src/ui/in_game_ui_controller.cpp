@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_state_controller.h"
+#include "enemies/enemy_controller.h"
 #include "enemies/int_value_data_converter.h"
 #include "persistence/save_manager.h"
 #include "ui/boss_fight_animation.h"
@@ -15,6 +16,8 @@ namespace game {
 void InGameUIController::Start() {
   GameStateController::OnShowUpgradePanel.Subscribe(*this, [this] { ShowUpgradePanel(); });
   GameStateController::OnKillPlayer.Subscribe(*this, [this] { KillPlayer(); });
+  // Raised before the level flow hears of the kill, so the choice it opens can wait.
+  EnemyController::OnBossDestroyed.Subscribe(*this, [this] { _sinceBossKill = 0; });
   auto toMenu = [this] { engine().LoadScene(engine().activeSceneName()); };
   if (auto* b = _mainMenuInLoseButton.get()) b->AddListener(toMenu);
   if (auto* b = _mainMenuInWinButton.get()) b->AddListener(toMenu);
@@ -25,6 +28,16 @@ void InGameUIController::Start() {
   if (auto* p = _newBestPanel.get()) p->SetActive(false);
   if (SaveManager* saves = SaveManager::Instance()) _storedBest = saves->GetSave().BestScore;
 }
+
+void InGameUIController::Update() { _sinceBossKill += eng::Time::unscaledDeltaTime(); }
+
+namespace {
+void Enter(eng::GameObject* panel, float wait) {
+  if (!panel) return;
+  panel->SetActive(true);
+  if (auto* fade = panel->GetComponent<FadeIn>()) fade->Play(wait);
+}
+}  // namespace
 
 bool InGameUIController::EndPanelShown() const {
   return (_winPanel && _winPanel->activeSelf()) || (_losePanel && _losePanel->activeSelf());
@@ -66,16 +79,13 @@ void InGameUIController::FillEndTexts(const eng::Ref<eng::UIText>& score, const 
 void InGameUIController::ShowWinPanel() {
   HideNewBest();
   FillEndTexts(_winScoreText, _winCoinsText);
-  if (auto* p = _winPanel.get()) p->SetActive(true);
+  Enter(_winPanel.get(), _entranceWait);
 }
 
 void InGameUIController::ShowLosePanel() {
   HideNewBest();
   FillEndTexts(_loseScoreText, _loseCoinsText);
-  if (auto* p = _losePanel.get()) {
-    p->SetActive(true);
-    if (auto* fade = p->GetComponent<FadeIn>()) fade->Play();
-  }
+  Enter(_losePanel.get(), _entranceWait);
 }
 
 void InGameUIController::SetSliderValue(float value) {
@@ -91,7 +101,13 @@ void InGameUIController::CollectBonus(bool isKillBoss) {
 }
 
 void InGameUIController::OpenUpgradePanel(const std::vector<int>& indices) {
-  if (auto* p = _gradePanel.get()) p->OpenUpgradePanel(indices);
+  GradePanel* panel = _gradePanel.get();
+  if (!panel) return;
+  panel->OpenUpgradePanel(indices);
+  // After a boss kill the choice enters once the kill has been seen; at a bonus point at once.
+  const float wait = _entranceWait - _sinceBossKill;
+  if (wait > 0)
+    if (auto* fade = panel->_upgradePanel ? panel->_upgradePanel->GetComponent<FadeIn>() : nullptr) fade->Play(wait);
 }
 
 void InGameUIController::ShowFightAnim() {

@@ -35,8 +35,11 @@ class InGameUIController : public Singleton<InGameUIController> {
   eng::Ref<eng::UIText> _winCoinsText;
   eng::Ref<eng::UIText> _loseScoreText;
   eng::Ref<eng::UIText> _loseCoinsText;
+  // Unscaled seconds the choice after a boss kill and the end panels wait before they enter.
+  float _entranceWait = 1.f;
 
   void Start() override;
+  void Update() override;
 
   void UpdateLevelText(int level, int state);
   void UpdateScoreText(int score, bool isNewBest);
@@ -60,6 +63,7 @@ class InGameUIController : public Singleton<InGameUIController> {
   int _score = 0;
   int _storedBest = 0;  // the record's best when the level began: "NEW BEST!" needs one above 0
   int _newBestShows = 0;  // so that an earlier show's timer does not hide a later one early
+  float _sinceBossKill = 1e9f;  // unscaled seconds
 };
 
 }  // namespace game

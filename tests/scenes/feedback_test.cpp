@@ -2,6 +2,7 @@
 // camera), the phone's vibration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "player/ship_movement.h"
 #include "scenes/feedback.h"
 #include "ui/fade_in.h"
+#include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
 
 using namespace game;
@@ -129,30 +131,86 @@ TEST_F(FeedbackTest, ABossKillAndTheLossVibrateUnlessTheSettingsSayNo) {
   }
 }
 
-TEST_F(FeedbackTest, AtTheLossTheShipBurstsInItsColourAndTheLosePanelFadesInOverIt) {
+TEST_F(FeedbackTest, AtTheLossTheShipBurstsInColourAndTheLosePanelEntersOnlyAfterIt) {
   Play();
   eng::GameObject& ship = Find<ShipMovement>().gameObject();
   eng::SpriteRenderer& shipSprite = *ship.GetComponent<eng::SpriteRenderer>();
   const eng::Color shipColour = shipSprite.color;
   GameStateController::Instance()->KillPlayer();
-  // The panel opens in the same frame, as the rules have it, but clear at first.
   InGameUIController& hud = *InGameUIController::Instance();
+  EXPECT_FALSE(shipSprite.enabled);
+  std::vector<const eng::ParticleSystem*> bursts;
+  int pieces = 0;
+  for (auto* p : e().FindObjectsOfType<eng::ParticleSystem>())
+    if (p->gameObject().name == "ShipBurst") bursts.push_back(p), pieces += p->count;
+  ASSERT_FALSE(bursts.empty());
+  EXPECT_EQ(bursts.front()->startColor, shipColour);
+  // More than the hull's own colour, and big enough to read: coloured rings of many pieces.
+  bool coloured = false;
+  for (const auto* b : bursts) {
+    const eng::Color c = b->startColor;
+    coloured |= std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 0.5f;
+    const eng::Vec3 at = b->transform().position(), shipAt = ship.transform().position();
+    EXPECT_LT(std::hypot(at.x - shipAt.x, at.y - shipAt.y), 1e-3f);
+  }
+  EXPECT_TRUE(coloured);
+  EXPECT_GE(pieces, 60);
+
+  // The panel is up in the same frame, as the rules have it, but clear and shut to clicks
+  // while the burst plays; then it fades in and takes clicks.
   ASSERT_TRUE(hud._losePanel->activeSelf());
   auto* dim = hud._losePanel->GetComponent<eng::Image>();
   const float full = 0.6f;
-  EXPECT_LT(dim->color.a, 0.05f);
-  EXPECT_FALSE(shipSprite.enabled);
-  const eng::ParticleSystem* burst = nullptr;
-  for (auto* p : e().FindObjectsOfType<eng::ParticleSystem>())
-    if (p->gameObject().name == "ShipBurst") burst = p;
-  ASSERT_NE(burst, nullptr);
-  EXPECT_EQ(burst->startColor, shipColour);
-  const eng::Vec3 at = burst->transform().position(), shipAt = ship.transform().position();
-  EXPECT_LT(std::hypot(at.x - shipAt.x, at.y - shipAt.y), 1e-3f);
-  hl().Run(0.2f);
+  hl().Run(hud._entranceWait - 0.1f);
+  EXPECT_EQ(dim->color.a, 0.f);
+  const eng::Vec2 button = eng::Headless::CentreOf(*hud._mainMenuInLoseButton);
+  EXPECT_NE(e().ui().HitTest(e(), button), hud._mainMenuInLoseButton.get());
+  hl().Run(0.3f);
   EXPECT_GT(dim->color.a, 0.1f);
   EXPECT_LT(dim->color.a, full);
+  EXPECT_EQ(e().ui().HitTest(e(), button), hud._mainMenuInLoseButton.get());
   hl().Run(0.4f);
   EXPECT_FLOAT_EQ(dim->color.a, full);
-  EXPECT_TRUE(hud._mainMenuInLoseButton->interactable);
+}
+
+TEST_F(FeedbackTest, TheChoiceAfterABossKillOpensAtTheKillButEntersAfterTheBurst) {
+  Play();
+  int offers = 0;
+  GameStateController::OnShowUpgradePanel.Subscribe([&] { ++offers; });
+  KillTheBoss();
+  hl().Step();  // the controller destroys the queued boss cubes here: the kill
+  EXPECT_EQ(offers, 1);
+  EXPECT_TRUE(GameStateController::IsShowUpgradePanel());
+  GradePanel& panel = Find<GradePanel>();
+  ASSERT_TRUE(panel._upgradePanel->activeSelf());
+  eng::Button& card = *panel._gradeButtons[0];
+  const eng::Image& dim = *panel._upgradePanel->GetComponent<eng::Image>();
+  hl().Run(0.5f);
+  EXPECT_EQ(dim.color.a, 0.f);  // the field, its burst and its shake in plain sight
+  hl().Click(card);             // an unseen card cannot be taken
+  EXPECT_EQ(panel.currentUpgradeIndex(), -1);
+  hl().Run(1.f);
+  EXPECT_GT(dim.color.a, 0.5f);
+  hl().Click(card);
+  EXPECT_NE(panel.currentUpgradeIndex(), -1);
+
+  // A bonus point's choice is there at once.
+  hl().Click(*panel._continueButton);
+  GameStateController::Instance()->ShowUpgradePanel();
+  hl().Step();
+  hl().Click(card);
+  EXPECT_NE(panel.currentUpgradeIndex(), -1);
+}
+
+TEST_F(FeedbackTest, WithoutAWatcherPanelsEnterAtOnce) {
+  game::RuntimeOptions o;
+  o.panelsWaitForBursts = false;
+  h.reset();
+  rt.reset();
+  Boot(o);
+  Play();
+  GameStateController::Instance()->KillPlayer();
+  hl().Step();
+  InGameUIController& hud = *InGameUIController::Instance();
+  EXPECT_EQ(e().ui().HitTest(e(), eng::Headless::CentreOf(*hud._mainMenuInLoseButton)), hud._mainMenuInLoseButton.get());
 }

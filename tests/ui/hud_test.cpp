@@ -116,7 +116,7 @@ TEST_F(Hud, LosePanelComesWithTheLossAndItsButtonReloadsTheSceneIntoTheMenu) {
   GameStateController::Instance()->KillPlayer();
   EXPECT_TRUE(hud()._losePanel->activeSelf());
   EXPECT_EQ(hud()._loseScoreText->text, "SCORE " + IntValueDataConverter::GetShortedValue(1234));
-  hl().Step();
+  hl().Run(hud()._entranceWait + 0.1f);  // the ship's burst first
   eng::Ref<InGameUIController> old = &hud();
   hl().Click(*hud()._mainMenuInLoseButton);
   hl().Step();
@@ -132,6 +132,7 @@ TEST_F(Hud, WinPanelButtonAlsoLeadsBack) {
   Start();
   hud().ShowWinPanel();
   ASSERT_TRUE(hud()._winPanel->activeSelf());
+  hl().Run(hud()._entranceWait + 0.1f);
   eng::Ref<InGameUIController> old = &hud();
   hl().Click(*hud()._mainMenuInWinButton);
   hl().Step();

@@ -38,6 +38,7 @@ int Simulation::Run() {
   ro.width = kWidth;
   ro.height = kHeight;
   ro.alertsToStderr = true;
+  ro.panelsWaitForBursts = false;
   auto runtime = StartRuntime(ro, FindResources(options_.dataDir, "", false));
   game::GameRuntime& rt = *runtime;
   eng::Headless h(rt.engine(), kWidth, kHeight);
