@@ -29,9 +29,17 @@ const eng::Color kAccent = eng::Color::Hex(0xFFC83D);
 const eng::Color kPanel = eng::Color::Hex(0x2A3266);
 const eng::Color kDanger = eng::Color::Hex(0xFF3D5A);
 const eng::Color kDim = eng::Color(0, 0, 0, 0.6f);
+const eng::Color kRaised = eng::Color::Hex(0x3A4690);  // a plain button on a panel card
 const eng::Color kBackdrop = eng::Color::Hex(0x0B1026).WithAlpha(0.85f);  // the background's navy
 
 constexpr Vec2 kTop{0.5f, 1}, kCentre{0.5f, 0.5f}, kBottom{0.5f, 0}, kTopLeft{0, 1}, kTopRight{1, 1};
+constexpr Vec2 kLeft{0, 0.5f}, kRight{1, 0.5f};
+
+// Where a widget sits: the point of its parent it hangs from, its offset from there and its
+// size, in canvas units. Panels are laid out as tables of these.
+struct Spot {
+  Vec2 anchor, pos, size;
+};
 
 // Canvas-space building blocks.
 eng::GameObject& Widget(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos,
@@ -106,6 +114,21 @@ eng::Button& MakeButton(eng::Engine& e, const std::string& name, eng::Transform&
   return b;
 }
 
+eng::UIText& Label(eng::Engine& e, const std::string& name, eng::Transform& parent, const Spot& at,
+                   const std::string& text, float fontSize, eng::TextAlign align = eng::TextAlign::Center,
+                   eng::Color color = kWhite) {
+  return Label(e, name, parent, at.anchor, at.pos, at.size, text, fontSize, align, color);
+}
+eng::Image& Picture(eng::Engine& e, const std::string& name, eng::Transform& parent, const Spot& at,
+                    const std::string& sprite, eng::Color color = kWhite) {
+  return Picture(e, name, parent, at.anchor, at.pos, at.size, sprite, color);
+}
+eng::Button& MakeButton(eng::Engine& e, const std::string& name, eng::Transform& parent, const Spot& at,
+                        const std::string& sprite, const std::string& text, float fontSize,
+                        eng::Color color = kAccent) {
+  return MakeButton(e, name, parent, at.anchor, at.pos, at.size, sprite, text, fontSize, color);
+}
+
 eng::GameObject& MakeCanvas(eng::Engine& e, const std::string& name, int sortingOrder) {
   eng::GameObject& g = e.CreateObject(name);
   g.AddComponent<eng::Canvas>().sortingOrder = sortingOrder;
@@ -141,34 +164,56 @@ void DriveBanner(eng::Animator& a, float) {
 constexpr const char* kMenuCanvas = "MenuCanvas";
 constexpr const char* kInGameCanvas = "InGameCanvas";
 
-// An end panel: dim, a card with the title, the score and the coins earned, a main-menu button.
 struct EndPanel {
   eng::GameObject* root;
-  eng::UIText* score;
-  eng::UIText* coins;
-  eng::Button* menu;
   eng::Transform* card;
+  EndTexts texts;
+  eng::Button* menu;
+  eng::Button* onward;
 };
+
 // The line that says progress cannot be saved (empty, so not drawn, while saves succeed).
 void AddSaveNotice(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos) {
   eng::UIText& t = Label(e, name, parent, anchor, pos, {1000, 60}, "", 36, eng::TextAlign::Center, kAccent);
   t.gameObject().AddComponent<SaveNotice>().text = &t;
 }
 
+// An end panel: the dim, and a card with the title, the exact score, the best (or the news of a
+// new one), the coins earned and now held, and two ways on.
+namespace end_layout {
+constexpr Spot kCard{kCentre, {0, 0}, {920, 1100}};
+constexpr Spot kTitle{kTop, {0, -120}, {860, 130}};
+constexpr Spot kScoreLabel{kTop, {0, -245}, {700, 60}};
+constexpr Spot kScore{kTop, {0, -340}, {860, 130}};
+constexpr Spot kBest{kTop, {0, -460}, {860, 70}};
+constexpr Spot kCoinIcon{kTop, {-250, -580}, {80, 80}};
+constexpr Spot kEarned{kTop, {50, -580}, {520, 84}};
+constexpr Spot kHeld{kTop, {0, -680}, {860, 64}};
+constexpr Spot kMenu{kBottom, {-220, 140}, {400, 150}};
+constexpr Spot kOnward{kBottom, {220, 140}, {400, 150}};
+constexpr Spot kSaveNotice{kCentre, {0, -610}, {1000, 60}};
+}  // namespace end_layout
+
 EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string& name, const std::string& title,
-                       eng::Color titleColor) {
+                       eng::Color titleColor, const std::string& onward) {
+  namespace L = end_layout;
   EndPanel p{};
   eng::GameObject& root = Overlay(e, name, canvas);
   p.root = &root;
-  eng::Image& card = Picture(e, name + "Card", root.transform(), kCentre, {0, 0}, {880, 900}, "panel", kPanel);
-  p.card = &card.transform();
-  Label(e, name + "Title", card.transform(), kTop, {0, -130}, {800, 130}, title, 96, eng::TextAlign::Center, titleColor);
-  p.score = &Label(e, name + "Score", card.transform(), kCentre, {0, 110}, {800, 110}, "", 84);
-  Picture(e, name + "CoinIcon", card.transform(), kCentre, {-150, -40}, {80, 80}, "coin");
-  p.coins = &Label(e, name + "Coins", card.transform(), kCentre, {40, -40}, {300, 90}, "", 64, eng::TextAlign::Left);
-  p.menu = &MakeButton(e, name + "MainMenuButton", card.transform(), kBottom, {0, 140}, {560, 150}, "button_accent",
-                       "MAIN MENU", 60);
-  AddSaveNotice(e, name + "SaveNotice", root.transform(), kCentre, {0, -510});
+  eng::Image& card = Picture(e, name + "Card", root.transform(), L::kCard, "panel", kPanel);
+  eng::Transform& c = card.transform();
+  p.card = &c;
+  Label(e, name + "Title", c, L::kTitle, title, 96, eng::TextAlign::Center, titleColor);
+  Label(e, name + "ScoreLabel", c, L::kScoreLabel, "SCORE", 48);
+  p.texts.score = &Label(e, name + "Score", c, L::kScore, "", 120);
+  p.texts.best = &Label(e, name + "Best", c, L::kBest, "", 56);
+  Picture(e, name + "CoinIcon", c, L::kCoinIcon, "coin");
+  p.texts.earned = &Label(e, name + "Coins", c, L::kEarned, "", 72, eng::TextAlign::Left);
+  p.texts.held = &Label(e, name + "Held", c, L::kHeld, "", 50);
+  p.menu = &MakeButton(e, name + "MainMenuButton", c, L::kMenu, "button", "MAIN MENU", 54, kRaised);
+  p.onward = &MakeButton(e, name + "OnwardButton", c, L::kOnward, "button_accent", onward, 54);
+  const Spot& n = L::kSaveNotice;
+  AddSaveNotice(e, name + "SaveNotice", root.transform(), n.anchor, n.pos);
   auto& fade = root.AddComponent<FadeIn>();
   fade._card = p.card;
   fade._shield = &Shield(e, name + "Shield", root.transform());
@@ -273,18 +318,17 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   ui._gradePanel = &panel;
 
   // End panels, over everything else.
-  EndPanel win = BuildEndPanel(engine, canvas, "WinPanel", "LEVEL COMPLETE", kAccent);
-  EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger);
+  EndPanel win = BuildEndPanel(engine, canvas, "WinPanel", "LEVEL COMPLETE", kAccent, "NEXT LEVEL");
+  EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger, "PLAY AGAIN");
   ui._winPanel = win.root;
   ui._losePanel = lose.root;
   ui._mainMenuInWinButton = win.menu;
   ui._mainMenuInLoseButton = lose.menu;
-  ui._winScoreText = win.score;
-  ui._winCoinsText = win.coins;
-  ui._loseScoreText = lose.score;
-  ui._loseCoinsText = lose.coins;
+  ui._nextLevelButton = win.onward;
+  ui._playAgainButton = lose.onward;
+  ui._winTexts = win.texts;
+  ui._loseTexts = lose.texts;
   ui._reviveButton = &MakeButton(engine, "ReviveButton", *lose.card, kBottom, {0, 320}, {560, 130}, "button", "REVIVE", 56);
-
 }
 
 void BuildMenuUi(eng::Engine& engine, const GameData& data) {

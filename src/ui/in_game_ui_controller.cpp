@@ -1,5 +1,6 @@
 #include "ui/in_game_ui_controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/game_state_controller.h"
@@ -10,6 +11,7 @@
 #include "ui/fade_in.h"
 #include "ui/grade_panel.h"
 #include "ui/progress_bar.h"
+#include "ui/quick_start.h"
 
 namespace game {
 
@@ -21,6 +23,12 @@ void InGameUIController::Start() {
   auto toMenu = [this] { engine().LoadScene(engine().activeSceneName()); };
   if (auto* b = _mainMenuInLoseButton.get()) b->AddListener(toMenu);
   if (auto* b = _mainMenuInWinButton.get()) b->AddListener(toMenu);
+  // The record says which level START plays: the same again after a loss, the next after a win.
+  auto onward = [this] { QuickStart::Begin(engine(), *this); };
+  if (auto* b = _playAgainButton.get()) b->AddListener(onward);
+  if (auto* b = _nextLevelButton.get()) b->AddListener(onward);
+  // The save manager pays the coins at the win after the panel is shown: fill them again then.
+  GameStateController::OnLevelComplete.Subscribe(*this, [this] { FillEndTexts(_winTexts); });
   if (auto* p = _losePanel.get()) p->SetActive(false);
   if (auto* p = _winPanel.get()) p->SetActive(false);
   // No revive in this game.
@@ -69,22 +77,38 @@ void InGameUIController::UpdateScoreText(int score, bool isNewBest) {
       kNewBestDuration);
 }
 
-void InGameUIController::FillEndTexts(const eng::Ref<eng::UIText>& score, const eng::Ref<eng::UIText>& coins) const {
+std::string InGameUIController::Grouped(int value) {
+  std::string digits = std::to_string(value);
+  const size_t lead = digits[0] == '-' ? 1 : 0;
+  for (size_t at = digits.size(); at > lead + 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+void InGameUIController::FillEndTexts(const EndTexts& texts) const {
+  const Save* save = nullptr;
+  if (SaveManager* saves = SaveManager::Instance()) save = &saves->GetSave();
+  if (auto* t = texts.score.get()) t->text = Grouped(_score);
+  if (auto* t = texts.best.get()) {
+    // Only a best there was to beat is news, as in play.
+    const bool beaten = _storedBest > 0 && _score > _storedBest;
+    t->text = beaten ? "NEW BEST! (was " + Grouped(_storedBest) + ")"
+                     : "BEST " + Grouped(std::max(_storedBest, save ? save->BestScore : 0));
+    t->color = beaten ? eng::Color::Hex(0xFFC83D) : eng::Color::Hex(0xFFFFFF).WithAlpha(t->color.a);
+  }
   // The level's score is paid into the coins.
-  // Appended rather than "..." + text: GCC 12 at -O2 warns falsely (restrict) on the latter.
-  if (auto* t = score.get()) t->text = std::string("SCORE ").append(IntValueDataConverter::GetShortedValue(_score));
-  if (auto* t = coins.get()) t->text = std::string("+").append(IntValueDataConverter::GetShortedValue(_score));
+  if (auto* t = texts.earned.get()) t->text = "+" + Grouped(_score);
+  if (auto* t = texts.held.get()) t->text = save ? "COINS NOW " + Grouped(save->Coins) : std::string();
 }
 
 void InGameUIController::ShowWinPanel() {
   HideNewBest();
-  FillEndTexts(_winScoreText, _winCoinsText);
+  FillEndTexts(_winTexts);
   Enter(_winPanel.get(), _entranceWait);
 }
 
 void InGameUIController::ShowLosePanel() {
   HideNewBest();
-  FillEndTexts(_loseScoreText, _loseCoinsText);
+  FillEndTexts(_loseTexts);
   Enter(_losePanel.get(), _entranceWait);
 }
 

@@ -2,6 +2,7 @@
 // banner, the end panels and the upgrade choice panel.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
@@ -12,6 +13,14 @@ namespace game {
 class ProgressBar;
 class GradePanel;
 class BossFightAnimation;
+
+// The texts of an end panel.
+struct EndTexts {
+  eng::Ref<eng::UIText> score;   // exact
+  eng::Ref<eng::UIText> best;    // the best, or the news that this level beat it
+  eng::Ref<eng::UIText> earned;  // the coins the level paid
+  eng::Ref<eng::UIText> held;    // the coins there are now
+};
 
 class InGameUIController : public Singleton<InGameUIController> {
  public:
@@ -30,11 +39,10 @@ class InGameUIController : public Singleton<InGameUIController> {
   eng::Ref<ProgressBar> _progressBar;
   eng::Ref<GradePanel> _gradePanel;
   eng::Ref<BossFightAnimation> _bossFightAnimation;
-  // The end panels' score and the coins it earned.
-  eng::Ref<eng::UIText> _winScoreText;
-  eng::Ref<eng::UIText> _winCoinsText;
-  eng::Ref<eng::UIText> _loseScoreText;
-  eng::Ref<eng::UIText> _loseCoinsText;
+  EndTexts _winTexts, _loseTexts;
+  // Beside MAIN MENU: the way MAIN MENU then START goes, in one press.
+  eng::Ref<eng::Button> _playAgainButton;
+  eng::Ref<eng::Button> _nextLevelButton;
   // Unscaled seconds the choice after a boss kill and the end panels wait before they enter.
   float _entranceWait = 1.f;
 
@@ -56,9 +64,12 @@ class InGameUIController : public Singleton<InGameUIController> {
   void ShowUpgradePanel();
   void KillPlayer();
 
-  void FillEndTexts(const eng::Ref<eng::UIText>& score, const eng::Ref<eng::UIText>& coins) const;
+  void FillEndTexts(const EndTexts& texts) const;
   bool EndPanelShown() const;
   void HideNewBest();
+
+  // A number in full with its thousands marked: 12,345.
+  static std::string Grouped(int value);
 
   int _score = 0;
   int _storedBest = 0;  // the record's best when the level began: "NEW BEST!" needs one above 0

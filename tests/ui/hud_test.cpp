@@ -115,7 +115,7 @@ TEST_F(Hud, LosePanelComesWithTheLossAndItsButtonReloadsTheSceneIntoTheMenu) {
   hud().UpdateScoreText(1234, false);
   GameStateController::Instance()->KillPlayer();
   EXPECT_TRUE(hud()._losePanel->activeSelf());
-  EXPECT_EQ(hud()._loseScoreText->text, "SCORE " + IntValueDataConverter::GetShortedValue(1234));
+  EXPECT_EQ(hud()._loseTexts.score->text, "1,234");
   hl().Run(hud()._entranceWait + 0.1f);  // the ship's burst first
   eng::Ref<InGameUIController> old = &hud();
   hl().Click(*hud()._mainMenuInLoseButton);
