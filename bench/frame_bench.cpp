@@ -20,6 +20,8 @@
 //   frame_bench --one               one measurement as one line of numbers (what --peer reads)
 //   --data DIR                      the level data to crowd (default: this build's data folder;
 //                                   the peer is given the same)
+//   --crowd                         the crowd of crowd_scene.h instead (walls, bounces, the
+//                                   steady bot at the controls); the peer is given it too
 //
 // Build the peer from another tree with scripts/frame-bench-peer.
 #include <algorithm>
@@ -36,6 +38,7 @@
 #include <unistd.h>
 
 #include "app/sim/bot.h"
+#include "crowd_scene.h"
 #include "core/game_state_controller.h"
 #include "enemies/enemy_controller.h"
 #include "platform/headless/headless.h"
@@ -50,8 +53,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kTargets[] = {500, 1000, 2000, 3500, 5000};
-constexpr int kTargetCount = sizeof kTargets / sizeof kTargets[0];
+constexpr int kTargetCount = 5;
+const int kPlainTargets[kTargetCount] = {500, 1000, 2000, 3500, 5000};
+const int kCrowdTargets[kTargetCount] = {1000, 2000, 3000, 4000, 5000};
 constexpr int kTimedFrames = 30;
 
 // A copy of the level data, crowded.
@@ -95,7 +99,8 @@ double Median(std::vector<double> v) {
 }
 
 // One playthrough up to the largest count; a sample at each count.
-std::vector<Sample> Measure(const fs::path& data) {
+std::vector<Sample> Measure(const fs::path& data, bool crowdScene) {
+  const int* targets = crowdScene ? kCrowdTargets : kPlainTargets;
   game::RuntimeOptions o;
   o.dataDir = data;
   o.seed = 3;
@@ -103,7 +108,7 @@ std::vector<Sample> Measure(const fs::path& data) {
   o.width = 486;
   o.height = 1000;
   eng::MemoryStore store;
-  store.SetString("Save", R"({"DamageGrade":0,"SpawnRateGrade":8,"BestScore":0,"Coins":0,"Level":60})");
+  store.SetString("Save", crowdScene ? crowd::kSave : R"({"DamageGrade":0,"SpawnRateGrade":8,"BestScore":0,"Coins":0,"Level":60})");
   game::GameRuntime rt(o, &store);
   eng::Engine& e = rt.engine();
   eng::Headless h(e, o.width, o.height);
@@ -113,12 +118,13 @@ std::vector<Sample> Measure(const fs::path& data) {
   if (auto* m = e.FindObjectOfType<game::MenuUIController>()) h.Click(*m->_startGameButton);
   // Turrets, more side and front bullets, faster fire, bouncing walls; no extra damage, so the
   // cubes last longer.
-  const char* keys = "6666661111222233333355";
+  const char* keys = crowdScene ? crowd::kKeys : "6666661111222233333355";
   for (const char* k = keys; *k; ++k) h.Step(1.f / 60.f), h.PressKey(std::string(1, *k));
   // The bot's input goes to a front end that is never stepped: it looks and plans as in a
-  // simulation, while the ship stands still as in the rest of the measurement.
+  // simulation, while the ship stands still as in the rest of the measurement. In the crowd it
+  // steers, to keep to the walls' lanes.
   eng::Headless looker(e, o.width, o.height);
-  app::sim::Bot bot(looker, true, 60);
+  app::sim::Bot bot(crowdScene ? h : looker, true, 60);
 
   std::vector<Sample> out;
   auto live = [] {
@@ -126,12 +132,19 @@ std::vector<Sample> Measure(const fs::path& data) {
     return bc ? static_cast<int>(bc->bullets().size()) : 0;
   };
   for (int frame = 0; frame < 60 * 120 && static_cast<int>(out.size()) < kTargetCount; ++frame) {
+    if (crowdScene && game::GameStateController::IsShowUpgradePanel()) {
+      // The bot takes the card after a boss, as it does in a simulation.
+      h.Step(1.f / 60.f);
+      bot.AfterFrame();
+      continue;
+    }
     if (!game::GameStateController::IsGame()) {
       std::fprintf(stderr, "play stopped after %.1f s with %d bullets (%s)\n", frame / 60.0, live(), game::GameStateController::IsShowUpgradePanel() ? "upgrade choice" : "level over");
       break;
     }
-    if (live() < kTargets[out.size()]) {
+    if (live() < targets[out.size()]) {
       h.Step(1.f / 60.f);
+      if (crowdScene) bot.AfterFrame();
       continue;
     }
     std::vector<double> frameUs, drawUs;
@@ -180,8 +193,8 @@ std::vector<Sample> Parse(const std::string& line) {
   return v;
 }
 
-std::vector<Sample> RunPeer(const std::string& peer, const fs::path& data) {
-  std::string cmd = "'" + peer + "' --one --data '" + data.string() + "'";
+std::vector<Sample> RunPeer(const std::string& peer, const fs::path& data, bool crowdScene) {
+  std::string cmd = "'" + peer + "' --one --data '" + data.string() + "'" + (crowdScene ? " --crowd" : "");
   std::string text;
   if (FILE* p = popen(cmd.c_str(), "r")) {
     char buf[4096];
@@ -256,7 +269,7 @@ void PrintAgainst(const std::string& peer, const std::vector<Sample>& a, const s
 
 int main(int argc, char** argv) {
   std::vector<std::string> peers;
-  bool one = false;
+  bool one = false, crowdScene = false;
   int rounds = 3;
   fs::path base = CUBEFALL_DATA_DIR;
   for (int i = 1; i < argc; ++i) {
@@ -267,29 +280,38 @@ int main(int argc, char** argv) {
       peers.push_back(argv[++i]);
     } else if (a == "--data" && i + 1 < argc) {
       base = fs::absolute(argv[++i]);
+    } else if (a == "--crowd") {
+      crowdScene = true;
     } else if (a == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: frame_bench [--peer OTHER]... [--rounds N] [--data DIR] [--one]\n");
+      std::fprintf(stderr, "usage: frame_bench [--peer OTHER]... [--rounds N] [--data DIR] [--crowd] [--one]\n");
       return 2;
     }
   }
-  const fs::path data = CrowdedData(base);
+  std::string error;
+  const fs::path data = crowdScene ? crowd::Data(base, error) : CrowdedData(base);
+  if (data.empty()) {
+    std::fprintf(stderr, "frame_bench: the crowd: %s\n", error.c_str());
+    return 1;
+  }
+  auto removeData = [&] { crowdScene ? crowd::Remove(data) : void(fs::remove_all(data)); };
   if (one) {
-    std::printf("%s\n", Line(Measure(data)).c_str());
-    fs::remove_all(data);
+    std::printf("%s\n", Line(Measure(data, crowdScene)).c_str());
+    removeData();
     return 0;
   }
   // Every round measures this build and then each peer, so all see the same moments of load.
   std::vector<std::vector<Sample>> mine;
   std::vector<std::vector<std::vector<Sample>>> theirs(peers.size());
   for (int r = 0; r < rounds; ++r) {
-    mine.push_back(Measure(data));
-    for (size_t p = 0; p < peers.size(); ++p) theirs[p].push_back(RunPeer(peers[p], base));
+    mine.push_back(Measure(data, crowdScene));
+    for (size_t p = 0; p < peers.size(); ++p) theirs[p].push_back(RunPeer(peers[p], base, crowdScene));
   }
-  fs::remove_all(data);
+  removeData();
   const std::vector<Sample> a = Best(mine);
-  std::printf("Whole frame, best of %d rounds (medians of %d frames each), microseconds\n\n", rounds, kTimedFrames);
+  std::printf("Whole frame%s, best of %d rounds (medians of %d frames each), microseconds\n\n",
+              crowdScene ? " in the crowd" : "", rounds, kTimedFrames);
   if (peers.empty()) PrintAlone(a);
   for (size_t p = 0; p < peers.size(); ++p) PrintAgainst(peers[p], a, Best(theirs[p]));
   return 0;
