@@ -1,11 +1,12 @@
 # What a player gets: the icons drawn by the game, the install layout and the Debian package.
 #
-#   cmake --install build/release --prefix P     P/bin/cubefall, P/share/cubefall (level data),
+#   cmake --install build/release --prefix P     P/bin/cubefall, P/share/games/cubefall (level data),
 #                                                P/share/applications, P/share/icons/hicolor
 #   (cd build/release && cpack -G DEB)           cubefall_<version>_<arch>.deb
 #
-# The program finds its data as ../share/cubefall beside bin/, so "bin" and "share" are fixed
-# here rather than taken from GNUInstallDirs.
+# The program finds its data as ../share/games/cubefall beside bin/, so "bin" and "share" are
+# fixed here rather than taken from GNUInstallDirs. The data never goes to share/cubefall: under
+# the prefix ~/.local that is the save folder, and deleting the saves must not delete the game.
 
 set(CUBEFALL_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(CUBEFALL_ICON_DIR "${CMAKE_BINARY_DIR}/icons/hicolor")
@@ -22,7 +23,7 @@ add_custom_command(OUTPUT ${icon_files}
 add_custom_target(icons ALL DEPENDS ${icon_files})
 
 install(TARGETS cubefall RUNTIME DESTINATION bin)
-install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION share/cubefall)
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/data/" DESTINATION share/games/cubefall)
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/cubefall.desktop" DESTINATION share/applications)
 install(DIRECTORY "${CUBEFALL_ICON_DIR}" DESTINATION share/icons)
 

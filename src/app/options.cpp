@@ -59,6 +59,12 @@ std::string DefaultSaveDir() {
   return "";
 }
 
+std::string DefaultStateDir() {
+  if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x == '/') return std::string(x) + "/cubefall";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/state/cubefall";
+  return "";
+}
+
 std::string Args::Next() {
   inlineValue_.reset();
   std::string w = argv_[i_++];

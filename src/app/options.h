@@ -35,6 +35,9 @@ void CheckWritable(const std::string& option, const std::string& path);
 
 // $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall; empty when neither is known.
 std::string DefaultSaveDir();
+// Where the log and the analytics queue go: $XDG_STATE_HOME/cubefall, else
+// ~/.local/state/cubefall; empty when neither is known.
+std::string DefaultStateDir();
 
 // Fills `o` by `parse()`. Returns the exit code when the program should stop here: 2 after a
 // bad value (message on stderr), 0 after --help (usage on stdout, when o.help is set).

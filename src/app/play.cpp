@@ -21,8 +21,9 @@ constexpr const char* kUsage =
     "       cubefall screenshot --out FILE.png [options]   render a moment to a PNG (screenshot --help)\n"
     "\n"
     "options:\n"
-    "  --save-dir DIR   where progress and analytics.jsonl are kept\n"
-    "                   (default $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall)\n"
+    "  --save-dir DIR   where progress, the log and analytics.jsonl are kept (default: progress\n"
+    "                   in $XDG_DATA_HOME/cubefall, else ~/.local/share/cubefall; the log and\n"
+    "                   analytics.jsonl in $XDG_STATE_HOME/cubefall, else ~/.local/state/cubefall)\n"
     "  --data DIR       level data folder (default: the one installed with the game)\n"
     "  --seed N         seed of the random source, for a repeatable run (default: from the clock)\n"
     "  --window WxH     window size in points (default 486x1000); resizable later\n"
@@ -36,7 +37,7 @@ constexpr const char* kUsage =
     "F11 toggles full screen.\n";
 
 struct PlayOptions {
-  std::string saveDir, dataDir, fontPath;
+  std::string saveDir, stateDir, dataDir, fontPath;
   std::optional<uint64_t> seed;
   Size window{486, 1000};
   bool debug = false, vsync = true, help = false;
@@ -71,7 +72,10 @@ PlayOptions Parse(int argc, char** argv) {
     else if (w == "--no-vsync" && args.Flag(w)) o.vsync = false;
     else throw UsageError("unknown option '" + w + "' (cubefall --help lists them)");
   }
-  if (o.saveDir.empty()) o.saveDir = DefaultSaveDir();
+  if (o.saveDir.empty()) {  // --save-dir keeps everything in the one folder
+    o.saveDir = DefaultSaveDir();
+    o.stateDir = DefaultStateDir();
+  }
   if (o.saveDir.empty()) throw UsageError("no save folder: set HOME or XDG_DATA_HOME, or pass --save-dir DIR");
   return o;
 }
@@ -85,6 +89,7 @@ int PlayMain(int argc, char** argv) {
     const Resources found = FindResources(o.dataDir, o.fontPath, true);
     game::RuntimeOptions ro;
     ro.saveDir = o.saveDir;
+    ro.stateDir = o.stateDir;
     ro.seed = o.seed ? *o.seed : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     ro.debug = o.debug;
     ro.alertsToStderr = true;

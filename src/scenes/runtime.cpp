@@ -1,9 +1,11 @@
 #include "scenes/runtime.h"
 
-#include <system_error>
+#include <string>
+#include <vector>
 
 #include "enemies/enemy_lifes_in_level.h"
 #include "platform/local_analytics.h"
+#include "platform/user_dirs.h"
 #include "scenes/data_dir.h"
 #include "scenes/data_error.h"
 #include "scenes/game_scene.h"
@@ -24,13 +26,18 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
   e.SetScreenSize(options_.width, options_.height);
   sounds::AddTo(e.audio());
 
+  std::vector<std::string> moved;
   if (!options_.saveDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.saveDir, ec);
-    if (ec) throw DataError(options_.saveDir.string() + ": cannot create the save folder (" + ec.message() + ")");
-    logFile_ = std::make_unique<eng::LogFile>(options_.saveDir / "cubefall.log");
+    if (options_.stateDir.empty()) options_.stateDir = options_.saveDir;
+    std::string why;
+    if (!eng::MakePrivateDirs(options_.saveDir, &why)) throw DataError("cannot create the save folder: " + why);
+    if (!eng::MakePrivateDirs(options_.stateDir, &why)) throw DataError("cannot create the folder of the log: " + why);
+    moved = eng::MoveOldFiles(options_.saveDir, options_.stateDir, {"cubefall.log", "cubefall.log.1", "analytics.jsonl"});
+    logFile_ = std::make_unique<eng::LogFile>(options_.stateDir / "cubefall.log");
   }
+  const std::filesystem::path& stateDir = options_.stateDir;
   eng::AttachLogSinks(e.log(), logFile_ && logFile_->ok() ? logFile_.get() : nullptr, options_.alertsToStderr);
+  for (const std::string& line : moved) e.log().Write(line);
   if (logFile_ && !logFile_->ok()) e.log().Warning("cannot write the log file " + logFile_->path().string());
   if (store) {
     e.SetStore(store);
@@ -47,7 +54,7 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
   } else {
     // Without a save folder the events go nowhere, but the services still answer as usual.
     sink_ = std::make_unique<eng::JsonLinesSink>(options_.saveDir.empty() ? std::filesystem::path()
-                                                                           : options_.saveDir / "analytics.jsonl");
+                                                                           : stateDir / "analytics.jsonl");
     if (!options_.saveDir.empty()) publicSink_ = sink_.get();
     eng::Engine* ep = &e;
     social_ = std::make_unique<eng::LocalSocialPlatform>([ep](std::function<void()> fn) { ep->Post(std::move(fn)); });

@@ -27,6 +27,9 @@ namespace game {
 struct RuntimeOptions {
   std::filesystem::path dataDir;  // empty: the data shipped beside the executable (FindDataDir)
   std::filesystem::path saveDir;  // empty: a memory store and no analytics file
+  // Where the log and the analytics queue go; empty: the save folder. When it differs, those
+  // files left in the save folder by an older version are moved here first.
+  std::filesystem::path stateDir;
   uint64_t seed = 1;
   bool debug = false;    // debug keys and aids
   bool metrics = true;   // false: the app-metrics client is absent
@@ -61,7 +64,7 @@ class GameRuntime {
   RuntimeOptions options_;
   GameData data_;
   std::unique_ptr<eng::Engine> engine_;
-  std::unique_ptr<eng::LogFile> logFile_;  // saveDir/cubefall.log, every line of the log
+  std::unique_ptr<eng::LogFile> logFile_;  // stateDir/cubefall.log, every line of the log
   std::unique_ptr<eng::KeyValueStore> ownStore_;
   std::unique_ptr<eng::JsonLinesSink> sink_;
   std::unique_ptr<eng::LocalSocialPlatform> social_;

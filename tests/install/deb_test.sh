@@ -36,7 +36,7 @@ for lib in $needed; do
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
-for f in usr/bin/cubefall usr/share/cubefall/level.json usr/share/applications/cubefall.desktop \
+for f in usr/bin/cubefall usr/share/games/cubefall/level.json usr/share/applications/cubefall.desktop \
          usr/share/icons/hicolor/256x256/apps/cubefall.png; do
   [ -e "$tmp/root/$f" ] || bad "the package has no $f"
 done

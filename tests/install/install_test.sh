@@ -37,5 +37,21 @@ done
 for n in 48 256; do
   [ -f "$p/share/icons/hicolor/${n}x${n}/apps/cubefall.png" ] || bad "no ${n}x${n} icon"
 done
+
+# Under the prefix ~/.local the level data stays out of the save folder
+# (~/.local/share/cubefall): deleting the saves to start over leaves a game that starts.
+home=$tmp/home
+cmake --install "$build" --prefix "$home/.local" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
+out=$(cd / && env -u CUBEFALL_FONT_PATH HOME="$home" XDG_DATA_HOME= "$home/.local/bin/cubefall" --version 2>&1)
+data=$(sed -n 's/^level data: //p' <<<"$out")
+case "$data/" in
+  "$home/.local/share/cubefall/"*) bad "the level data ($data) is inside the save folder" ;;
+  "$home/.local/"*) ;;
+  *) bad "the ~/.local install reads its data from '$data'" ;;
+esac
+rm -rf "$home/.local/share/cubefall"
+out=$(cd / && env -u CUBEFALL_FONT_PATH HOME="$home" XDG_DATA_HOME= "$home/.local/bin/cubefall" --version 2>&1)
+grep -q "^level data: $data\$" <<<"$out" || bad "after deleting the save folder: $out"
+
 echo "installed tree: $(du -sk "$p" | cut -f1) KiB, $icons icons"
 exit $fail

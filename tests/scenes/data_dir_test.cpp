@@ -21,7 +21,7 @@ fs::path Tree(const std::string& name, bool installed, bool buildCopy) {
     fs::create_directories(d);
     std::ofstream(d / "level.json") << "{}";
   };
-  if (installed) put(root / "share" / "cubefall");
+  if (installed) put(root / "share" / "games" / "cubefall");
   if (buildCopy) put(root / "bin" / "data");
   return root;
 }
@@ -35,8 +35,8 @@ TEST(DataDir, ExplicitThenInstalledThenBuildCopy) {
     const char* want;  // relative to the tree
   } cases[] = {
       {"given", true, true, "/elsewhere", "/elsewhere"},
-      {"both", true, true, "", "share/cubefall"},
-      {"installed", true, false, "", "share/cubefall"},
+      {"both", true, true, "", "share/games/cubefall"},
+      {"installed", true, false, "", "share/games/cubefall"},
       {"build", false, true, "", "bin/data"},
   };
   for (const Case& c : cases) {
@@ -53,7 +53,7 @@ TEST(DataDir, NoneFoundNamesThePlacesLooked) {
     FAIL() << "no error";
   } catch (const game::DataError& e) {
     const std::string m = e.what();
-    EXPECT_NE(m.find((root / "share" / "cubefall").string()), std::string::npos) << m;
+    EXPECT_NE(m.find((root / "share" / "games" / "cubefall").string()), std::string::npos) << m;
     EXPECT_NE(m.find((root / "bin" / "data").string()), std::string::npos) << m;
     EXPECT_NE(m.find("--data"), std::string::npos) << m;
   }

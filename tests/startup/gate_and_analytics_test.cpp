@@ -165,3 +165,49 @@ TEST(Analytics, NoSaveFolderMeansNoFileButTheGateStillOpens) {
   eng::Headless h(rt.engine());
   EXPECT_TRUE(h.RunUntil([&] { return rt.engine().activeSceneName() == "Game"; }, 1.f));
 }
+
+// Saves in one folder, the log and the queue in another: an older version's log and queue in the
+// save folder move over once, their lines kept (added to the end where both exist), and
+// the folders the game makes are the player's alone.
+TEST(Analytics, TheLogAndQueueMoveFromTheSaveFolderToTheStateFolderOnce) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(CUBEFALL_TEST_TMP) / "state-split";
+  fs::remove_all(root);
+  const fs::path save = root / "data" / "cubefall", state = root / "state" / "cubefall";
+  fs::create_directories(save);
+  std::ofstream(save / "cubefall.log") << "old log line\n";
+  std::ofstream(save / "analytics.jsonl") << R"({"service":"design","id":"old"})" << "\n";
+  fs::create_directories(state);
+  std::ofstream(state / "analytics.jsonl") << R"({"service":"design","id":"newer"})" << "\n";
+  for (int run = 0; run < 2; ++run) {
+    RuntimeOptions o;
+    o.saveDir = save;
+    o.stateDir = state;
+    GameRuntime rt(o);
+    rt.Boot();
+    eng::Headless h(rt.engine());
+    ASSERT_TRUE(h.RunUntil([&] { return rt.engine().activeSceneName() == "Game"; }, 1.f));
+  }
+  EXPECT_FALSE(fs::exists(save / "cubefall.log"));
+  EXPECT_FALSE(fs::exists(save / "analytics.jsonl"));
+  EXPECT_TRUE(fs::exists(save / "store.json"));
+  std::ifstream log(state / "cubefall.log");
+  std::string first;
+  std::getline(log, first);
+  EXPECT_EQ(first, "old log line");
+  auto queue = ReadLines(state / "analytics.jsonl");
+  ASSERT_GE(queue.size(), 2u);
+  EXPECT_EQ(queue[0]["id"], "newer");
+  EXPECT_EQ(queue[1]["id"], "old");
+
+  // Folders made by the game are 0700, those that existed are left alone.
+  fs::remove_all(root);
+  {
+    RuntimeOptions o;
+    o.saveDir = root / "fresh" / "cubefall";
+    o.stateDir = root / "fresh-state" / "cubefall";
+    GameRuntime rt(o);
+  }
+  for (const fs::path& d : {root / "fresh", root / "fresh" / "cubefall", root / "fresh-state" / "cubefall"})
+    EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
+}

@@ -1,0 +1,67 @@
+#include "platform/user_dirs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+namespace eng {
+
+bool MakePrivateDirs(const std::filesystem::path& dir, std::string* error) {
+  std::filesystem::path at;
+  for (const auto& part : dir) {
+    at /= part;
+    if (::mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    if (error) *error = "cannot make " + at.string() + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    if (error) *error = dir.string() + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+bool Append(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::app);
+  if (!in || !out) return false;
+  out << in.rdbuf();
+  out.flush();
+  return static_cast<bool>(out) && !in.bad();
+}
+
+}  // namespace
+
+std::vector<std::string> MoveOldFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                                      const std::vector<std::string>& names) {
+  std::vector<std::string> notes;
+  std::error_code ec;
+  if (std::filesystem::equivalent(from, to, ec)) return notes;
+  for (const std::string& name : names) {
+    const std::filesystem::path old = from / name, now = to / name;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(old, ec))) continue;
+    const bool both = std::filesystem::exists(std::filesystem::symlink_status(now, ec));
+    bool moved = false;
+    if (!both) {
+      std::filesystem::rename(old, now, ec);
+      moved = !ec;
+      if (ec == std::errc::cross_device_link) {
+        moved = std::filesystem::copy_file(old, now, ec) && std::filesystem::remove(old, ec);
+        if (!moved) std::filesystem::remove(now, ec);
+      }
+    } else {
+      moved = Append(old, now) && std::filesystem::remove(old, ec);
+    }
+    notes.push_back(moved ? (both ? "added the lines of " : "moved ") + old.string() + " to " + now.string()
+                          : "cannot move " + old.string() + " to " + to.string() + "; it stays where it was");
+  }
+  return notes;
+}
+
+}  // namespace eng
