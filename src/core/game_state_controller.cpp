@@ -41,6 +41,8 @@ void GameStateController::ResetStates() {
 }
 
 void GameStateController::StartGameButtonPress() {
+  // An ended level stays ended: cards still on screen must not bring play back under the end panel.
+  if (_levelEnded) return;
   Report(LevelState::start);
   ResetStates();
   _isGame = true;
@@ -48,6 +50,8 @@ void GameStateController::StartGameButtonPress() {
 }
 
 void GameStateController::ShowUpgradePanel() {
+  // A boss kill that wins the level must not open the cards over the win panel.
+  if (_levelEnded) return;
   ResetStates();
   _isShowUpgradePanel = true;
   OnShowUpgradePanel.Raise();
@@ -55,7 +59,9 @@ void GameStateController::ShowUpgradePanel() {
 
 void GameStateController::KillPlayer() {
   // One end per level: two cubes touching the ship in one step must not pay the score twice.
-  if (_levelEnded) return;
+  // Nothing ends the level while the cards are open: the player cannot act then, yet the zoom
+  // after a boss kill still lifts the ship into the cubes that stand still above it.
+  if (!canEnd()) return;
   _levelEnded = true;
   TraceEnd("lose");
   Report(LevelState::fail);
@@ -64,7 +70,7 @@ void GameStateController::KillPlayer() {
 }
 
 void GameStateController::Win() {
-  if (_levelEnded) return;
+  if (!canEnd()) return;
   _levelEnded = true;
   TraceEnd("win");
   Report(LevelState::completeRound);

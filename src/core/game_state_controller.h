@@ -34,6 +34,8 @@ class GameStateController : public Singleton<GameStateController> {
 
   // True once this level has been won or lost; a further end does nothing.
   bool levelEnded() const { return _levelEnded; }
+  // Whether a win or a loss would be taken now: not twice, and not while the cards are open.
+  bool canEnd() const { return !_levelEnded && !_isShowUpgradePanel; }
 
  private:
   void ResetStates();

@@ -144,8 +144,10 @@ void LevelStateController::CollectBonus(bool) {
 }
 
 void LevelStateController::Win() {
+  GameStateController* gs = GameStateController::Instance();
+  if (gs && !gs->canEnd()) return;
   if (auto* hud = Hud()) hud->ShowWinPanel();
-  if (GameStateController* gs = GameStateController::Instance()) gs->Win();
+  if (gs) gs->Win();
 }
 
 void LevelStateController::RemoveEvents() {

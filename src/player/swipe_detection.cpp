@@ -10,25 +10,33 @@ void SwipeDetection::Start() {
 }
 
 void SwipeDetection::LateUpdate() {
-  if (!GameStateController::IsGame()) return;
+  if (!GameStateController::IsGame()) {
+    if (_isSwiping) ResetSwipe();
+    return;
+  }
   if (_isMobile) {
     if (eng::Input::touchCount() < 1) return;
     const eng::Touch& touch = eng::Input::GetTouch(0);
     switch (touch.phase) {
       case eng::TouchPhase::Began: StartSwipe(touch.position); break;
       case eng::TouchPhase::Moved:
-      case eng::TouchPhase::Stationary: CheckSwipe(touch.position); break;
+      case eng::TouchPhase::Stationary:
+        if (_isSwiping) CheckSwipe(touch.position);
+        break;
       case eng::TouchPhase::Ended:
-      case eng::TouchPhase::Canceled: ResetSwipe(); break;
+      case eng::TouchPhase::Canceled:
+        if (_isSwiping) ResetSwipe();
+        break;
     }
     return;
   }
   if (eng::Input::GetMouseButtonDown(0))
     StartSwipe(eng::Input::mousePosition());
-  else if (eng::Input::GetMouseButton(0))
-    CheckSwipe(eng::Input::mousePosition());
-  else if (eng::Input::GetMouseButtonUp(0))
+  else if (eng::Input::GetMouseButton(0)) {
+    if (_isSwiping) CheckSwipe(eng::Input::mousePosition());
+  } else if (eng::Input::GetMouseButtonUp(0) && _isSwiping) {
     ResetSwipe();
+  }
 }
 
 void SwipeDetection::OnDestroy() { ResetEvents(); }
@@ -38,6 +46,7 @@ void SwipeDetection::StartSwipe(eng::Vec2 tapPosition) {
     eng::Vec3 world = cam->ScreenToWorldPoint({tapPosition.x, tapPosition.y, 0});
     _startTapPosition = {world.x, world.y};
   }
+  _isSwiping = true;
   OnSwipeStarted.Raise();
 }
 
@@ -50,6 +59,7 @@ void SwipeDetection::CheckSwipe(eng::Vec2 tapPosition) {
 
 void SwipeDetection::ResetSwipe() {
   _startTapPosition = {0, 0};
+  _isSwiping = false;
   OnSwipeFinished.Raise();
 }
 

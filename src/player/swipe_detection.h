@@ -1,6 +1,7 @@
 // Turns the first finger (on a phone) or the left mouse button into drag events, with the
 // horizontal offset in world units from where the drag began. Reads input after the frame
-// steps, only while a level is being played.
+// steps, only while a level is being played; a pause ends the drag, so a finger or button held
+// from before it moves nothing until it is pressed again.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,7 @@ class SwipeDetection : public eng::Component {
   eng::Ref<eng::Camera> _camera;
   bool _isMobile = false;
   eng::Vec2 _startTapPosition{};
+  bool _isSwiping = false;  // a press began in play and has not ended
 };
 
 }  // namespace game

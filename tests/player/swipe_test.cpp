@@ -48,32 +48,43 @@ TEST_F(Swipe, MouseDragHeldStillRepeatsTheSameOffsetEveryFrameUntilRelease) {
   EXPECT_EQ(rec.offsets.size(), 5u);
 }
 
-TEST_F(Swipe, PauseRaisesNothingAndAResumedDragContinuesFromItsOldStart) {
-  Play();
-  hl().MouseDown({ScreenX(0), 500});
-  hl().Step();
-  GameStateController::Instance()->ShowUpgradePanel();
-  hl().MouseMove({ScreenX(2.f), 500});
-  hl().Run(0.3f);
-  EXPECT_TRUE(rec.offsets.empty());
-  Start();
-  hl().Step();
-  ASSERT_EQ(rec.offsets.size(), 1u);
-  EXPECT_NEAR(rec.offsets[0], 2.f, 1e-3f);
-}
-
-TEST_F(Swipe, ADragBegunBeforePlayReportsTheAbsoluteFingerPosition) {
-  Boot();
-  StopWaves();
-  SettleCamera();
-  rec.Attach();
-  hl().MouseDown({ScreenX(1.25f), 500});
-  hl().Step();
-  Start();
-  hl().Step();
-  ASSERT_EQ(rec.offsets.size(), 1u);
-  EXPECT_EQ(rec.started, 0);
-  EXPECT_NEAR(rec.offsets[0], 1.25f, 1e-3f);
+// A finger or button held from before play, or through a pause, moves nothing once play runs:
+// a pause ends the drag, and only a new press starts one.
+TEST_F(Swipe, AHoldFromBeforePlayOrThroughAPauseMovesNothingUntilPressedAgain) {
+  for (bool touch : {false, true})
+    for (bool throughPause : {false, true}) {
+      SCOPED_TRACE(std::string(touch ? "touch" : "mouse") + (throughPause ? ", through a pause" : ", before play"));
+      mobile = touch;
+      rec = Recorder{};
+      Boot();
+      StopWaves();
+      SettleCamera();
+      rec.Attach();
+      auto press = [&](float x) { touch ? hl().TouchDown(0, {ScreenX(x), 500}) : hl().MouseDown({ScreenX(x), 500}); };
+      auto move = [&](float x) { touch ? hl().TouchMove(0, {ScreenX(x), 500}) : hl().MouseMove({ScreenX(x), 500}); };
+      auto lift = [&] { touch ? hl().TouchUp(0) : hl().MouseUp(); };
+      if (throughPause) Start();
+      press(0);
+      hl().Step();
+      if (throughPause) {
+        GameStateController::Instance()->ShowUpgradePanel();
+        hl().Step();
+        EXPECT_EQ(rec.finished, 1) << "the pause ends the drag";
+      }
+      move(2.f);
+      hl().Run(0.3f);
+      Start();
+      hl().Run(0.3f);
+      EXPECT_TRUE(rec.offsets.empty());
+      lift();
+      hl().Step();
+      press(2.f);
+      hl().Step();
+      move(3.f);
+      hl().Step();
+      ASSERT_FALSE(rec.offsets.empty());
+      EXPECT_NEAR(rec.offsets.back(), 1.f, 1e-3f);
+    }
 }
 
 TEST_F(Swipe, OnlyTheFirstFingerCountsAndLiftingItEndsTheDrag) {

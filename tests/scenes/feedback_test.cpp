@@ -126,6 +126,7 @@ TEST_F(FeedbackTest, ABossKillAndTheLossVibrateUnlessTheSettingsSayNo) {
     KillTheBoss();
     hl().Step();
     EXPECT_EQ(buzzes.size(), allowed ? 1u : 0u);
+    GameStateController::Instance()->StartGameButtonPress();  // no loss while the cards are open
     GameStateController::Instance()->KillPlayer();
     EXPECT_EQ(buzzes.size(), allowed ? 2u : 0u);
   }

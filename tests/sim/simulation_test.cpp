@@ -7,6 +7,7 @@
 
 #include "app/sim/simulation.h"
 #include "app/simulate.h"
+#include "core/game_state_controller.h"
 #include "platform/json.h"
 
 using app::sim::SimOptions;
@@ -112,6 +113,19 @@ TEST(Simulation, IdleBotLosesLevelOneAndStillGetsItsScoreAsCoins) {
   EXPECT_EQ(l.coins, l.score);
   EXPECT_NE(trace.str().find("\"state\":\"fail\""), std::string::npos);
   EXPECT_EQ(trace.str().find("\"event\":\"purchase\""), std::string::npos);  // idle never buys
+}
+
+// Should the lose panel ever come over the cards, the bot cannot get past them: the run stops at
+// once, naming the frame and the panels, instead of waiting out the time limit.
+TEST(Simulation, PanelsThatCannotBeGotPastStopTheRunAtOnce) {
+  SimOptions o = TwoLevels("idle");
+  o.levels = 1;
+  game::GameStateController::OnShowUpgradePanel.Subscribe([] { game::GameStateController::OnKillPlayer.Raise(); });
+  Simulation sim(o, FreshDir("sim-dead-end"), nullptr);
+  EXPECT_EQ(sim.Run(), 1);
+  EXPECT_NE(sim.message().find("frame "), std::string::npos) << sim.message();
+  EXPECT_NE(sim.message().find("upgrade choice, lose panel"), std::string::npos) << sim.message();
+  EXPECT_LT(sim.frames(), 30u * 60 * 5) << "well before the time limit";
 }
 
 TEST(Simulation, NoviceIsRepeatablePerSeedAndWeakerThanSteady) {

@@ -21,6 +21,8 @@ class EndPanel : public game::testing::PlayFixture {
  protected:
   InGameUIController& hud() { return *InGameUIController::Instance(); }
   void End(bool win) {
+    // A level ends in play, never under the cards.
+    if (GameStateController::IsShowUpgradePanel()) GameStateController::Instance()->StartGameButtonPress();
     if (win) {  // what the level flow does when the last wave is counted
       hud().ShowWinPanel();
       GameStateController::Instance()->Win();

@@ -45,6 +45,7 @@ bool Bot::OnTop(eng::Button* b) {
 }
 
 void Bot::PressAt(eng::Button* b) {
+  lastProgress_ = frame_;
   h_.MouseDown(eng::Headless::CentreOf(*b));
   releaseNext_ = true;
 }
@@ -71,6 +72,7 @@ void Bot::AfterFrame() {
     return;
   }
   Screen s = Look();
+  WatchForDeadEnd(s);
   if (s != last_) {
     waitUntil_ = std::max(waitUntil_, frame_ + reaction_);
     last_ = s;
@@ -97,6 +99,31 @@ void Bot::AfterFrame() {
       LetGo();
       break;
   }
+}
+
+void Bot::WatchForDeadEnd(Screen s) {
+  if (!stuck_.empty()) return;
+  if (s == Screen::Play) lastProgress_ = frame_;
+  if (s != Screen::Choice && s != Screen::End && s != Screen::None && s != Screen::Menu) return;
+  auto choice = view_.Choice();
+  auto hud = view_.Hud();
+  auto menu = view_.Menu();
+  const bool cards = choice && choice->shown, won = hud && hud->won, lost = hud && hud->lost;
+  const bool both = cards && (won || lost);
+  if (!both && frame_ - lastProgress_ < static_cast<uint64_t>(fps_ * 60)) return;
+  std::string shown;
+  auto add = [&](bool on, const char* name) {
+    if (on) shown += (shown.empty() ? "" : ", ") + std::string(name);
+  };
+  add(cards, "upgrade choice");
+  add(won, "win panel");
+  add(lost, "lose panel");
+  add(menu && menu->shown, "menu");
+  if (shown.empty()) shown = "none";
+  stuck_ = "frame " + std::to_string(e_.time().frameCount) + ": " +
+           (both ? "the upgrade choice and an end panel are shown at once"
+                 : "no button could be pressed for a minute outside play") +
+           " (panels shown: " + shown + ")";
 }
 
 void Bot::Menu() {

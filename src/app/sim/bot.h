@@ -46,10 +46,14 @@ class Bot {
   void AfterFrame();
   // Counts the live cubes, bullets and lifes on the field now.
   FieldCount Count();
+  // Not empty once the screen can never be got past: the cards and an end panel shown at once,
+  // or no button pressed for a minute outside play. Names the frame and the panels shown.
+  const std::string& stuck() const { return stuck_; }
 
  private:
   enum class Screen { None, Menu, Play, Choice, End };
   Screen Look();
+  void WatchForDeadEnd(Screen s);
   // Presses (this frame) and releases (the next) over a button, once it is still and on top.
   bool Ready() const;
   bool OnTop(eng::Button* b);
@@ -82,6 +86,8 @@ class Bot {
   float targetX_ = 0;
   Screen last_ = Screen::None;
   std::map<const eng::Button*, eng::Rect> lastRect_;  // to see that a button stands still
+  uint64_t lastProgress_ = 0;  // the last frame in play or with a press
+  std::string stuck_;
 
   // Fire power the ship was seen to put out, and the cubes' speeds.
   uint64_t lastBulletOrder_ = 0;

@@ -112,6 +112,10 @@ int Simulation::Run() {
       break;
     }
     bot.AfterFrame();
+    if (!bot.stuck().empty()) {
+      message_ = "level " + std::to_string(ended + 1) + ": " + bot.stuck() + "; giving up";
+      break;
+    }
     if (progress && frames_ % 256 == 0) {
       auto now = std::chrono::steady_clock::now();
       if (now >= nextProgress) {
