@@ -39,9 +39,18 @@ std::string FontconfigMatch(const char* pattern) {
 }
 }  // namespace
 
-std::string FindFont(const std::string& given) {
-  if (!given.empty()) return given;
-  if (const char* f = std::getenv("CUBEFALL_FONT_PATH"); f && *f) return f;
+std::string FindFont(const std::string& given, std::string* from) {
+  std::string none;
+  if (!from) from = &none;
+  if (!given.empty()) {
+    *from = "--font";
+    return given;
+  }
+  if (const char* f = std::getenv("CUBEFALL_FONT_PATH"); f && *f) {
+    *from = "CUBEFALL_FONT_PATH";
+    return f;
+  }
+  from->clear();
   return FontconfigMatch(game::look::FontPattern);
 }
 
@@ -52,7 +61,7 @@ Resources FindResources(const std::filesystem::path& dataGiven, const std::strin
   } catch (const game::DataError& e) {
     r.dataProblem = e.what();
   }
-  if (drawsText) r.font = FindFont(fontGiven);
+  if (drawsText) r.font = FindFont(fontGiven, &r.fontFrom);
   return r;
 }
 

@@ -10,6 +10,9 @@ struct Resources {
   std::filesystem::path dataDir;  // empty when none was found; `dataProblem` then says why
   std::string dataProblem;
   std::string font;  // empty when none was found or none was wanted
+  // Who named the font: "--font", "CUBEFALL_FONT_PATH", or "" when fontconfig found it. A font
+  // a person named that is no font is bad input (exit 2), wherever it was named.
+  std::string fontFrom;
 };
 
 // The one place that decides where data and font come from. Data: `dataGiven` (--data) if not
@@ -17,7 +20,7 @@ struct Resources {
 // else $CUBEFALL_FONT_PATH, else fontconfig's file for the look's typeface.
 Resources FindResources(const std::filesystem::path& dataGiven, const std::string& fontGiven, bool drawsText);
 
-// The font alone, as FindResources finds it.
-std::string FindFont(const std::string& given);
+// The font alone, as FindResources finds it; `from` gets who named it.
+std::string FindFont(const std::string& given, std::string* from = nullptr);
 
 }  // namespace app

@@ -45,13 +45,13 @@ struct PlayOptions {
 
 #ifdef CUBEFALL_HAVE_SDL
 // No display, or a --font that is not a font: bad input, like a bad option.
-eng::SdlWindow OpenWindow(eng::Engine& engine, const eng::WindowOptions& wo, bool fontGiven) {
+eng::SdlWindow OpenWindow(eng::Engine& engine, const eng::WindowOptions& wo, const std::string& fontFrom) {
   try {
     return eng::SdlWindow(engine, wo);
   } catch (const eng::NoDisplayError& e) {
     throw UsageError(e.what());
   } catch (const eng::FontError& e) {
-    if (fontGiven) throw UsageError(std::string("--font: ") + e.what());
+    if (!fontFrom.empty()) throw UsageError(fontFrom + ": " + e.what());
     throw;
   }
 }
@@ -99,7 +99,7 @@ int PlayMain(int argc, char** argv) {
     wo.height = o.window.h;
     wo.fontPath = RequireFont(found);
     wo.vsync = o.vsync;
-    eng::SdlWindow window = OpenWindow(rt->engine(), wo, !o.fontPath.empty());
+    eng::SdlWindow window = OpenWindow(rt->engine(), wo, found.fontFrom);
     rt->Boot();  // registers the shapes too
     window.SetIcon(GameIcon(64));
     window.Run();

@@ -192,7 +192,7 @@ int ScreenshotMain(int argc, char** argv) {
     try {
       r = std::make_unique<eng::OffscreenRenderer>(o.size.w, o.size.h, RequireFont(found));
     } catch (const eng::FontError& e) {
-      if (!o.fontPath.empty()) throw UsageError(std::string("--font: ") + e.what());
+      if (!found.fontFrom.empty()) throw UsageError(found.fontFrom + ": " + e.what());
       throw;
     }
     r->Draw(engine->drawList());

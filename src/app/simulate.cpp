@@ -20,6 +20,7 @@
 #include "scenes/data_error.h"
 #include "scenes/runtime.h"
 #include "platform/output_file.h"
+#include "platform/safe_file.h"
 #include "platform/synth.h"
 #include "platform/wav.h"
 
@@ -112,9 +113,10 @@ int PrintAggregate(const sim::SimOptions& o, const sim::Aggregate& a) {
 int MergeMain(const sim::SimOptions& o) {
   std::vector<sim::Aggregate> parts;
   for (const auto& file : o.merge) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Fail("cannot read " + file.string(), 2);
-    eng::Json j = eng::Json::parse(in, nullptr, false);
+    std::string text;
+    if (eng::FileRead r = eng::ReadRegularFile(file, sim::kMaxMergeDocument, text); !r.ok)
+      return Fail("cannot read " + r.error, 2);
+    eng::Json j = eng::Json::parse(text, nullptr, false);
     if (j.is_discarded()) return Fail(file.string() + " is not a JSON document", 2);
     std::string error;
     auto part = sim::Aggregate::FromJson(j, error);
@@ -140,9 +142,7 @@ int SeedsMain(const sim::SimOptions& o) {
   return PrintAggregate(o, sim::Aggregate(Settings(o), std::move(runs)));
 }
 
-}  // namespace
-
-int SimulateMain(int argc, char** argv) {
+int SimulateChecked(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   sim::ParsedOptions parsed = sim::ParseSimOptions(args);
   if (!parsed.error.empty()) return Fail(parsed.error, 2);
@@ -212,6 +212,18 @@ int SimulateMain(int argc, char** argv) {
   else if (rc != 0)
     Fail(run.message(), rc);
   return rc;
+}
+
+}  // namespace
+
+int SimulateMain(int argc, char** argv) {
+  // Whatever a document or a value holds, it ends in a message and exit 2, never an abort that
+  // leaves temporary folders behind.
+  try {
+    return SimulateChecked(argc, argv);
+  } catch (const eng::Json::exception& e) {
+    return Fail(std::string("a value could not be handled (") + e.what() + ")", 2);
+  }
 }
 
 }  // namespace app

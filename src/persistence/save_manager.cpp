@@ -44,8 +44,10 @@ void SaveManager::Load() {
                       "\", and progress is kept in memory only");
     return;
   }
-  eng::Log::Warning("SaveManager: the stored record could not be read (" + what + "); the text is kept under \"" + aside +
-                    "\" as a JSON string, and unreadable fields start anew");
+  std::string file = store.AsideFile(aside);
+  std::string where = file.empty() ? "under \"" + aside + "\"" : "in the file " + file;
+  eng::Log::Warning("SaveManager: the stored record could not be read (" + what + "); the text is kept " + where +
+                    " as a JSON string, and unreadable fields start anew");
   Save();
 }
 
@@ -72,6 +74,11 @@ void SaveManager::Save() {
 std::string SaveManager::SaveProblem() {
   if (!eng::Engine::HasCurrent()) return "";
   return eng::Engine::Current().store().WriteProblem();
+}
+
+std::string SaveManager::StoreNotice() {
+  if (!eng::Engine::HasCurrent()) return "";
+  return eng::Engine::Current().store().Notice();
 }
 
 void SaveManager::CreditScore() {

@@ -29,6 +29,8 @@ class SaveManager : public Singleton<SaveManager> {
   // Why progress is not on durable storage now ("" when it is); the menu and the end panels
   // show it. It belongs to the store, so it outlives a reload of the scene.
   static std::string SaveProblem();
+  // What the store has to say though saving works, such as where a store set aside went.
+  static std::string StoreNotice();
 
  private:
   void Load();

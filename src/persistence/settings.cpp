@@ -48,8 +48,19 @@ void SettingsManager::Awake() {
   } else {
     std::string problems;
     _settings = Settings::FromJsonText(store.GetString(SettingsKey), &problems);
-    if (!problems.empty())
-      eng::Log::Write("Settings: the stored value is damaged (" + problems + "); using the defaults for it");
+    if (!problems.empty()) {
+      // Kept aside like a damaged record, so a hand edit is never lost to the defaults.
+      std::string aside;
+      if (store.KeepAside(SettingsKey, &aside)) {
+        std::string file = store.AsideFile(aside);
+        eng::Log::Warning("Settings: the stored value is damaged (" + problems + "); it is kept " +
+                          (file.empty() ? "under \"" + aside + "\"" : "in the file " + file) +
+                          " as a JSON string, and the defaults are used for what could not be read");
+      } else {
+        eng::Log::Failure("Settings: the stored value is damaged (" + problems + ") and could not be kept aside (" +
+                          store.WriteProblem() + "); it stays as it is, and changes last for this session only");
+      }
+    }
   }
   Apply();
 }

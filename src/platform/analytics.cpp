@@ -1,5 +1,12 @@
 #include "platform/local_analytics.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/safe_file.h"
+
 namespace eng {
 
 Json ToJson(const AnalyticsParams& params) {
@@ -13,14 +20,37 @@ Json ToJson(const AnalyticsParams& params) {
   return j;
 }
 
-JsonLinesSink::JsonLinesSink(std::filesystem::path file) : file_(std::move(file)) {
-  if (!file_.empty()) out_.open(file_, std::ios::app);
+JsonLinesSink::JsonLinesSink(std::filesystem::path file, std::function<void(const std::string&)> warn)
+    : file_(std::move(file)), warn_(std::move(warn)) {
+  if (file_.empty()) return;
+  std::string error;
+  fd_ = OpenForAppend(file_, error);
+  if (fd_ < 0) Fail(error);
+}
+
+JsonLinesSink::~JsonLinesSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void JsonLinesSink::Fail(const std::string& why) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  failed_ = true;
+  if (warn_)
+    warn_("analytics: " + why + "; events are kept in memory for this session (up to " + std::to_string(kMaxPending) + ")");
 }
 
 void JsonLinesSink::Write(const Json& line) {
-  if (out_) {
-    out_ << line.dump() << '\n';
-    out_.flush();
+  if (!file_.empty()) {
+    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+    if (fd_ >= 0 && !WriteAll(fd_, text.data(), text.size()))
+      Fail("cannot write " + file_.string() + " (" + std::strerror(errno) + ")");
+    if (failed_) {
+      if (pending_.size() < kMaxPending)
+        pending_.push_back(std::move(text));
+      else
+        ++dropped_;
+    }
   }
   if (observer) observer(line);
 }

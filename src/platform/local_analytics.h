@@ -3,7 +3,7 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,15 +18,30 @@ Json ToJson(const AnalyticsParams& params);
 // Appends one JSON object per line: {"service":"metrics","name":...,"params":{...}} for each
 // app-metrics event when the buffer is sent, {"service":"design","id":...} for each design event.
 // `observer`, if set, sees every line written (the simulation's trace uses it).
+// The file is never opened through a symlink nor taken if it is not a regular file. A queue
+// that cannot be written says so once through `warn` and keeps the lines in memory, up to
+// kMaxPending of them, so a session's events are not dropped in silence.
 class JsonLinesSink {
  public:
-  explicit JsonLinesSink(std::filesystem::path file);
+  static constexpr size_t kMaxPending = 10000;
+  explicit JsonLinesSink(std::filesystem::path file, std::function<void(const std::string&)> warn = {});
+  ~JsonLinesSink();
+  JsonLinesSink(const JsonLinesSink&) = delete;
+  JsonLinesSink& operator=(const JsonLinesSink&) = delete;
   void Write(const Json& line);
   std::function<void(const Json&)> observer;
+  // Lines that could not reach the file, oldest first, and how many did not fit the bound.
+  const std::vector<std::string>& pending() const { return pending_; }
+  uint64_t dropped() const { return dropped_; }
 
  private:
+  void Fail(const std::string& why);
   std::filesystem::path file_;
-  std::ofstream out_;
+  std::function<void(const std::string&)> warn_;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::vector<std::string> pending_;
+  uint64_t dropped_ = 0;
 };
 
 // The social platform answers its initialisation on a later frame (through `post`, which the

@@ -1,6 +1,12 @@
 #include "platform/log.h"
 
-#include <system_error>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/safe_file.h"
 
 namespace eng {
 
@@ -21,47 +27,72 @@ std::string WithLevel(const std::string& line, LogLevel level) {
   return line;
 }
 
-LogFile::LogFile(std::filesystem::path path, uintmax_t limit) : path_(std::move(path)), limit_(limit) { Open(); }
+LogFile::LogFile(std::filesystem::path path, uintmax_t limit) : path_(std::move(path)), limit_(limit) {
+  if (!Open()) failed_ = true;
+}
 
 LogFile::~LogFile() {
-  if (file_) std::fclose(file_);
+  Flush();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LogFile::Flush() {
+  if (failed_ || pending_.empty()) return !failed_;
+  bool ok = WriteAll(fd_, pending_.data(), pending_.size());
+  pending_.clear();
+  if (!ok) Stop("cannot write the log " + path_.string() + " (" + std::strerror(errno) + ")");
+  return ok;
 }
 
 bool LogFile::Open() {
-  file_ = std::fopen(path_.c_str(), "ab");
-  if (!file_) {
-    failed_ = true;
-    return false;
-  }
-  std::error_code ec;
-  uintmax_t s = std::filesystem::file_size(path_, ec);
-  size_ = ec ? 0 : s;
-  return true;
+  fd_ = OpenForAppend(path_, problem_, &size_);
+  return fd_ >= 0;
+}
+
+void LogFile::Stop(const std::string& why) {
+  failed_ = true;
+  problem_ = why;
+  if (onStop) onStop(why);
 }
 
 bool LogFile::Append(const std::string& line, LogLevel level) {
   if (failed_) return false;
-  if (size_ >= limit_) {
-    std::fclose(file_);
-    file_ = nullptr;
+  std::string text = WithLevel(line, level);
+  text += '\n';
+  if (size_ + text.size() > limit_ && size_ > 0) {
+    if (!Flush()) return false;
+    ::close(fd_);
+    fd_ = -1;
     std::filesystem::path old = path_;
     old += ".1";
     std::error_code ec;
     std::filesystem::rename(path_, old, ec);
-    if (!Open()) return false;
+    if (ec) {
+      // The file stays at its cap rather than growing without end.
+      Stop("the log " + path_.string() + " is full and could not become " + old.filename().string() + " (" + ec.message() +
+           "); no more lines are written to it");
+      return false;
+    }
+    if (!Open()) {
+      Stop("the log could not be started again: " + problem_);
+      return false;
+    }
   }
-  std::string text = WithLevel(line, level);
-  text += '\n';
-  bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size();
-  // Routine lines stay buffered; a warning reaches the file at once, as it may be the last line.
-  if (level != LogLevel::Info) ok = std::fflush(file_) == 0 && ok;
   size_ += text.size();
-  if (!ok) failed_ = true;
-  return ok;
+  pending_ += text;
+  // Routine lines are written in blocks; a warning reaches the file at once, as it may be the last line.
+  if (level != LogLevel::Info || pending_.size() >= kBlock) return Flush();
+  return true;
 }
 
 void AttachLogSinks(LogBuffer& log, LogFile* logFile, bool alertsToStderr) {
-  if (logFile) log.file = [logFile](const std::string& line, LogLevel level) { logFile->Append(line, level); };
+  if (logFile) {
+    log.file = [logFile](const std::string& line, LogLevel level) { logFile->Append(line, level); };
+    // Said once, where a person sees it: the file itself cannot take the line.
+    logFile->onStop = [&log](const std::string& why) {
+      if (log.alert) log.alert(why, LogLevel::Warning);
+    };
+  }
   if (alertsToStderr)
     log.alert = [](const std::string& line, LogLevel level) {
       std::fprintf(stderr, "cubefall: %s\n", WithLevel(line, level).c_str());

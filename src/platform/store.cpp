@@ -10,11 +10,42 @@
 
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/safe_file.h"
 
 namespace eng {
 
 namespace {
 std::string Errno(int e) { return std::strerror(e); }
+
+// Where a chain of symlinks ends (the path itself when it is none); stops after a few hops.
+std::filesystem::path ResolveLinks(std::filesystem::path p) {
+  for (int hops = 0; hops < 16; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) break;
+    std::filesystem::path to = std::filesystem::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p;
+}
+
+// Creates `path` for writing only if nothing is there, so no link is ever written through.
+int CreateExclusive(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+bool WriteNewFile(const std::filesystem::path& path, const std::string& text, int& error) {
+  int fd = CreateExclusive(path);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+  error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) ok = false, error = errno;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
 }  // namespace
 
 std::string JsonStringLiteral(const std::string& text) {
@@ -79,21 +110,19 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& c
     if (error) *error = what + " (" + Errno(e) + ")";
     return false;
   };
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = CreateExclusive(tmp);
+  if (fd < 0 && errno == EEXIST) {
+    // Left by a run that died mid-write, or planted: the name goes, never what it points to.
+    struct stat st {};
+    if (::lstat(tmp.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && ::unlink(tmp.c_str()) == 0) fd = CreateExclusive(tmp);
+    else errno = EEXIST;
+  }
   if (fd < 0) return fail("cannot create " + tmpName, errno);
-  const char* p = contents.data();
-  size_t left = contents.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return fail("cannot write " + tmpName, e);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
+  if (!WriteAll(fd, contents.data(), contents.size())) {
+    int e = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail("cannot write " + tmpName, e);
   }
   if (::fsync(fd) != 0) {
     int e = errno;
@@ -138,6 +167,7 @@ FileStore::FileStore(std::filesystem::path dir, LogBuffer* log, OpenHook open) :
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   path_ = dir / "store.json";
+  target_ = ResolveLinks(path_);
   Read(open);
 }
 
@@ -154,7 +184,7 @@ void FileStore::Read(const OpenHook& open) {
     Warn("store: " + path_.string() + " could not be read (" + why +
          "); it is left as it is, and progress is kept in memory only");
   };
-  int fd = open ? open(path_) : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open ? open(target_) : ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno != ENOENT) block(Errno(errno));
     return;  // no file: a first run
@@ -194,6 +224,11 @@ void FileStore::Read(const OpenHook& open) {
     MoveAside(tooLarge);
     return;
   }
+  // The parser stops at a NUL as at the end: what follows would be dropped unseen.
+  if (text.find('\0') != std::string::npos) {
+    MoveAside("holds a NUL byte, so not all of it can be read");
+    return;
+  }
   Json j;
   try {
     j = Json::parse(text);
@@ -206,49 +241,98 @@ void FileStore::Read(const OpenHook& open) {
     return;
   }
   std::string odd;
+  size_t oddCount = 0;
   for (auto& [k, v] : j.items()) {
     if (v.is_string()) {
-      values_[k] = v.get<std::string>();
+      values_.emplace_hint(values_.end(), k, v.get<std::string>());
     } else {
-      others_[k] = v.dump();
-      odd += (odd.empty() ? "'" : ", '") + k + "'";
+      others_.emplace_hint(others_.end(), k, v.dump());
+      // The warning names a few; a store of thousands would make the line itself the problem.
+      if (++oddCount <= 5) odd += (odd.empty() ? "'" : ", '") + k + "'";
     }
   }
+  if (oddCount > 5) odd += " and " + std::to_string(oddCount - 5) + " more";
   if (odd.empty()) return;
   // Entries that are not text (a hand edit) stay as they are; the game may replace them, so
   // the file as it was is copied aside first.
-  std::filesystem::path keptBase = path_;
-  keptBase += ".kept";
-  std::filesystem::path kept = FreeAsideName(keptBase);
-  int out = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  bool ok = out >= 0;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    ssize_t n = ::write(out, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  if (out >= 0) ok = ::fsync(out) == 0 && ::close(out) == 0 && ok;
-  if (!ok) {
-    int e = errno;
+  std::filesystem::path kept;
+  int e = 0;
+  if (!KeepCopy(text, kept, e)) {
     values_.clear();
     others_.clear();
     return block("entries " + odd + " are not text and a copy could not be made at " + kept.string() + ": " + Errno(e));
   }
-  Warn("store: entries " + odd + " of " + path_.string() + " are not text; they are kept as they are, and the file as it was is copied to " +
+  Warn("store: entries " + odd + " of " + path_.string() + " are not text; they are kept as they are, and the file as it was is kept as " +
        kept.string());
 }
 
+bool FileStore::KeepCopy(const std::string& text, std::filesystem::path& kept, int& error) {
+  std::filesystem::path base = target_;
+  base += ".kept";
+  // A copy that holds these same entries already is enough: a hand edit left in place would
+  // otherwise be copied again at every start.
+  auto sameEntries = [&](const std::filesystem::path& p) {
+    std::string old;
+    if (!ReadRegularFile(p, kMaxFileSize, old, false).ok) return false;
+    Json j = Json::parse(old, nullptr, false);
+    if (!j.is_object()) return false;
+    std::map<std::string, std::string> entries;
+    for (auto& [k, v] : j.items())
+      if (!v.is_string()) entries.emplace_hint(entries.end(), k, v.dump());
+    return entries == others_;
+  };
+  for (int n = 1;; ++n) {
+    std::filesystem::path p = base;
+    if (n > 1) p += "." + std::to_string(n);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::not_found) break;
+    if (sameEntries(p)) {
+      kept = p;
+      return true;
+    }
+  }
+  for (;;) {
+    kept = FreeAsideName(base);
+    if (WriteNewFile(kept, text, error)) return true;
+    if (error != EEXIST) return false;
+  }
+}
+
+bool FileStore::CopyAside(const std::string& key, const std::string& asideKey) {
+  std::string literal = JsonStringLiteral(GetString(key));
+  if (literal.size() <= kMaxAsideInStore) return SetString(asideKey, literal);
+  // A large copy in the capped store could leave no room to save again: it gets a file.
+  std::filesystem::path base = target_;
+  base += "." + asideKey;
+  for (;;) {
+    std::filesystem::path file = FreeAsideName(base);
+    int e = 0;
+    if (WriteNewFile(file, literal, e)) {
+      asideFiles_[asideKey] = file;
+      return true;
+    }
+    if (e != EEXIST) {
+      writeProblem_ = "cannot write " + file.string() + " (" + Errno(e) + ")";
+      return false;
+    }
+  }
+}
+
+std::string FileStore::AsideFile(const std::string& asideKey) const {
+  auto it = asideFiles_.find(asideKey);
+  return it == asideFiles_.end() ? "" : it->second.string();
+}
+
 bool FileStore::MoveAside(const std::string& why) {
-  std::filesystem::path base = path_;
+  std::filesystem::path base = target_;
   base += ".damaged";
   // link() never replaces an existing name, so two damages cannot meet in one copy.
   for (;;) {
     std::filesystem::path aside = FreeAsideName(base);
-    if (::link(path_.c_str(), aside.c_str()) == 0) {
-      ::unlink(path_.c_str());
+    if (::link(target_.c_str(), aside.c_str()) == 0) {
+      ::unlink(target_.c_str());
       Warn("store: " + path_.string() + " " + why + "; it is kept as " + aside.string() + " and the store starts empty");
+      notice_ = "Saved progress could not be read; it is kept as " + aside.filename().string();
       return true;
     }
     if (errno == EEXIST) continue;
@@ -292,7 +376,7 @@ bool FileStore::Flush() {
     return false;
   }
   std::string error;
-  if (!WriteFileAtomically(path_, text, beforeRenameHook, &error)) {
+  if (!WriteFileAtomically(target_, text, beforeRenameHook, &error)) {
     writeProblem_ = error;
     return false;
   }

@@ -39,6 +39,15 @@ class KeyValueStore {
   // so the only copy survives. Returns false then; `asideKey` gets the key used either way.
   bool KeepAside(const std::string& key, std::string* asideKey = nullptr);
   bool IsHeld(const std::string& key) const { return held_.count(key) > 0; }
+  // The file a copy kept aside under `asideKey` went to instead, when it was too large for the
+  // store ("" when it is in the store).
+  virtual std::string AsideFile(const std::string& asideKey) const {
+    (void)asideKey;
+    return "";
+  }
+  // Something a player must hear of though nothing failed now, such as a store that was set
+  // aside at start ("" when there is none). The menu shows it.
+  virtual std::string Notice() const { return ""; }
 
  protected:
   // Stores `key`'s value, as a JSON string literal, under `asideKey`.
@@ -62,8 +71,9 @@ class MemoryStore : public KeyValueStore {
   std::map<std::string, std::string> values_;
 };
 
-// Writes `contents` to `path` atomically. `beforeRename`, if set, runs after the temporary file
-// is complete and flushed; returning false there abandons the write (used to test a crash at the
+// Writes `contents` to `path` atomically, through PATH.tmp, which is created afresh (a file or a
+// symlink left there is removed, never written through). `beforeRename`, if set, runs after the
+// temporary file is complete and flushed; returning false there abandons the write (used to test a crash at the
 // worst moment). Returns false on any failure, leaving the old file as it was; `error` then says
 // what failed.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& contents,
@@ -79,7 +89,12 @@ class FileStore : public MemoryStore {
   // Opens a file for reading: returns a descriptor, or -1 with errno set (test seam).
   using OpenHook = std::function<int(const std::filesystem::path&)>;
 
+  // A copy kept aside larger than this goes to a file of its own, so the store can still be written.
+  static constexpr size_t kMaxAsideInStore = size_t{256} << 10;
+
   // Opens (or creates) dir/store.json; what went wrong is written to `log` (stderr if null).
+  // A store.json that is a symlink stays one: the file it points to is read and written (its
+  // temporary file and kept-aside copies beside it), which is how saves can live elsewhere.
   explicit FileStore(std::filesystem::path dir, LogBuffer* log = nullptr, OpenHook open = {});
   bool HasKey(const std::string& key) const override;
   std::string GetString(const std::string& key, const std::string& fallback = "") const override;
@@ -87,18 +102,28 @@ class FileStore : public MemoryStore {
   bool DeleteKey(const std::string& key) override;
   std::string WriteProblem() const override;
   const std::filesystem::path& path() const { return path_; }
+  // Where the store's file really is (path() unless that is a symlink).
+  const std::filesystem::path& target() const { return target_; }
+  std::string AsideFile(const std::string& asideKey) const override;
+  std::string Notice() const override { return notice_; }
   // Non-empty when the file was there but could not be read: it is then never written.
   const std::string& readProblem() const { return readProblem_; }
   std::function<bool()> beforeRenameHook;  // test seam, see WriteFileAtomically
 
  private:
   void Read(const OpenHook& open);
+  bool CopyAside(const std::string& key, const std::string& asideKey) override;
+  // Copies the file as read to store.json.kept[.N], unless one of those holds the same bytes.
+  bool KeepCopy(const std::string& text, std::filesystem::path& kept, int& error);
   void Warn(const std::string& line);
   // Moves the file to the first free store.json.damaged[.N]; false (file left) on failure.
   bool MoveAside(const std::string& why);
   bool Flush();
   std::filesystem::path path_;
+  std::filesystem::path target_;
   LogBuffer* log_;
+  std::map<std::string, std::filesystem::path> asideFiles_;
+  std::string notice_;
   std::map<std::string, std::string> others_;  // entries that are not text, as their JSON, written back as they were
   std::string readProblem_;
   std::string writeProblem_;

@@ -1,11 +1,13 @@
 #include "platform/user_dirs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
+
+#include "platform/safe_file.h"
 
 namespace eng {
 
@@ -27,13 +29,14 @@ bool MakePrivateDirs(const std::filesystem::path& dir, std::string* error) {
 
 namespace {
 
+// Both ends opened as the log is: no FIFO waited on, no link followed, a bounded read.
 bool Append(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::app);
-  if (!in || !out) return false;
-  out << in.rdbuf();
-  out.flush();
-  return static_cast<bool>(out) && !in.bad();
+  std::string text, error;
+  if (!ReadRegularFile(from, uintmax_t{64} << 20, text, false).ok) return false;
+  int fd = OpenForAppend(to, error);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text.data(), text.size());
+  return ::close(fd) == 0 && ok;
 }
 
 }  // namespace

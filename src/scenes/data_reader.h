@@ -10,15 +10,16 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/json.h"
 #include "platform/math.h"
+#include "platform/safe_file.h"
 #include "scenes/data_error.h"
 
 namespace game {
@@ -32,8 +33,12 @@ class DataReader {
     std::string text = ReadBounded(file);
     try {
       root_ = eng::Json::parse(text);
-    } catch (const eng::Json::exception& e) {
-      throw DataError(file_ + ": not valid JSON (" + e.what() + ")");
+    } catch (const eng::Json::parse_error& e) {
+      // The position only: the parser's own message quotes the bytes it read, and the file may
+      // not be level data at all.
+      throw DataError(file_ + ": not valid JSON (" + Position(text, e.byte) + ")");
+    } catch (const eng::Json::exception&) {
+      throw DataError(file_ + ": not valid JSON");
     }
     if (!root_.is_object()) throw DataError(file_ + ": expected a JSON object at the top");
   }
@@ -58,7 +63,10 @@ class DataReader {
   float CheckFloat(const eng::Json& v, const std::string& field, float min, float max) const {
     if (!v.is_number()) Fail(field, "expected a number");
     double d = v.get<double>();
-    if (!(d >= min && d <= max)) Fail(field, "must be between " + Num(min) + " and " + Num(max) + ", is " + v.dump());
+    // Compared as the float it becomes: the decimal 0.05 lies just below the float 0.05f, and a
+    // documented end must be a value like any other.
+    bool inRange = std::isfinite(d) && std::fabs(d) <= 3.4e38 && static_cast<float>(d) >= min && static_cast<float>(d) <= max;
+    if (!inRange) Fail(field, "must be between " + Num(min) + " and " + Num(max) + ", is " + v.dump());
     return static_cast<float>(d);
   }
   // A whole number from `min` to `max`, checked on its full value before it is narrowed to int.
@@ -116,25 +124,28 @@ class DataReader {
   static std::string Join(const std::string& path, const std::string& name) { return path.empty() ? name : path + "." + name; }
 
  private:
+  // "line L, column C" of byte `byte` (1-based, as the parser counts).
+  static std::string Position(const std::string& text, size_t byte) {
+    size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < end; ++i) {
+      if (text[i] == '\n')
+        ++line, column = 1;
+      else
+        ++column;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+  }
   static std::string Num(float f) {
     std::ostringstream o;
     o << f;
     return o.str();
   }
-  // Only a regular file is read, and only up to the size limit.
+  // Only a regular file is read, and only up to the size limit, through one descriptor.
   std::string ReadBounded(const std::filesystem::path& file) const {
-    std::error_code ec;
-    auto st = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(st)) throw DataError(file_ + ": cannot open the file");
-    if (!std::filesystem::is_regular_file(st)) throw DataError(file_ + ": not a regular file");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file_ + ": cannot open the file");
-    std::string text(kMaxFileSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) throw DataError(file_ + ": cannot read the file");
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxFileSize)
-      throw DataError(file_ + ": larger than " + std::to_string(kMaxFileSize >> 10) + " KiB, the most a data file may be");
+    std::string text;
+    eng::FileRead r = eng::ReadRegularFile(file, kMaxFileSize, text);
+    if (!r.ok) throw DataError(r.error);
     return text;
   }
   std::string file_;

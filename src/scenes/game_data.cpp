@@ -107,7 +107,12 @@ std::filesystem::path FileField(const DataReader& r, const eng::Json& obj, const
                                 const std::string& path, const std::filesystem::path& dir) {
   std::string rel = r.String(obj, name, path);
   if (rel.empty()) r.Fail(DataReader::Join(path, name), "expected a file name");
-  return dir / rel;
+  // A data folder is a whole: its files name only files inside it.
+  std::filesystem::path p(rel);
+  bool inside = p.is_relative() && !p.has_root_name();
+  for (const auto& part : p) inside = inside && part != "..";
+  if (!inside) r.Fail(DataReader::Join(path, name), "must name a file inside the data folder, is \"" + rel + "\"");
+  return dir / p;
 }
 
 }  // namespace

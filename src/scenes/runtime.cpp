@@ -38,7 +38,7 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
   const std::filesystem::path& stateDir = options_.stateDir;
   eng::AttachLogSinks(e.log(), logFile_ && logFile_->ok() ? logFile_.get() : nullptr, options_.alertsToStderr);
   for (const std::string& line : moved) e.log().Write(line);
-  if (logFile_ && !logFile_->ok()) e.log().Warning("cannot write the log file " + logFile_->path().string());
+  if (logFile_ && !logFile_->ok()) e.log().Warning("cannot write the log file: " + logFile_->problem());
   if (store) {
     e.SetStore(store);
   } else {
@@ -53,8 +53,10 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
     e.analytics() = *services;
   } else {
     // Without a save folder the events go nowhere, but the services still answer as usual.
-    sink_ = std::make_unique<eng::JsonLinesSink>(options_.saveDir.empty() ? std::filesystem::path()
-                                                                           : stateDir / "analytics.jsonl");
+    eng::LogBuffer* log = &e.log();
+    sink_ = std::make_unique<eng::JsonLinesSink>(
+        options_.saveDir.empty() ? std::filesystem::path() : stateDir / "analytics.jsonl",
+        [log](const std::string& why) { log->Warning(why); });
     if (!options_.saveDir.empty()) publicSink_ = sink_.get();
     eng::Engine* ep = &e;
     social_ = std::make_unique<eng::LocalSocialPlatform>([ep](std::function<void()> fn) { ep->Post(std::move(fn)); });

@@ -8,7 +8,7 @@ void SaveNotice::Update() {
   eng::UIText* t = text.get();
   if (!t) return;
   std::string problem = SaveManager::SaveProblem();
-  t->text = problem.empty() ? "" : Prefix + problem;
+  t->text = problem.empty() ? SaveManager::StoreNotice() : Prefix + problem;
 }
 
 }  // namespace game

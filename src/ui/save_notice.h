@@ -1,5 +1,6 @@
 // A small line on the menu and the end panels while progress cannot be saved. It blocks
 // nothing: play goes on with the record in memory, and the line goes once a save succeeds.
+// While saves succeed it shows the store's notice, if any (a store that was set aside).
 #pragma once
 
 #include <string>

@@ -2,6 +2,8 @@
 // panel that changes them, and the first-time steering hint they remember.
 #include <gtest/gtest.h>
 
+#include "platform/json.h"
+
 #include "../player/play_fixture.h"
 #include "persistence/save.h"
 #include "persistence/settings.h"
@@ -93,6 +95,10 @@ TEST_F(SettingsTest, AMissingOrDamagedValueGivesTheDefaultsAndLeavesTheRecordAlo
     bool named = false;
     for (const std::string& l : LogLines("Settings:")) named = named || l.find(c.logged) != std::string::npos;
     EXPECT_TRUE(named) << c.logged;
+    // A damaged value is kept aside exactly, never replaced by the defaults unseen.
+    if (c.stored) {
+      EXPECT_EQ(eng::Json::parse(store.GetString("Settings.damaged")).get<std::string>(), c.stored);
+    }
     SettingsManager::Instance()->SetSound(!c.sound);
     EXPECT_EQ(store.GetString("Save"), save);
   }

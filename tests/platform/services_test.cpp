@@ -1,5 +1,6 @@
 // Camera conversions, tweens, the store, events and the random source.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -176,4 +177,29 @@ TEST(Analytics, LocalServicesWriteJsonLinesAndAnswerInitialisationOnALaterFrame)
   std::getline(in, l2);
   EXPECT_EQ(l1, R"({"service":"design","id":"level:7:fail"})");
   EXPECT_EQ(l2, R"({"service":"metrics","name":"level","params":{"levelID":7,"state":"fail"}})");
+}
+
+// A queue that cannot be written (a FIFO, a link, a folder in its place) warns once and keeps
+// the events in memory, up to its bound; nothing reaches a link's target.
+TEST(Analytics, AQueueThatCannotBeWrittenWarnsOnceAndKeepsItsEventsToABound) {
+  auto dir = TempDir("analytics-hostile");
+  std::ofstream(dir / "victim") << "victim";
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir / "victim", dir / "link");
+  std::filesystem::create_directory(dir / "folder");
+  for (const char* name : {"fifo", "link", "folder"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> warnings;
+    JsonLinesSink sink(dir / name, [&](const std::string& w) { warnings.push_back(w); });
+    for (size_t i = 0; i < JsonLinesSink::kMaxPending + 5; ++i) sink.Write(Json{{"n", i}});
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(name), std::string::npos) << warnings[0];
+    EXPECT_EQ(sink.pending().size(), JsonLinesSink::kMaxPending);
+    EXPECT_EQ(sink.pending().front(), "{\"n\":0}\n");
+    EXPECT_EQ(sink.dropped(), 5u);
+  }
+  std::ifstream in(dir / "victim");
+  std::string v;
+  std::getline(in, v);
+  EXPECT_EQ(v, "victim");
 }

@@ -178,3 +178,101 @@ TEST(LogFileTest, RotatesAtItsLimitKeepingOneOlderFile) {
   EXPECT_TRUE(fs::exists(dir / "cubefall.log.1"));
   EXPECT_NE(ReadFile(dir / "cubefall.log").find("warning: line 29\n"), std::string::npos);
 }
+
+// Names around the store that point elsewhere: a planted temporary link is removed, never
+// written through; a store.json that is a link stays one and its target gets the record.
+TEST(StoreFaults, NoLinkIsWrittenThroughAndALinkedStoreStaysLinked) {
+  fs::path dir = FreshDir("links");
+  fs::path victim = dir / "victim", elsewhere = dir / "elsewhere";
+  fs::create_directories(dir / "save");
+  fs::create_directories(elsewhere);
+  WriteFile(victim, "victim");
+  fs::create_symlink(victim, dir / "save" / "store.json.tmp");
+  fs::create_symlink("../elsewhere/store.json", dir / "save" / "store.json");
+  {
+    FileStore s(dir / "save");
+    EXPECT_TRUE(s.SetString("Save", "{\"Level\":2}"));
+  }
+  EXPECT_EQ(ReadFile(victim), "victim");
+  EXPECT_TRUE(fs::is_symlink(dir / "save" / "store.json"));
+  EXPECT_EQ(ReadFile(elsewhere / "store.json"), R"({"Save":"{\"Level\":2}"})");
+  FileStore again(dir / "save");
+  EXPECT_EQ(again.GetString("Save"), "{\"Level\":2}");
+}
+
+// Anything the parser would not see (past a NUL) makes the file damaged: it is kept whole, and
+// the menu hears where it went as well as the log.
+TEST(StoreFaults, BytesAfterANulMakeTheStoreDamagedAndTheMenuIsTold) {
+  fs::path dir = FreshDir("nul");
+  const std::string text("{\"Save\":\"{}\"}\0{\"Precious\":1}", 28);
+  WriteFile(dir / "store.json", text);
+  LogBuffer log;
+  FileStore s(dir, &log);
+  EXPECT_FALSE(s.HasKey("Save"));
+  EXPECT_EQ(ReadFile(dir / "store.json.damaged"), text);
+  EXPECT_NE(s.Notice().find("store.json.damaged"), std::string::npos);
+  EXPECT_TRUE(LogHas(log, "NUL"));
+}
+
+// The same hand edit is copied aside once, however often the game starts.
+TEST(StoreFaults, ANonTextEntryIsCopiedAsideOncePerContent) {
+  fs::path dir = FreshDir("kept-once");
+  WriteFile(dir / "store.json", R"({"Save":"{}","Volume":0.5})");
+  for (const char* save : {"{\"Level\":2}", "{\"Level\":3}"}) {
+    LogBuffer log;
+    FileStore s(dir, &log);
+    EXPECT_TRUE(s.SetString("Save", save));
+  }
+  EXPECT_FALSE(fs::exists(dir / "store.json.kept.2"));
+  WriteFile(dir / "store.json", R"({"Save":"{}","Volume":0.7})");
+  LogBuffer log;
+  FileStore s(dir, &log);
+  EXPECT_EQ(ReadFile(dir / "store.json.kept.2"), R"({"Save":"{}","Volume":0.7})");
+}
+
+// A damaged value too large to copy within the capped store goes to a file of its own, so the
+// game can save again at once.
+TEST(StoreFaults, ALargeDamagedValueIsKeptInAFileOfItsOwn) {
+  fs::path dir = FreshDir("large-damage");
+  std::string huge(FileStore::kMaxFileSize / 2 + 1000, 'x');
+  {
+    FileStore s(dir);
+    ASSERT_TRUE(s.SetString("Save", huge));
+  }
+  FileStore s(dir);
+  std::string aside;
+  ASSERT_TRUE(s.KeepAside("Save", &aside));
+  EXPECT_EQ(aside, "Save.damaged");
+  ASSERT_NE(s.AsideFile(aside), "");
+  EXPECT_EQ(Json::parse(ReadFile(s.AsideFile(aside))).get<std::string>(), huge);
+  EXPECT_TRUE(s.SetString("Save", "{\"Level\":1}")) << s.WriteProblem();
+}
+
+// The log never waits on a FIFO, never writes through a link, and a log that cannot rotate
+// stops at its cap and says so once.
+TEST(LogFileTest, HostilePlacesAreRefusedAndAStuckRotationStopsAtTheCap) {
+  fs::path dir = FreshDir("log-hostile");
+  WriteFile(dir / "victim", "victim");
+  ASSERT_EQ(::mkfifo((dir / "fifo.log").c_str(), 0644), 0);
+  fs::create_symlink(dir / "victim", dir / "link.log");
+  for (const char* name : {"fifo.log", "link.log"}) {
+    LogFile f(dir / name);
+    EXPECT_FALSE(f.ok()) << name;
+    EXPECT_NE(f.problem().find(name), std::string::npos) << f.problem();
+    EXPECT_FALSE(f.Append("line", LogLevel::Warning));
+  }
+  EXPECT_EQ(ReadFile(dir / "victim"), "victim");
+
+  fs::create_directories(dir / "stuck.log.1" / "full");
+  int stops = 0;
+  {
+    LogFile f(dir / "stuck.log", 100);
+    f.onStop = [&](const std::string& why) {
+      ++stops;
+      EXPECT_NE(why.find("no more lines"), std::string::npos) << why;
+    };
+    for (int i = 0; i < 50; ++i) f.Append("line " + std::to_string(i), LogLevel::Info);
+  }
+  EXPECT_EQ(stops, 1);
+  EXPECT_LE(fs::file_size(dir / "stuck.log"), 100u);
+}

@@ -1,6 +1,7 @@
 // The level data: the shipped files load and hold what a level needs; broken data stops with a
 // message naming the file and the field.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -121,8 +122,22 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
       {"wave total 2^64-1", [](eng::Json& l) { l["level"]["waveTotal"] = 18446744073709551615ull; }, nullptr, nullptr,
        "field 'level.waveTotal': must be between 1 and 100000, is 18446744073709551615"},
       // Only regular files, and only so much of them.
-      {"a device as pattern file", [](eng::Json& l) { l["enemies"]["patterns"]["easy"] = "/dev/zero"; }, nullptr, nullptr,
-       "/dev/zero: not a regular file"},
+      {"a device as pattern file", nullptr, nullptr, nullptr, "easy.json: not a regular file",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::remove(dir / "patterns" / "easy.json");
+         std::filesystem::create_symlink("/dev/zero", dir / "patterns" / "easy.json");
+       }},
+      {"a FIFO as pattern file", nullptr, nullptr, nullptr, "easy.json: not a regular file",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::remove(dir / "patterns" / "easy.json");
+         ASSERT_EQ(::mkfifo((dir / "patterns" / "easy.json").c_str(), 0644), 0);
+       }},
+      // Pattern files stay inside the data folder, and a parse error quotes no bytes of the file.
+      {"absolute pattern path", [](eng::Json& l) { l["enemies"]["patterns"]["easy"] = "/etc/passwd"; }, nullptr, nullptr,
+       "field 'enemies.patterns.easy': must name a file inside the data folder"},
+      {"pattern path out of the folder", [](eng::Json& l) { l["boss"]["layout"] = "patterns/../../x.json"; }, nullptr, nullptr,
+       "field 'boss.layout': must name a file inside the data folder"},
+      {"parse error at its place", nullptr, "boss_fight.json", "{\n  \"rows\": secret", "boss_fight.json: not valid JSON (line 2, column 11)"},
       {"a folder as pattern file", [](eng::Json& l) { l["enemies"]["patterns"]["easy"] = "patterns"; }, nullptr, nullptr,
        "patterns: not a regular file"},
       {"oversized pattern file", nullptr, nullptr, nullptr, "easy.json: larger than 1024 KiB",
@@ -141,8 +156,22 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
       ADD_FAILURE() << "loaded";
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("secret"), std::string::npos) << e.what();
     }
   }
+}
+
+// The documented ends of a range are values like any other.
+TEST(GameData, RangesIncludeTheirEnds) {
+  auto dir = PatchedDataDir("ends", [](eng::Json& l) {
+    l["level"]["wavePeriod"] = 0.05;
+    l["enemies"]["cubeSize"] = 0.1;
+    l["enemies"]["cubeFill"] = 0.1;
+    l["boss"]["speed"] = 1;  // within what the smaller cubes allow
+  });
+  GameData d = LoadGameData(dir);
+  EXPECT_FLOAT_EQ(d.wavePeriod, 0.05f);
+  EXPECT_FLOAT_EQ(d.cubeSize, 0.1f);
 }
 
 TEST(GameData, AStageWithoutBonusPointsIsValid) {

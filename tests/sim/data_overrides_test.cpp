@@ -55,6 +55,10 @@ TEST(DataOverrides, ABadPathOrValueStopsWithItsName) {
            {"level.bonusPoints[0]=[0.7,0.2]", "ascending order"},
            {"enemies.speed", "--set needs PATH=VALUE"},
            {"enemies..speed=1", "is not a path"},
+           // Every value reaches JSON output, which holds UTF-8 only.
+           {"enemies.speed=\xff", "--set needs UTF-8 text; byte 15"},
+           {"enemies.spe\xc3=1", "--set needs UTF-8 text; byte 12"},
+           {"walls.bounceColor=\xed\xa0\x80", "--set needs UTF-8 text; byte 19"},
        }) {
     Call r = Simulate({"--data", CUBEFALL_DATA_DIR, "--set", c.set});
     EXPECT_EQ(r.rc, 2) << c.set;

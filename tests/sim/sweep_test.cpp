@@ -109,6 +109,35 @@ TEST(Sweep, MergedPartsGiveTheWholeAndRefuseMismatches) {
   EXPECT_FALSE(Aggregate::FromJson(eng::Json::parse(R"({"settings":{"bot":"novice","levels":2}})"), error));
 }
 
+// A document may come from anywhere: each field is checked by type and range, and a bad one is
+// named, never taken (a huge stage would size a table by it).
+TEST(Sweep, MergeDocumentsAreCheckedFieldByField) {
+  struct Case {
+    std::string doc;
+    const char* field;
+  };
+  const std::string run = R"("runs":[{"seed":1,"attempts":[{"level":1,"result":"win","time":3)";
+  const Case cases[] = {
+      {R"({"settings":{"bot":1},"seed":1,"attempts":[]})", "settings.bot': expected text"},
+      {R"({"settings":{"bot":"steady","levels":"2"},"seed":1,"attempts":[]})", "settings.levels': expected a whole number"},
+      {R"({"settings":{"bot":"steady","levels":1,"extra":[3]},"seed":1,"attempts":[]})", "settings.extra'"},
+      {R"({"settings":{"bot":"steady","levels":1},"seed":1,"rc":"x","attempts":[]})", "seed 1.rc'"},
+      {R"({"settings":{"bot":"steady","levels":1},"seed":1,"message":[],"attempts":[]})", "seed 1.message'"},
+      {R"({"settings":{"bot":"steady","levels":1},)" + run + R"(,"stage":2147483647}]}]})", "stage': must be between 1 and 1000"},
+      {R"({"settings":{"bot":"steady","levels":1},)" + run + R"(,"score":-5}]}]})", "score': must be between 0"},
+      {R"({"settings":{"bot":"steady","levels":1},)" + run + R"(,"waves":1.5}]}]})", "waves': expected a whole number"},
+      {R"({"settings":{"bot":"steady","levels":1},)" + run + R"(e300}]}]})", "time': expected seconds"},
+      {R"({"settings":{"bot":"steady","levels":1},"runs":[{"seed":1,"attempts":[{"level":0,"result":"win","time":1}]}]})", "level': must be between 1"},
+      {R"({"settings":{"bot":"steady","levels":1},"runs":[{"seed":1,"attempts":[{"level":1,"result":"draw","time":1}]}]})", "result'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doc);
+    std::string error;
+    EXPECT_FALSE(Aggregate::FromJson(eng::Json::parse(c.doc), error));
+    EXPECT_NE(error.find(c.field), std::string::npos) << error;
+  }
+}
+
 TEST(Sweep, SameAggregateWhateverTheNumberOfWorkers) {
   SimOptions o;
   o.bot = "novice";

@@ -1,8 +1,10 @@
 #include "app/sim/data_overrides.h"
 
 #include <fstream>
+#include <sstream>
 
 #include "app/decimal.h"
+#include "platform/safe_file.h"
 #include "scenes/data_error.h"
 #include "scenes/game_data.h"
 
@@ -45,8 +47,29 @@ std::optional<std::vector<Step>> Steps(const std::string& path) {
 }
 
 eng::Json ReadJson(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return eng::Json::parse(in, nullptr, false);
+  std::string text;
+  if (!eng::ReadRegularFile(file, kMaxOverrideFile, text).ok) return eng::Json(eng::Json::value_t::discarded);
+  return eng::Json::parse(text, nullptr, false);
+}
+
+// The first byte that is not part of UTF-8 text, or npos. Every value ends up in JSON output,
+// which holds UTF-8 only.
+size_t FirstNonUtf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return i;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return i;
+    try {
+      (void)eng::Json(s.substr(i, n)).dump();  // overlong forms and surrogates too
+    } catch (const eng::Json::exception&) {
+      return i;
+    }
+    i += n;
+  }
+  return std::string::npos;
 }
 
 }  // namespace
@@ -55,6 +78,10 @@ std::optional<DataOverride> ParseOverride(const std::string& text, std::string& 
   size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) {
     error = "--set needs PATH=VALUE, such as enemies.speed=2.2, not '" + text + "'";
+    return std::nullopt;
+  }
+  if (size_t bad = FirstNonUtf8(text); bad != std::string::npos) {
+    error = "--set needs UTF-8 text; byte " + std::to_string(bad + 1) + " of its PATH=VALUE is not";
     return std::nullopt;
   }
   DataOverride o;
@@ -70,11 +97,12 @@ std::optional<DataOverride> ParseOverride(const std::string& text, std::string& 
 }
 
 std::optional<std::vector<DataOverride>> ReadOverrideFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
+  std::string text;
+  if (eng::FileRead r = eng::ReadRegularFile(file, kMaxOverrideFile, text); !r.ok) {
+    error = "cannot read " + r.error;
     return std::nullopt;
   }
+  std::istringstream in(text);
   std::vector<DataOverride> list;
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {

@@ -23,7 +23,10 @@ struct DataOverride {
   std::string Text() const { return path + "=" + value.dump(); }
 };
 
-// "PATH=VALUE"; nullopt and `error` when it is not of that form.
+// A --compare file, and a data file an override is written into, are small.
+constexpr uintmax_t kMaxOverrideFile = uintmax_t{1} << 20;
+
+// "PATH=VALUE"; nullopt and `error` when it is not of that form, or not UTF-8 text.
 std::optional<DataOverride> ParseOverride(const std::string& text, std::string& error);
 // The lines of a --compare file: one PATH=VALUE a line; blank lines and lines starting with '#'
 // are skipped. `error` names the file and line of a bad one.

@@ -146,6 +146,50 @@ eng::Json RunRecord::ToJson() const {
   return j;
 }
 
+namespace {
+
+// A document's field, checked by type and range before use: a document may come from anywhere.
+struct FieldCheck {
+  std::string& error;
+  bool Fail(const std::string& field, const std::string& what) {
+    error = "field '" + field + "': " + what;
+    return false;
+  }
+  bool Int(const eng::Json& obj, const char* name, const std::string& path, int64_t min, int64_t max, int64_t& out,
+           std::optional<int64_t> fallback = std::nullopt) {
+    std::string field = path.empty() ? name : path + "." + name;
+    auto it = obj.find(name);
+    if (it == obj.end()) {
+      if (fallback) return out = *fallback, true;
+      return Fail(field, "missing");
+    }
+    if (!it->is_number_integer()) return Fail(field, "expected a whole number");
+    bool ok = it->is_number_unsigned() ? max >= 0 && it->get<uint64_t>() <= static_cast<uint64_t>(max)
+                                       : it->get<int64_t>() >= min && it->get<int64_t>() <= max;
+    if (!ok || it->get<int64_t>() < min)
+      return Fail(field, "must be between " + std::to_string(min) + " and " + std::to_string(max));
+    out = it->get<int64_t>();
+    return true;
+  }
+  bool Text(const eng::Json& obj, const char* name, const std::string& path, std::string& out,
+            std::optional<std::string> fallback = std::nullopt) {
+    std::string field = path.empty() ? name : path + "." + name;
+    auto it = obj.find(name);
+    if (it == obj.end()) {
+      if (fallback) return out = *fallback, true;
+      return Fail(field, "missing");
+    }
+    if (!it->is_string()) return Fail(field, "expected text");
+    out = it->get<std::string>();
+    return true;
+  }
+};
+
+constexpr int64_t kMaxLevel = 100'000'000, kMaxStage = 1000, kMaxWaves = 1'000'000'000;
+constexpr double kMaxTime = 1e8;  // seconds: longer than any run --max-minutes allows
+
+}  // namespace
+
 std::optional<RunRecord> RunRecord::FromJson(const eng::Json& j, std::string& error) {
   RunRecord r;
   const char* listKey = j.is_object() && j.contains("attempts") ? "attempts" : "levels";
@@ -155,22 +199,38 @@ std::optional<RunRecord> RunRecord::FromJson(const eng::Json& j, std::string& er
     return std::nullopt;
   }
   r.seed = j["seed"].get<uint64_t>();
-  r.rc = j.value("rc", 0);
-  r.message = j.value("message", "");
-  for (const eng::Json& a : j[listKey]) {
-    if (!a.is_object() || !a.contains("level") || !a["level"].is_number_integer() || !a.contains("result") ||
-        !a["result"].is_string() || !a.contains("time") || !a["time"].is_number()) {
+  FieldCheck check{error};
+  const std::string at = "seed " + std::to_string(r.seed);
+  int64_t rc = 0;
+  if (!check.Int(j, "rc", at, 0, 3, rc, 0) || !check.Text(j, "message", at, r.message, "")) return std::nullopt;
+  r.rc = static_cast<int>(rc);
+  const eng::Json& list = j[listKey];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const eng::Json& a = list[i];
+    const std::string path = at + "." + listKey + "[" + std::to_string(i) + "]";
+    if (!a.is_object() || !a.contains("level") || !a.contains("result") || !a.contains("time")) {
       error = "an attempt of seed " + std::to_string(r.seed) + " lacks its level, result or time";
       return std::nullopt;
     }
     LevelOutcome l;
-    l.level = a["level"].get<int>();
-    l.result = a["result"].get<std::string>();
-    l.stage = a.value("stage", 1);
-    l.waves = a.value("waves", 0);
-    l.score = a.value("score", int64_t{0});
-    l.coins = a.value("coins", int64_t{0});
-    l.time = a["time"].get<double>();
+    int64_t level = 0, stage = 1, waves = 0;
+    if (!check.Int(a, "level", path, 1, kMaxLevel, level) || !check.Text(a, "result", path, l.result) ||
+        !check.Int(a, "stage", path, 1, kMaxStage, stage, 1) || !check.Int(a, "waves", path, 0, kMaxWaves, waves, 0) ||
+        !check.Int(a, "score", path, 0, INT64_MAX, l.score, 0) || !check.Int(a, "coins", path, 0, INT64_MAX, l.coins, 0))
+      return std::nullopt;
+    if (l.result != "win" && l.result != "lose" && l.result != "unfinished") {
+      check.Fail(path + ".result", "expected \"win\", \"lose\" or \"unfinished\"");
+      return std::nullopt;
+    }
+    const eng::Json& t = a["time"];
+    if (!t.is_number() || !(t.get<double>() >= 0 && t.get<double>() <= kMaxTime)) {
+      check.Fail(path + ".time", "expected seconds from 0 to " + std::to_string(static_cast<int64_t>(kMaxTime)));
+      return std::nullopt;
+    }
+    l.level = static_cast<int>(level);
+    l.stage = static_cast<int>(stage);
+    l.waves = static_cast<int>(waves);
+    l.time = t.get<double>();
     r.attempts.push_back(l);
   }
   return r;
@@ -282,11 +342,18 @@ std::optional<Aggregate> Aggregate::FromJson(const eng::Json& j, std::string& er
   }
   RunSettings s;
   const eng::Json& js = j["settings"];
-  s.bot = js.value("bot", "");
-  s.levels = js.value("levels", 0);
-  if (js.contains("extra") && js["extra"].is_array())
-    for (const eng::Json& e : js["extra"])
-      if (e.is_string()) s.extra.push_back(e.get<std::string>());
+  FieldCheck check{error};
+  int64_t levels = 0;
+  if (!check.Text(js, "bot", "settings", s.bot) || !check.Int(js, "levels", "settings", 1, 100000, levels))
+    return std::nullopt;
+  s.levels = static_cast<int>(levels);
+  if (js.contains("extra")) {
+    if (!js["extra"].is_array()) return check.Fail("settings.extra", "expected a list of texts"), std::nullopt;
+    for (const eng::Json& e : js["extra"]) {
+      if (!e.is_string()) return check.Fail("settings.extra", "expected a list of texts"), std::nullopt;
+      s.extra.push_back(e.get<std::string>());
+    }
+  }
   std::vector<RunRecord> runs;
   if (j.contains("runs") && j["runs"].is_array()) {
     for (const eng::Json& r : j["runs"]) {

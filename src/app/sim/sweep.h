@@ -15,6 +15,9 @@
 
 namespace app::sim {
 
+// A --merge document is read whole; beyond this it is refused rather than read until memory ends.
+constexpr uintmax_t kMaxMergeDocument = uintmax_t{64} << 20;
+
 // "A-B", "A", or a comma list of both ("1-5,9,12-14"). Seeds are kept in the order given.
 // On a bad list returns nullopt and sets `error`.
 std::optional<std::vector<uint64_t>> ParseSeedList(const std::string& text, std::string& error);

@@ -1,5 +1,7 @@
 #include "platform/sdl/text_cache.h"
 
+#include "platform/safe_file.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -64,6 +66,8 @@ void BlurAlpha(SDL_Surface* s, int radius) {
 
 TextCache::TextCache(SDL_Renderer* renderer, const std::string& fontPath) : renderer_(renderer), path_(fontPath) {
   if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+  // A FIFO or a device in the font's place must not stop the start, so no name goes to SDL_ttf.
+  if (FileRead r = ReadRegularFile(fontPath, kMaxFontFile, fontBytes_); !r.ok) throw FontError("cannot open font " + r.error);
   // Open one size now so that a bad path fails at once, not at the first text.
   if (!Font(32)) throw FontError("cannot open font " + fontPath + ": " + TTF_GetError());
 }
@@ -87,7 +91,8 @@ TTF_Font* TextCache::Font(int pixelSize) {
     TTF_CloseFont(oldest->second.font);
     fonts_.erase(oldest);
   }
-  TTF_Font* f = TTF_OpenFont(path_.c_str(), pixelSize);
+  SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size()));
+  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (!f) return nullptr;
   TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   int minx, maxx, miny, maxy, adv;

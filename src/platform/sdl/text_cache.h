@@ -54,6 +54,7 @@ class TextCache {
   void KeepCoverage() { keepCover_ = true; }
 
   static constexpr int kMinSize = 4, kMaxSize = 512;
+  static constexpr uintmax_t kMaxFontFile = uintmax_t{64} << 20;
 
  private:
   TTF_Font* Font(int pixelSize);
@@ -61,6 +62,7 @@ class TextCache {
 
   SDL_Renderer* renderer_;
   std::string path_;
+  std::string fontBytes_;  // read once through one descriptor: every size opens from memory
   struct OpenFont {
     TTF_Font* font;
     uint64_t lastUsed;
