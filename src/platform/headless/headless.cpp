@@ -4,13 +4,12 @@
 
 namespace eng {
 
-Headless::Headless(Engine& e, int width, int height) : engine_(e) { engine_.SetScreenSize(width, height); }
-
-void Headless::Step(float dt) {
-  input_.Fill(engine_.input());
-  engine_.Frame(dt);
-  engine_.input().keysDown.clear();
+Headless::Headless(Engine& e, int width, int height) : FrontEnd(e) {
+  engine().SetScreenSize(width, height);
+  SetMobile(e.input().isMobile);
 }
+
+void Headless::Step(float dt) { RunFrame(dt); }
 
 void Headless::Run(float seconds, float dt) {
   float t = 0;

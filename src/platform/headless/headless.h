@@ -1,18 +1,18 @@
 // Front end with no screen: drives the engine's frame with chosen frame times and scripted
-// input. Pointer positions are screen pixels from the bottom-left, y up.
+// input. Pointer positions are screen pixels from the bottom-left, y up. The smallest front end
+// (front_end.h): a fixed screen size, input and the frame loop; it draws nothing and is silent.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input_accumulator.h"
+#include "platform/front_end.h"
 
 namespace eng {
 
-class Headless {
+class Headless : public FrontEnd {
  public:
-  Headless(Engine& e, int width = 1080, int height = 1920);
+  explicit Headless(Engine& e, int width = 1080, int height = 1920);
 
   // One frame of `dt` seconds with the input scripted so far.
   void Step(float dt = 1.f / 60.f);
@@ -25,28 +25,20 @@ class Headless {
 
   // Raw input before the next frame, with the same rules as every front end's (see
   // input_accumulator.h): a press and a release before one frame still show both.
-  void MouseMove(Vec2 screen) { input_.MouseMove(screen); }
-  void MouseDown(Vec2 screen) { input_.MouseDown(0, screen); }
-  void MouseUp() { input_.MouseUp(0); }
-  void TouchDown(int finger, Vec2 screen) { input_.PointerDown(finger, screen); }
-  void TouchMove(int finger, Vec2 screen) { input_.PointerMove(finger, screen); }
-  void TouchUp(int finger) { input_.PointerUp(finger); }
-  void TouchCancel(int finger) { input_.PointerCancel(finger); }
-  void SetMobile(bool mobile) { engine_.input().isMobile = mobile; }
+  void MouseMove(Vec2 screen) { input().MouseMove(screen); }
+  void MouseDown(Vec2 screen) { input().MouseDown(0, screen); }
+  void MouseUp() { input().MouseUp(0); }
+  void TouchDown(int finger, Vec2 screen) { input().PointerDown(finger, screen); }
+  void TouchMove(int finger, Vec2 screen) { input().PointerMove(finger, screen); }
+  void TouchUp(int finger) { input().PointerUp(finger); }
+  void TouchCancel(int finger) { input().PointerCancel(finger); }
   // A key pressed in the next frame only.
-  void PressKey(const std::string& key) { input_.Key(key); }
-  InputAccumulator& input() { return input_; }
+  void PressKey(const std::string& key) { input().Key(key); }
 
   // A full click on a button: press in one frame, release in the next.
   void Click(const Button& b, float dt = 1.f / 60.f);
   void ClickAt(Vec2 screen, float dt = 1.f / 60.f);
   static Vec2 CentreOf(const Button& b);
-
-  Engine& engine() { return engine_; }
-
- private:
-  Engine& engine_;
-  InputAccumulator input_;
 };
 
 }  // namespace eng

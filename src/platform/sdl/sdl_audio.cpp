@@ -19,7 +19,7 @@ void Silent(const std::string& why) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio(AudioService& audio) : audio_(audio) {
+SdlAudio::SdlAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Silent("no audio on this machine");
     return;
@@ -36,23 +36,19 @@ SdlAudio::SdlAudio(AudioService& audio) : audio_(audio) {
     return;
   }
   SDL_PauseAudioDevice(device_, 0);
-  audio_.SetOutput([this](AudioService&, float dt) { Feed(dt); });
 }
 
 SdlAudio::~SdlAudio() {
-  if (device_ != 0) {
-    audio_.SetOutput({});
-    SDL_CloseAudioDevice(device_);
-  }
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::Feed(float dt) {
+void SdlAudio::Feed(AudioService& audio, float dt) {
   const size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
   const size_t want = static_cast<size_t>((std::clamp(static_cast<double>(dt), 0.0, 0.1) + kAhead) * kAudioRate);
   if (queued >= want) return;
   buffer_.resize(want - queued);
-  audio_.Render(buffer_.data(), buffer_.size());
+  audio.Render(buffer_.data(), buffer_.size());
   SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(int16_t)));
 }
 

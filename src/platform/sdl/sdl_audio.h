@@ -16,16 +16,16 @@ namespace eng {
 
 class SdlAudio {
  public:
-  explicit SdlAudio(AudioService& audio);
+  SdlAudio();
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool open() const { return device_ != 0; }
+  // Tops the device's queue up from the mixer for a frame of dt seconds.
+  void Feed(AudioService& audio, float dt);
 
  private:
-  void Feed(float dt);
-  AudioService& audio_;
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
   std::vector<int16_t> buffer_;

@@ -28,7 +28,7 @@ int ButtonIndex(Uint8 b) {
 }
 }  // namespace
 
-SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : engine_(engine), options_(options) {
+SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : FrontEnd(engine), options_(options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
@@ -74,16 +74,13 @@ SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : engine_(eng
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw;
   }
-  audio_ = std::make_unique<SdlAudio>(engine_.audio());
-  engine_.presenter = [this](const DrawList& list) { Present(list); };
-  loadingToken_ = engine_.sceneLoading.Subscribe([this] { FixScreenSize(); });
-  FixScreenSize();
+  audio_ = std::make_unique<SdlAudio>();
+  Connect({.screen = true, .draws = true, .sounds = audio_->open()});
 }
 
 SdlWindow::~SdlWindow() {
+  Disconnect();
   audio_.reset();
-  engine_.sceneLoading.Unsubscribe(loadingToken_);
-  engine_.presenter = nullptr;
   draw_.reset();
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -114,18 +111,20 @@ void SdlWindow::SetIcon(const DrawList& list) {
   SDL_FreeSurface(s);
 }
 
-void SdlWindow::FixScreenSize() {
+void SdlWindow::FixScreen() {
   int ow = 0, oh = 0, w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   if (ow <= 0 || oh <= 0) return;
   FitScreen(ow, oh, w, h);
-  engine_.SetScreenSize(w, h);
+  engine().SetScreenSize(w, h);
 }
+
+void SdlWindow::Sound(AudioService& audio, float dt) { audio_->Feed(audio, dt); }
 
 SDL_Rect SdlWindow::View() const {
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const PixelRect r = Letterbox(ow, oh, engine_.screenWidth(), engine_.screenHeight());
+  const PixelRect r = Letterbox(ow, oh, engine().screenWidth(), engine().screenHeight());
   return {r.x, r.y, r.w, r.h};
 }
 
@@ -137,8 +136,8 @@ bool SdlWindow::ToScreen(float wx, float wy, Vec2* out) const {
   if (winW <= 0 || winH <= 0 || v.w <= 0) return false;
   const float px = wx * static_cast<float>(ow) / static_cast<float>(winW);
   const float py = wy * static_cast<float>(oh) / static_cast<float>(winH);
-  const float s = static_cast<float>(v.w) / static_cast<float>(engine_.screenWidth());
-  const float ew = static_cast<float>(engine_.screenWidth()), eh = static_cast<float>(engine_.screenHeight());
+  const float s = static_cast<float>(v.w) / static_cast<float>(engine().screenWidth());
+  const float ew = static_cast<float>(engine().screenWidth()), eh = static_cast<float>(engine().screenHeight());
   const float ex = (px - static_cast<float>(v.x)) / s, ey = (py - static_cast<float>(v.y)) / s;
   const bool inside = ex >= 0 && ex <= ew && ey >= 0 && ey <= eh;
   *out = {mathf::Clamp(ex, 0, ew), eh - mathf::Clamp(ey, 0, eh)};
@@ -167,16 +166,16 @@ void SdlWindow::HandleEvent(const SDL_Event& ev) {
       // SDL also turns a finger into mouse events: a touch screen steers like the mouse, and
       // the same finger shows in the touches for the widgets.
       ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y), &at);
-      input_.MouseMove(at);
+      input().MouseMove(at);
       break;
     case SDL_MOUSEBUTTONDOWN:
       // A press on the letterbox bars is not a press in the game.
       if (ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &at))
-        input_.MouseDown(ButtonIndex(ev.button.button), at);
+        input().MouseDown(ButtonIndex(ev.button.button), at);
       break;
     case SDL_MOUSEBUTTONUP:
       ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y), &at);
-      input_.MouseUp(ButtonIndex(ev.button.button), at);
+      input().MouseUp(ButtonIndex(ev.button.button), at);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -188,9 +187,9 @@ void SdlWindow::HandleEvent(const SDL_Event& ev) {
       if (ev.type == SDL_FINGERDOWN && !inside) break;  // on the bars
       const int n = FingerNumber(ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
       if (n < 0) break;
-      if (ev.type == SDL_FINGERDOWN) input_.PointerDown(n, at);
-      else if (ev.type == SDL_FINGERMOTION) input_.PointerMove(n, at);
-      else input_.PointerUp(n, at);
+      if (ev.type == SDL_FINGERDOWN) input().PointerDown(n, at);
+      else if (ev.type == SDL_FINGERMOTION) input().PointerMove(n, at);
+      else input().PointerUp(n, at);
       if (ev.type == SDL_FINGERUP) std::erase_if(fingers_, [&](const auto& f) { return f.first == ev.tfinger.fingerId; });
       break;
     }
@@ -201,7 +200,7 @@ void SdlWindow::HandleEvent(const SDL_Event& ev) {
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         break;
       }
-      input_.Key(KeyName(KeyCode(ev.key.keysym.sym)));
+      input().Key(KeyName(KeyCode(ev.key.keysym.sym)));
       break;
     default: break;
   }
@@ -262,10 +261,7 @@ bool SdlWindow::Step() {
   if (lastFrame_ != 0)
     dt = static_cast<float>(static_cast<double>(now - lastFrame_) / static_cast<double>(SDL_GetPerformanceFrequency()));
   lastFrame_ = now;
-  input_.Fill(engine_.input());
-  engine_.input().isMobile = false;
-  engine_.Frame(dt);  // the engine caps a stall's frame time
-  engine_.input().keysDown.clear();
+  RunFrame(dt);  // the engine caps a stall's frame time
   Pace();
   return !quit_;
 }

@@ -1,12 +1,10 @@
-// The desktop front end: an SDL2 window that drives the engine's frame.
+// The desktop front end (front_end.h): an SDL2 window that drives the engine's frame.
 //
 // The engine's screen size is the window's drawable size (high-density pixels) taken as each
 // scene load begins, shaped by the one letterbox rule (letterbox.h); the game sizes its camera
-// and canvases then. A later resize letterboxes
-// that fixed picture into the window until the next load. Mouse and finger events, in the
-// engine's screen pixels (from the bottom-left, y up) inside the letterboxed view, become the
-//
-// engine's input through the shared InputAccumulator.
+// and canvases then. A later resize letterboxes that fixed picture into the window until the
+// next load. Mouse and finger events, in the engine's screen pixels (from the bottom-left, y up)
+// inside the letterboxed view, become the engine's input through the shared InputAccumulator.
 //
 // Pacing: vertical sync when the driver gives it (with a limiter a little above the refresh rate
 // for drivers that do not block), otherwise the engine's target frame rate. The engine caps a
@@ -24,8 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input_accumulator.h"
+#include "platform/front_end.h"
 #include "platform/sdl/draw_executor.h"
 #include "platform/sdl/sdl_audio.h"
 
@@ -44,7 +41,7 @@ struct WindowOptions {
   bool vsync = true;
 };
 
-class SdlWindow {
+class SdlWindow final : public FrontEnd {
  public:
   // Opens the window; throws std::runtime_error with SDL's reason when it cannot.
   SdlWindow(Engine& engine, const WindowOptions& options);
@@ -68,18 +65,17 @@ class SdlWindow {
   bool ToScreen(float wx, float wy, Vec2* out) const;
 
  private:
-  void FixScreenSize();
+  void FixScreen() override;
+  void Present(const DrawList& list) override;
+  void Sound(AudioService& audio, float dt) override;
   void HandleEvent(const SDL_Event& ev);
-  void Present(const DrawList& list);
   void Pace();
 
-  Engine& engine_;
   WindowOptions options_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<DrawExecutor> draw_;
   std::unique_ptr<SdlAudio> audio_;
-  Event<>::Token loadingToken_ = 0;
   bool quit_ = false;
   bool minimised_ = false;
   bool vsync_ = false;
@@ -91,7 +87,6 @@ class SdlWindow {
   // SDL's finger id as the small number the game gets (the lowest free one); -1 when unknown.
   int FingerNumber(SDL_FingerID id, bool starting);
 
-  InputAccumulator input_;
   std::vector<std::pair<SDL_FingerID, int>> fingers_;  // fingers down now
 };
 

@@ -40,34 +40,32 @@ namespace {
 WebFrontEnd* g_front = nullptr;
 }  // namespace
 
-WebFrontEnd::WebFrontEnd(Engine& e) : engine_(e) {
+WebFrontEnd::WebFrontEnd(Engine& e) : FrontEnd(e) {
   g_front = this;
-  mobile_ = cf_init() != 0;
-  engine_.input().isMobile = mobile_;
-  FixScreen();
-  engine_.sceneLoading.Subscribe([this] { FixScreen(); });
-  engine_.presenter = [this](const DrawList& list) { Present(list); };
-  // The page's Web Audio starts with the first touch, click or key (browsers refuse sound
-  // before one); until then what would have played is dropped, not saved up.
-  engine_.audio().SetOutput([this](AudioService& audio, float dt) {
-    const int need = cf_audio_need(dt);
-    if (need < 0) {
-      audio.mixer().StopAll();
-      return;
-    }
-    if (need == 0) return;
-    sound_.resize(static_cast<size_t>(need));
-    audio.Render(sound_.data(), sound_.size());
-    cf_audio_push(sound_.data(), need);
-  });
-  if (cf_can_vibrate()) engine_.haptics().vibrate = [](int ms) { cf_vibrate(ms); };
+  SetMobile(cf_init() != 0);
+  Connect({.screen = true, .draws = true, .sounds = true});
+  if (cf_can_vibrate()) e.haptics().vibrate = [](int ms) { cf_vibrate(ms); };
+}
+
+// The page's Web Audio starts with the first touch, click or key (browsers refuse sound before
+// one); until then what would have played is dropped, not saved up.
+void WebFrontEnd::Sound(AudioService& audio, float dt) {
+  const int need = cf_audio_need(dt);
+  if (need < 0) {
+    audio.mixer().StopAll();
+    return;
+  }
+  if (need == 0) return;
+  sound_.resize(static_cast<size_t>(need));
+  audio.Render(sound_.data(), sound_.size());
+  cf_audio_push(sound_.data(), need);
 }
 
 void WebFrontEnd::FixScreen() {
   int vw = 0, vh = 0, w = 0, h = 0;
   cf_view_size(&vw, &vh);
   FitScreen(vw, vh, w, h);
-  engine_.SetScreenSize(w, h);
+  engine().SetScreenSize(w, h);
 }
 
 void WebFrontEnd::Start() {
@@ -81,12 +79,10 @@ void WebFrontEnd::TakeInput() {
   while ((n = cf_take_events(buf, 64)) > 0) {
     for (int i = 0; i < n; ++i) {
       const float* ev = buf + 4 * i;
-      FeedPageEvent(input_, static_cast<int>(ev[0]), static_cast<int>(ev[1]), {ev[2], ev[3]});
+      FeedPageEvent(input(), static_cast<int>(ev[0]), static_cast<int>(ev[1]), {ev[2], ev[3]});
     }
     if (n < 64) break;
   }
-  input_.Fill(engine_.input());
-  engine_.input().isMobile = mobile_;
 }
 
 bool WebFrontEnd::Tick(double nowMs) {
@@ -95,13 +91,13 @@ bool WebFrontEnd::Tick(double nowMs) {
     return true;
   }
   if (cf_take_resumed()) lastMs_ = -1;
-  int fps = engine_.time().targetFrameRate;
+  int fps = engine().time().targetFrameRate;
   double dt = lastMs_ < 0 ? 1.0 / 60 : (nowMs - lastMs_) / 1000.0;
   // Fast displays: keep to the game's frame rate (with room for the display's jitter).
   if (lastMs_ >= 0 && fps > 0 && dt < 1.0 / fps - 0.004) return true;
   lastMs_ = nowMs;
   TakeInput();
-  engine_.Frame(static_cast<float>(dt));  // the engine caps a long frame
+  RunFrame(static_cast<float>(dt));  // the engine caps a long frame
   return true;
 }
 
@@ -142,7 +138,7 @@ void WebFrontEnd::Present(const DrawList& list) {
 }
 
 bool WebFrontEnd::ObjectScreenPosition(const char* name, Vec2& out) const {
-  for (const auto& o : engine_.objects()) {
+  for (const auto& o : engine().objects()) {
     if (o->name != name || !o->activeInHierarchy()) continue;
     if (const RectTransform* rt = o->GetComponent<RectTransform>()) {
       out = UISystem::ScreenRect(*rt).Center();
@@ -158,7 +154,7 @@ bool WebFrontEnd::ObjectScreenPosition(const char* name, Vec2& out) const {
 }
 
 bool WebFrontEnd::ObjectText(const char* name, std::string& out) const {
-  for (const auto& o : engine_.objects()) {
+  for (const auto& o : engine().objects()) {
     if (o->name != name || !o->activeInHierarchy()) continue;
     const UIText* t = o->GetComponentInChildren<UIText>();
     if (!t) return false;

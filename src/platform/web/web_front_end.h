@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/front_end.h"
 #include "platform/web/pointer_input.h"
 
 namespace eng {
 
-class WebFrontEnd {
+class WebFrontEnd final : public FrontEnd {
  public:
   // Sets up the canvas and input and fixes the first screen size; call before the first load.
   explicit WebFrontEnd(Engine& e);
@@ -35,18 +35,15 @@ class WebFrontEnd {
   // Text of the first text label on the first active object with this name or under it.
   bool ObjectText(const char* name, std::string& out) const;
 
-  Engine& engine() { return engine_; }
 
  private:
   bool Tick(double nowMs);
   void TakeInput();
-  void FixScreen();
-  void Present(const DrawList& list);
+  void FixScreen() override;
+  void Present(const DrawList& list) override;
+  void Sound(AudioService& audio, float dt) override;
 
-  Engine& engine_;
-  InputAccumulator input_;
   double lastMs_ = -1;
-  bool mobile_ = false;
   std::string text_;  // the text being handed to the page, kept to reuse its buffer
   std::vector<int16_t> sound_;  // the frame's mixed samples on their way to the page
 };
