@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/json.h"
 #include "platform/math.h"
@@ -43,11 +44,16 @@ class DataReader {
     if (!root_.is_object()) throw DataError(file_ + ": expected a JSON object at the top");
   }
 
+  // A document put together in memory (a file with changes laid over it): `context` says which
+  // changes, and goes into every message after the file's name.
+  DataReader(std::string file, eng::Json root, std::string context)
+      : file_(std::move(file)), context_(std::move(context)), root_(std::move(root)) {}
+
   const eng::Json& root() const { return root_; }
   const std::string& file() const { return file_; }
 
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw DataError(file_ + ": field '" + field + "': " + what);
+    throw DataError(file_ + ": " + (context_.empty() ? "" : context_ + ": ") + "field '" + field + "': " + what);
   }
   const eng::Json& Field(const eng::Json& obj, const std::string& name, const std::string& path = "") const {
     std::string full = path.empty() ? name : path + "." + name;
@@ -149,6 +155,7 @@ class DataReader {
     return text;
   }
   std::string file_;
+  std::string context_;
   eng::Json root_;
 };
 

@@ -117,10 +117,10 @@ std::filesystem::path FileField(const DataReader& r, const eng::Json& obj, const
 
 }  // namespace
 
-GameData LoadGameData(const std::filesystem::path& dataDir) {
-  GameData d;
-  d.dataDir = dataDir;
-  DataReader r(dataDir / "level.json");
+namespace {
+
+// Everything level.json holds, from `r`'s document; pattern and boss files are read from dataDir.
+void ReadLevelFile(const DataReader& r, GameData& d, const std::filesystem::path& dataDir) {
   const auto& root = r.root();
 
   // Level flow.
@@ -204,7 +204,10 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
                              " (walls.bounceThickness plus enemies.cubeSize, per longest frame of 1/3 s), is " +
                              std::to_string(d.boss.speed));
 
-  d.player = LoadPlayerData(dataDir);
+}
+
+// The checks that set level.json against player.json.
+void CheckAgainstPlayer(const DataReader& r, const GameData& d) {
   // Bullets have no time limit: one that crossed a kill wall within a frame would fly for ever.
   float needed = d.player.bulletSpeed * eng::kMaxFrameTime;
   if (d.killWallThickness < needed)
@@ -215,6 +218,109 @@ GameData LoadGameData(const std::filesystem::path& dataDir) {
       if (d.bonusPositions[s].Positions.size() > static_cast<size_t>(d.player.bonusMarkerCount))
         r.Fail("level.bonusPoints[" + std::to_string(s) + "]",
                "more bonus points than the progress bar has markers (" + std::to_string(d.player.bonusMarkerCount) + ")");
+}
+
+constexpr int kLastLevel = 1000000;  // far beyond any player's progress; the saturating counter stops there
+
+std::string LevelsText(int from, int to) {
+  if (to >= kLastLevel) return "levels " + std::to_string(from) + " on";
+  if (from == to) return "level " + std::to_string(from);
+  return "levels " + std::to_string(from) + "-" + std::to_string(to);
+}
+
+// A curve entry names only fields that level.json has; an object replaces fields one by one, any
+// other value (a number, a list) replaces the base's whole.
+void CheckCurveFields(const DataReader& r, const eng::Json& entry, const eng::Json& base, const std::string& path) {
+  for (auto it = entry.begin(); it != entry.end(); ++it) {
+    const std::string field = path + "." + it.key();
+    if (!base.contains(it.key()))
+      r.Fail(field, "level.json has no such field; a curve entry changes the fields the level data has");
+    const eng::Json& was = base.at(it.key());
+    if (was.is_object()) {
+      if (!it.value().is_object()) r.Fail(field, "expected an object, as in the base level data");
+      CheckCurveFields(r, it.value(), was, field);
+    }
+  }
+}
+
+void MergeInto(eng::Json& into, const eng::Json& changes) {
+  for (auto it = changes.begin(); it != changes.end(); ++it) {
+    if (it.value().is_object() && into.contains(it.key()) && into.at(it.key()).is_object())
+      MergeInto(into[it.key()], it.value());
+    else
+      into[it.key()] = it.value();
+  }
+}
+
+struct CurveEntry {
+  int from = 1, to = kLastLevel;
+  eng::Json changes = eng::Json::object();
+};
+
+// "curve": entries of {"from": N, "to": M (optional: every level from N on), "about": text,
+// and any fields of level.json with the values those levels play}. Every entry that holds a
+// level is laid over the base in list order, so a later entry refines an earlier one.
+void ReadCurve(const DataReader& r, GameData& d, const std::filesystem::path& dataDir) {
+  const auto& list = r.Array(r.root(), "curve", 0, "", 1000);
+  eng::Json base = r.root();
+  base.erase("curve");
+  std::vector<CurveEntry> entries;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string p = "curve[" + std::to_string(i) + "]";
+    if (!list[i].is_object()) r.Fail(p, "expected an object");
+    CurveEntry e;
+    e.from = r.IntIn(list[i], "from", 1, kLastLevel, p);
+    if (list[i].contains("to")) e.to = r.IntIn(list[i], "to", e.from, kLastLevel, p);
+    if (list[i].contains("about")) r.String(list[i], "about", p);
+    for (auto it = list[i].begin(); it != list[i].end(); ++it)
+      if (it.key() != "from" && it.key() != "to" && it.key() != "about") e.changes[it.key()] = it.value();
+    CheckCurveFields(r, e.changes, base, p);
+    entries.push_back(std::move(e));
+  }
+  // The levels split where an entry begins or ends; each piece plays one merged document.
+  std::vector<int> starts = {1};
+  for (const CurveEntry& e : entries) {
+    starts.push_back(e.from);
+    if (e.to < kLastLevel) starts.push_back(e.to + 1);
+  }
+  std::sort(starts.begin(), starts.end());
+  starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const int from = starts[k], to = k + 1 < starts.size() ? starts[k + 1] - 1 : kLastLevel;
+    eng::Json merged = base;
+    std::string which;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].from > from || entries[i].to < from) continue;
+      MergeInto(merged, entries[i].changes);
+      which += (which.empty() ? "curve[" : ", curve[") + std::to_string(i) + "]";
+    }
+    if (which.empty()) continue;
+    DataReader mr(r.file(), std::move(merged), LevelsText(from, to) + " (" + which + ")");
+    auto level = std::make_shared<GameData>();
+    level->dataDir = dataDir;
+    level->player = d.player;
+    ReadLevelFile(mr, *level, dataDir);
+    CheckAgainstPlayer(mr, *level);
+    d.curve.push_back({from, to, std::move(level)});
+  }
+}
+
+}  // namespace
+
+const GameData& GameData::ForLevel(int level) const {
+  for (const LevelSegment& s : curve)
+    if (level >= s.from && level <= s.to) return *s.data;
+  return *this;
+}
+
+GameData LoadGameData(const std::filesystem::path& dataDir) {
+  GameData d;
+  d.dataDir = dataDir;
+  DataReader r(dataDir / "level.json");
+  ReadLevelFile(r, d, dataDir);
+  d.player = LoadPlayerData(dataDir);
+  CheckAgainstPlayer(r, d);
+  if (r.root().contains("curve")) ReadCurve(r, d, dataDir);
   return d;
 }
 

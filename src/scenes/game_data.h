@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "core/bonus_position_data.h"
@@ -26,8 +27,22 @@ struct BossData {
   std::vector<EnemyData> cubes;  // cube places in cube sizes from the boss's centre
 };
 
+struct GameData;
+
+// Levels from..to of the level curve and the data they play.
+struct LevelSegment {
+  int from = 1, to = 1;
+  std::shared_ptr<GameData> data;
+};
+
 struct GameData {
   std::filesystem::path dataDir;
+
+  // The level curve: the levels that play other values than these, in ascending order and
+  // apart. Empty when level.json has no curve.
+  std::vector<LevelSegment> curve;
+  // What level `level` plays: its curve segment's data, or these.
+  const GameData& ForLevel(int level) const;
 
   // Level flow.
   float wavePeriod = 2.f;
@@ -62,7 +77,8 @@ struct GameData {
   PlayerData player;
 };
 
-// Reads dataDir/level.json and the files it names; throws DataError naming the file and the field.
+// Reads dataDir/level.json and the files it names, with every level of its curve; throws
+// DataError naming the file and the field (and, for the curve, the levels and entries).
 GameData LoadGameData(const std::filesystem::path& dataDir);
 
 }  // namespace game

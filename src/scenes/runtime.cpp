@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "enemies/enemy_lifes_in_level.h"
+#include "persistence/save.h"
+#include "persistence/save_manager.h"
 #include "platform/local_analytics.h"
 #include "platform/user_dirs.h"
 #include "scenes/data_dir.h"
@@ -19,7 +21,10 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
       data_(LoadGameData(options_.dataDir = FindDataDir(options_.dataDir))),
       engine_(std::make_unique<eng::Engine>()) {
   eng::Engine& e = *engine_;
-  if (!options_.panelsWaitForBursts) data_.player.panelEntranceWait = 0;
+  if (!options_.panelsWaitForBursts) {
+    data_.player.panelEntranceWait = 0;
+    for (LevelSegment& s : data_.curve) s.data->player.panelEntranceWait = 0;
+  }
   e.log().Write("level data: " + options_.dataDir.string());
   e.random().Seed(options_.seed);
   e.debug = options_.debug;
@@ -75,7 +80,12 @@ GameRuntime::~GameRuntime() {
 void GameRuntime::Boot() {
   eng::Engine& e = *engine_;
   e.RegisterScene(kStartupSceneIndex, kStartupSceneName, [](eng::Engine& en) { BuildStartupScene(en); });
-  e.RegisterScene(kGameSceneIndex, kGameSceneName, [this](eng::Engine& en) { BuildGameScene(en, data_); });
+  // The scene is made for the level on record: the level curve gives each level its own data.
+  e.RegisterScene(kGameSceneIndex, kGameSceneName, [this](eng::Engine& en) {
+    int level = 1;
+    if (en.store().HasKey(SaveManager::SaveKey)) level = Save::FromJsonText(en.store().GetString(SaveManager::SaveKey)).record.Level;
+    BuildGameScene(en, data_.ForLevel(level));
+  });
   RegisterLook();
   e.LoadScene(kStartupSceneIndex);
 }
