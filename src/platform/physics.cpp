@@ -103,7 +103,7 @@ inline int CellOf(float v, float origin, float inv, int n) {
 }  // namespace
 
 Physics::Info Physics::InfoOf(BoxCollider* c) {
-  Info in{c, &c->gameObject(), &c->transform(), detail::SlotAlive(c->slot()), false, false, false};
+  Info in{c, &c->gameObject(), &c->transform(), detail::SlotAlive(c->slot()), false, false, false, false};
   TakeFlags(in, *in.object);
   return in;
 }
@@ -128,6 +128,16 @@ void Physics::Refresh(const GameObject& g) {
 
 void Physics::Gone(const BoxCollider& c) {
   if (Info* in = RecordOf(c)) in->live = false;
+}
+
+void Physics::Forget(const GameObject& g) {
+  if (!g.Part(ComponentKind::Collider)) return;
+  for (const auto& comp : g.components())
+    if (comp->kind() == ComponentKind::Collider)
+      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
+        in->forgotten = true;
+        forgotten_ = true;
+      }
 }
 
 void Physics::Maintain() {
@@ -396,6 +406,13 @@ void Physics::SortPairs(size_t count) {
 
 void Physics::Step() {
   Maintain();
+  if (forgotten_) {
+    std::erase_if(contacts_, [&](uint64_t pr) {
+      return info_[pr >> 32].forgotten | info_[pr & 0xffffffffu].forgotten;
+    });
+    for (Info& in : info_) in.forgotten = false;
+    forgotten_ = false;
+  }
   Gather();
 
   size_t found = 0;

@@ -69,6 +69,9 @@ class Physics {
   // or that a collider is destroyed.
   void Refresh(const GameObject& g);
   void Gone(const BoxCollider& c);
+  // The contacts of g's colliders end at the next step without a call, as a destroyed object's
+  // do: its object is put away to be used again, and may meet the same collider anew.
+  void Forget(const GameObject& g);
 
  private:
   friend class BoxCollider;
@@ -132,7 +135,9 @@ class Physics {
     bool active;     // its object is active in the hierarchy
     bool listening;  // its object is active and not being destroyed: it hears an end
     bool hears;      // its object has a component whose class declares a trigger call
+    bool forgotten;  // its contacts end at the next step without a call
   };
+  bool forgotten_ = false;  // some record is
   std::vector<Info> info_;
   static Info InfoOf(BoxCollider* c);
   static void TakeFlags(Info& in, const GameObject& g);  // what dispatch asks of g

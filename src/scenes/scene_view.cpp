@@ -17,6 +17,7 @@
 #include "ui/progress_bar.h"
 #include "upgrades/grades_in_game.h"
 #include "weapons/bullet.h"
+#include "weapons/bullet_controller.h"
 
 namespace game {
 
@@ -140,14 +141,17 @@ std::optional<eng::Vec3> SceneView::BossPosition() const {
 }
 
 uint64_t SceneView::BulletsSince(uint64_t after, const std::function<void(const BulletSight&)>& each) const {
-  // The scene keeps its objects in creation order, so the new ones are at its end.
-  const auto& objects = e_.objects();
+  // The gun lists its bullets in the order they were fired, so the new ones are at its end.
+  const BulletController* gun = InGameScene() ? BulletController::Instance() : nullptr;
+  if (!gun) return after;
+  const auto& bullets = gun->bullets();
   uint64_t newest = after;
-  for (auto it = objects.rbegin(); it != objects.rend() && (*it)->order() > after; ++it) {
-    newest = std::max(newest, (*it)->order());
-    if (!(*it)->activeInHierarchy()) continue;
-    if (const auto* b = (*it)->GetComponent<Bullet>())
-      each({b->transform().position(), b->Horizontal, b->Vertical, b->Damage});
+  for (auto it = bullets.rbegin(); it != bullets.rend(); ++it) {
+    const Bullet* b = it->get();
+    if (!b) continue;
+    if (b->Serial <= after) break;
+    newest = std::max(newest, b->Serial);
+    if (b->gameObject().activeInHierarchy()) each({b->transform().position(), b->Horizontal, b->Vertical, b->Damage});
   }
   return newest;
 }

@@ -93,8 +93,8 @@ class SceneView {
   std::optional<eng::Rect> ShipBox();
   std::vector<CubeSight> Cubes() const;
   std::optional<eng::Vec3> BossPosition() const;
-  // Calls `each` for the live bullets made after the object of creation order `after`, newest
-  // first; returns the newest creation order seen (`after` when none is newer).
+  // Calls `each` for the live bullets fired after the shot `after` (0: since the start),
+  // newest first; returns the newest shot seen (`after` when none is newer).
   uint64_t BulletsSince(uint64_t after, const std::function<void(const BulletSight&)>& each) const;
   // Live cubes, bullets and the cubes' lifes, in one walk.
   FieldCounts Count() const;

@@ -7,11 +7,22 @@
 namespace game {
 
 Bullet* SpawnBullet(eng::Engine& e, const eng::Template& pref, eng::Vec3 from, float offsetX, const BulletShot& shot) {
-  eng::GameObject& obj = e.Instantiate(pref, from);
-  obj.transform().SetPosition({from.x + offsetX, from.y, from.z});
-  auto* bullet = obj.GetComponent<Bullet>();
-  if (!bullet) return nullptr;
-  bullet->Transform = &obj.transform();
+  BulletController* controller = BulletController::Instance();
+  Bullet* bullet = controller ? controller->TakeWaiting(pref) : nullptr;
+  if (bullet) {
+    eng::GameObject& obj = bullet->gameObject();
+    obj.transform().SetPosition({from.x + offsetX, from.y, from.z});
+    obj.SetActive(true);
+  } else {
+    eng::GameObject& obj = e.Instantiate(pref, from);
+    obj.transform().SetPosition({from.x + offsetX, from.y, from.z});
+    bullet = obj.GetComponent<Bullet>();
+    if (!bullet) return nullptr;
+    bullet->Transform = &obj.transform();
+    bullet->Pool = &pref;
+  }
+  bullet->QueuedForDestroy = false;
+  bullet->Serial = BulletController::NextSerial();
   bullet->Vertical = shot.vertical;
   bullet->Horizontal = shot.horizontal;
   bullet->Damage = shot.damage;

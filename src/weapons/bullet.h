@@ -14,6 +14,10 @@ class Bullet final : public eng::Component {
   int Damage = 0;
   int Lifes = 0;
   bool QueuedForDestroy = false;  // set by the controller, which drops it from its list
+  // Shot order over the run, newer shots higher: a reused bullet's object keeps its creation
+  // order, so what was fired since a moment is told by this.
+  uint64_t Serial = 0;
+  const eng::Template* Pool = nullptr;  // the template it was made from, to be fired again from
 
   // Reflects off the obstacle centred at enemyPosition, or dies when no lives are left.
   void Bounce(eng::Vec2 enemyPosition);
@@ -33,9 +37,10 @@ struct BulletShot {
   int lifes = 1;
 };
 
-// A new bullet from `pref`, made at `from` and set `offsetX` to the side of it, facing its
-// flight; null when the template holds no bullet. Every volley, the ship's and the turrets',
-// makes its bullets here.
+// A bullet from `pref` at `from`, set `offsetX` to the side of it, facing its flight; null when
+// the template holds no bullet. Every volley, the ship's and the turrets', makes its bullets
+// here: a bullet of that template that has died is fired again (the bullet controller keeps
+// them), a new object is made only when none is waiting.
 Bullet* SpawnBullet(eng::Engine& e, const eng::Template& pref, eng::Vec3 from, float offsetX, const BulletShot& shot);
 
 }  // namespace game

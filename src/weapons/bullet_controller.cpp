@@ -140,8 +140,42 @@ void BulletController::MoveBullets(float distance) {
   _bulletTransforms.resize(kept);
   if (!sweep) return;
   for (const eng::Ref<Bullet>& b : _bulletForDestroy)
-    if (Bullet* bullet = b.get()) engine().Destroy(bullet->gameObject());
+    if (Bullet* bullet = b.get()) PutAway(*bullet);
   _bulletForDestroy.clear();
+}
+
+void BulletController::PutAway(Bullet& b) {
+  // Queued twice (two contacts in one step): put away once.
+  if (!b.QueuedForDestroy) return;
+  b.QueuedForDestroy = false;
+  eng::GameObject& obj = b.gameObject();
+  if (!b.Pool || obj.IsDestroyRequested()) {
+    engine().Destroy(obj);
+    return;
+  }
+  obj.SetActive(false);
+  engine().physics().Forget(obj);
+  auto it = std::find_if(_waiting.begin(), _waiting.end(), [&](const Waiting& w) { return w.pref == b.Pool; });
+  if (it == _waiting.end()) it = _waiting.insert(_waiting.end(), Waiting{b.Pool, {}});
+  it->bullets.push_back(&b);
+}
+
+Bullet* BulletController::TakeWaiting(const eng::Template& pref) {
+  for (Waiting& w : _waiting) {
+    if (w.pref != &pref) continue;
+    while (!w.bullets.empty()) {
+      Bullet* b = w.bullets.back().get();
+      w.bullets.pop_back();
+      if (b && !b->gameObject().IsDestroyRequested()) return b;
+    }
+  }
+  return nullptr;
+}
+
+size_t BulletController::waitingCount() const {
+  size_t n = 0;
+  for (const Waiting& w : _waiting) n += w.bullets.size();
+  return n;
 }
 
 void BulletController::AddFlying(Bullet* b) {

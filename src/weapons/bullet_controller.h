@@ -1,5 +1,10 @@
 // The ship's automatic gun: the fire timer, the live bullets, their movement and their
-// deferred destruction. Stands still while no level is being played.
+// deferred end. Stands still while no level is being played.
+//
+// A killed bullet leaves the live list at the next frame of play as before, but its object is
+// not destroyed: it waits, hidden, to be fired again from the same template (a late level makes
+// and loses hundreds of bullets a frame). To everything else it is gone as a destroyed one is:
+// inactive, off the list, and its contacts end without a call.
 #pragma once
 
 #include <vector>
@@ -35,6 +40,12 @@ class BulletController : public Singleton<BulletController> {
   void SetSpeed(float speed);
 
   const std::vector<eng::Ref<Bullet>>& bullets() const { return _bullets; }
+  // A dead bullet of that template to fire again, or null; and the next shot's serial.
+  Bullet* TakeWaiting(const eng::Template& pref);
+  // Counted over the process, not the scene: a reload starts a new controller, and one that
+  // watches the shots (the simulation's bot) must still see the new ones as newer.
+  static uint64_t NextSerial() { return ++_serial; }
+  size_t waitingCount() const;
   size_t pendingDestroyCount() const { return _bulletForDestroy.size(); }
   float timer() const { return _timer; }
   float currentSpawnRate() const { return _currentSpawnRate; }
@@ -67,6 +78,14 @@ class BulletController : public Singleton<BulletController> {
   eng::Ref<BulletSpawn> _bulletSpawn;
   eng::Ref<TurelBulletSpawn> _turelBulletSpawn;
   std::vector<eng::Ref<eng::Transform>> _noTurels;
+  // Dead bullets by the template they came from (the ship's and the turrets').
+  struct Waiting {
+    const eng::Template* pref;
+    std::vector<eng::Ref<Bullet>> bullets;
+  };
+  std::vector<Waiting> _waiting;
+  static inline uint64_t _serial = 0;
+  void PutAway(Bullet& b);
 };
 
 }  // namespace game

@@ -94,6 +94,29 @@ TEST(Contacts, LayersThatMayNotMeetAreSkippedAndDestroyedObjectsGetNoCalls) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST(Contacts, AForgottenObjectsContactsEndSilentlyAndItMeetsTheSameBoxAnew) {
+  // What a reused object gets: put away (inactive, forgotten) and brought back in one frame.
+  Engine e;
+  Headless h(e);
+  std::vector<std::string> log;
+  Box(e, "cube", {0, 0}, &log);
+  auto& shot = Box(e, "shot", {0.5f, 0}, &log);
+  h.Step();
+  log.clear();
+  for (Vec3 back : {Vec3{0.2f, 0, 0}, Vec3{10, 0, 0}}) {
+    shot.SetActive(false);
+    e.physics().Forget(shot);
+    shot.transform().localPosition = back;
+    shot.SetActive(true);
+    h.Step();
+    if (back.x < 1)
+      EXPECT_EQ(log, (std::vector<std::string>{"cube+shot", "shot+cube"}));
+    else
+      EXPECT_TRUE(log.empty());  // the old contact ended without an exit
+    log.clear();
+  }
+}
+
 TEST(Contacts, CollidersFollowParentScaleAndQuarterTurns) {
   Engine e;
   Headless h(e);

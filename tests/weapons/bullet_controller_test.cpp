@@ -60,7 +60,7 @@ TEST_F(AutoFire, OneVolleyPerFrameHoweverLateTheTimerIs) {
   EXPECT_GT(quiet, 0);
 }
 
-TEST_F(AutoFire, KilledBulletStaysListedUntilTheNextFrameOfPlayAndPauseFreezesEverything) {
+TEST_F(AutoFire, KilledBulletStaysListedUntilTheNextFrameOfPlayAndIsFiredAgainAfter) {
   StopWaves();
   Start();
   ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 1.f));
@@ -81,9 +81,29 @@ TEST_F(AutoFire, KilledBulletStaysListedUntilTheNextFrameOfPlayAndPauseFreezesEv
 
   Start();
   hl().Step();
-  EXPECT_FALSE(b.Alive());
   EXPECT_EQ(gun().pendingDestroyCount(), 0u);
-  for (auto& r : gun().bullets()) EXPECT_TRUE(r.Alive());
+  EXPECT_EQ(live(), 0u);
+  // Put away once, though queued twice; its object is kept, hidden, for the next shot.
+  ASSERT_TRUE(b.Alive());
+  EXPECT_FALSE(b->gameObject().activeInHierarchy());
+  EXPECT_EQ(gun().waitingCount(), 1u);
+  b->Lifes = 0;
+  b->Horizontal = 0.5f;
+  b->transform().localRotation = 45;
+
+  const size_t objects = e().ObjectCount();
+  ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 1.f));
+  EXPECT_EQ(gun().bullets()[0].get(), b.get());
+  EXPECT_EQ(gun().waitingCount(), 0u);
+  EXPECT_EQ(e().ObjectCount(), objects);
+  // Fired as a new one: at the ship, straight up, with a ship bullet's lives.
+  EXPECT_TRUE(b->gameObject().activeInHierarchy());
+  EXPECT_FALSE(b->QueuedForDestroy);
+  EXPECT_NEAR(b->transform().position().x, Find<ShipMovement>().transform().position().x, 1e-4f);
+  EXPECT_EQ(b->Horizontal, 0.f);
+  EXPECT_EQ(b->Vertical, 1.f);
+  EXPECT_EQ(b->Lifes, 3);
+  EXPECT_EQ(b->transform().localRotation, 0.f);
 }
 
 TEST_F(AutoFire, PausedBulletsKeepTheirPlaces) {
