@@ -655,6 +655,7 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('visibilitychange', function() { CF.resumed = true; });
     window.addEventListener('pageshow', function() { CF.resumed = true; });
     document.addEventListener('resume', function() { CF.resumed = true; });
+    window.addEventListener('blur', function() { CF.resumed = true; });  // the game pauses
 
     var hook = window.cubefall || (window.cubefall = {});
     hook.analytics = hook.analytics || [];

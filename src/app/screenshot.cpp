@@ -32,7 +32,8 @@ constexpr const char* kUsage =
     "  --size WxH       picture size in pixels, at most 8192 a side (default 540x1110)\n"
     "  --scene NAME     menu, upgrades (the menu's upgrade panel), play, choice (an upgrade\n"
     "                   choice), fight (the boss banner), boss (a boss in view), kill (the\n"
-    "                   moment after a boss kill), lose (the game-over panel) or shapes\n"
+    "                   moment after a boss kill), lose (the game-over panel), settings,\n"
+    "                   pause (the pause panel in play) or shapes\n"
     "                   (every shape of the look; default menu)\n"
     "  --at SECONDS     extra seconds of play before the picture (default 0; the scene's own\n"
     "                   script runs first)\n"
@@ -67,9 +68,9 @@ ShotOptions Parse(int argc, char** argv) {
   }
   if (o.help) return o;
   if (o.out.empty()) throw UsageError("screenshot needs --out FILE.png");
-  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "fight", "boss", "kill", "lose", "shapes"};
+  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "fight", "boss", "kill", "lose", "settings", "pause", "shapes"};
   if (std::find(std::begin(kScenes), std::end(kScenes), o.scene) == std::end(kScenes))
-    throw UsageError("--scene must be menu, upgrades, play, choice, fight, boss, kill, lose or shapes; got '" + o.scene + "'");
+    throw UsageError("--scene must be menu, upgrades, play, choice, fight, boss, kill, lose, settings, pause or shapes; got '" + o.scene + "'");
   CheckWritable("--out", o.out);
   return o;
 }
@@ -89,12 +90,23 @@ std::string Script(eng::Headless& h, const std::string& scene) {
     h.Run(1.f);
     return "";
   }
+  if (scene == "settings") {
+    if (!menu || !menu->settings) return "no settings button in the menu";
+    h.Click(*menu->settings);
+    h.Run(0.5f);
+    return "";
+  }
   if (!menu || !menu->start) return "no start button in the menu";
   h.Click(*menu->start);
   Autopilot pilot(h);
-  if (scene == "play") {
+  if (scene == "play" || scene == "pause") {
     pilot.RunUntil([] { return false; }, 9);
-    return game::InPlay() ? "" : "the level ended before the picture";
+    if (!game::InPlay()) return "the level ended before the picture";
+    if (scene == "play") return "";
+    pilot.Release();
+    h.PressKey("p");
+    h.Run(0.5f);
+    return e.paused ? "" : "the game did not pause";
   }
   if (scene == "lose") {
     // Steers into the cubes: a ship left alone may survive well-made waves.

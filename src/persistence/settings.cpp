@@ -7,14 +7,21 @@
 namespace game {
 
 namespace {
-constexpr const char* kFields[] = {"Sound", "Vibration", "HintShown"};
-}
+struct Field {
+  const char* name;
+  bool Settings::* member;
+  bool required;  // the first three were there from the start
+};
+constexpr Field kFields[] = {{"Sound", &Settings::Sound, true},
+                             {"Vibration", &Settings::Vibration, true},
+                             {"HintShown", &Settings::HintShown, true},
+                             {"Music", &Settings::Music, false},
+                             {"ReducedMotion", &Settings::ReducedMotion, false}};
+}  // namespace
 
 std::string Settings::ToJsonText() const {
   eng::Json j = eng::Json::object();
-  j["Sound"] = Sound;
-  j["Vibration"] = Vibration;
-  j["HintShown"] = HintShown;
+  for (const Field& f : kFields) j[f.name] = this->*f.member;
   return j.dump();
 }
 
@@ -26,15 +33,15 @@ Settings Settings::FromJsonText(const std::string& text, std::string* problems) 
   if (j.is_discarded() || !j.is_object()) {
     note("not a JSON object");
   } else {
-    bool* slots[] = {&s.Sound, &s.Vibration, &s.HintShown};
-    for (int i = 0; i < 3; ++i) {
-      auto it = j.find(kFields[i]);
-      if (it == j.end())
-        note(std::string(kFields[i]) + " missing");
-      else if (!it->is_boolean())
-        note(std::string(kFields[i]) + " not true or false");
-      else
-        *slots[i] = it->get<bool>();
+    for (const Field& f : kFields) {
+      auto it = j.find(f.name);
+      if (it == j.end()) {
+        if (f.required) note(std::string(f.name) + " missing");
+      } else if (!it->is_boolean()) {
+        note(std::string(f.name) + " not true or false");
+      } else {
+        s.*f.member = it->get<bool>();
+      }
     }
   }
   if (problems) *problems = what;
@@ -74,6 +81,16 @@ void SettingsManager::SetSound(bool on) {
 
 void SettingsManager::SetVibration(bool on) {
   _settings.Vibration = on;
+  Write();
+}
+
+void SettingsManager::SetMusic(bool on) {
+  _settings.Music = on;
+  Write();
+}
+
+void SettingsManager::SetReducedMotion(bool on) {
+  _settings.ReducedMotion = on;
   Write();
 }
 

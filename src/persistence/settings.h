@@ -1,7 +1,8 @@
 // The player's settings, kept apart from the progress record under their own store key:
-// sound on or off, vibration on or off, and whether the steering hint has been shown. Read
-// when the game scene is made, written at every change. A missing or damaged value means the
-// defaults (with a line in the log); the progress record is never touched.
+// sound, music, vibration and reduced motion on or off, and whether the steering hint has been
+// shown. Read when the game scene is made, written at every change. A missing or damaged value
+// means the defaults (with a line in the log); the progress record is never touched. Music and
+// ReducedMotion came later: a record without them is not damaged.
 #pragma once
 
 #include <string>
@@ -15,6 +16,8 @@ struct Settings {
   bool Sound = true;
   bool Vibration = true;
   bool HintShown = false;
+  bool Music = true;
+  bool ReducedMotion = false;  // no shake, no flashes
 
   std::string ToJsonText() const;
   // Reads what is good and takes the default for the rest; `problems` says what was not.
@@ -33,6 +36,8 @@ class SettingsManager : public Singleton<SettingsManager> {
   const Settings& Get() const { return _settings; }
   void SetSound(bool on);
   void SetVibration(bool on);
+  void SetMusic(bool on);
+  void SetReducedMotion(bool on);
   void MarkHintShown();
 
  private:

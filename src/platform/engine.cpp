@@ -409,6 +409,10 @@ void Engine::Frame(float dt) {
   g_current = this;
   if (!(dt >= 0)) dt = 0;  // also catches NaN
   dt = std::min(dt, kMaxFrameTime);
+  if (paused) {
+    PausedFrame(dt);
+    return;
+  }
   time_.unscaledDeltaTime = dt;
   time_.deltaTime = dt * time_.timeScale;
   time_.time += time_.deltaTime;
@@ -486,6 +490,28 @@ void Engine::Frame(float dt) {
   }
   inFrame_ = false;
   if (pendingLoad_ >= 0) DoLoad();
+}
+
+void Engine::PausedFrame(float dt) {
+  time_.unscaledDeltaTime = time_.deltaTime = 0;  // for whoever reads them: no time passes
+  inFrame_ = true;
+  audio_.BeginFrame(dt);  // the sound's own clock: what plays goes on to its end
+  ui_.Dispatch(*this, input_);
+  whilePaused.Raise();
+  if (presenter) {
+    BuildDrawListNow();
+    presenter(drawList_);
+  }
+  ProcessDestroyQueue();
+  if (freePending_) {
+    listsDirty_ = true;
+    CompactLists();
+  }
+  inFrame_ = false;
+  if (pendingLoad_ >= 0) {
+    paused = false;
+    DoLoad();
+  }
 }
 
 void Engine::BuildDrawListNow() { BuildDrawList(*this, drawList_); }

@@ -169,6 +169,14 @@ class Engine {
   // Runs fn at the start of the next frame's step 6 (outside services answering later).
   void Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
+  // Paused: a frame keeps only what a pause panel needs. Input reaches the widgets, whilePaused
+  // is raised, sound goes on, the picture is drawn and a requested load is carried out (which
+  // ends the pause). No time passes in the game: the frame counter, both clocks, starts,
+  // contacts, components, timers, routines, tweens, particles and animators stand still, so
+  // a run that pauses is the same run as one that does not.
+  bool paused = false;
+  Event<> whilePaused;
+
   // Drawing: set a presenter to have step 8 build the list and hand it over.
   std::function<void(const DrawList&)> presenter;
   const DrawList& drawList() const { return drawList_; }
@@ -196,6 +204,7 @@ class Engine {
   void MarkDestroyed(Component& c);
   void DoLoad();
   void CompactLists();
+  void PausedFrame(float dt);
 
   struct SceneEntry {
     int index;

@@ -25,6 +25,7 @@ struct InputState {
   bool mouseUp[3] = {false, false, false};    // released this frame
   std::vector<std::string> keysDown;          // keys pressed this frame: "a".."z", "0".."9", "escape", ...
   bool isMobile = false;
+  bool focusLost = false;  // the window lost focus or the page was hidden since the last frame
 
   // Key names compare without case ("B" and "b" are the same key).
   bool KeyDown(const std::string& key) const;

@@ -77,6 +77,8 @@ void InputAccumulator::Key(const std::string& name) {
 }
 
 void InputAccumulator::Fill(InputState& in) {
+  in.focusLost = focusLost_;
+  focusLost_ = false;
   in.touches.clear();
   for (Finger& f : fingers_) {
     Touch t;

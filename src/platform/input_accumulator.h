@@ -38,8 +38,9 @@ class InputAccumulator {
   void MouseUp(int button, Vec2 screen);
   void MouseUp(int button);  // where the mouse is
   void Key(const std::string& name);
+  void FocusLost() { focusLost_ = true; }
 
-  // Writes one frame's input into `in` (touches, mouse, keys; isMobile is left alone).
+  // Writes one frame's input into `in` (touches, mouse, keys, focus; isMobile is left alone).
   void Fill(InputState& in);
 
   bool anyFingerDown() const;
@@ -67,6 +68,7 @@ class InputAccumulator {
   Vec2 mousePos_;
   MouseButton buttons_[3];
   std::vector<std::string> keys_;
+  bool focusLost_ = false;
 };
 
 }  // namespace eng

@@ -14,6 +14,7 @@ namespace game {
 
 void Feedback::Awake() {
   _subscriptions.Add(EnemyController::OnCubeHit, [this](const Cube& cube) {
+    if (ReducedMotion()) return;
     eng::SpriteRenderer* s = cube.Sprite.get();
     if (!s) return;
     if (s->flash <= 0) _flashing.emplace_back(s);
@@ -36,7 +37,13 @@ void Feedback::OnDestroy() {
   engine().pictureOffset = {};
 }
 
+bool Feedback::ReducedMotion() {
+  SettingsManager* s = SettingsManager::Instance();
+  return s && s->Get().ReducedMotion;
+}
+
 void Feedback::Shake(float seconds, float strength) {
+  if (ReducedMotion()) return;
   // A stronger or longer shake takes over; a weaker one does not cut a strong one short.
   if (_shakeLeft > 0 && _shakeStrength * _shakeLeft >= strength * seconds) return;
   _shakeLeft = _shakeLength = seconds;

@@ -1,7 +1,7 @@
-// Feedback you can see and feel: a cube flashes light for a moment when a bullet hits it, the
-// ship bursts into pieces of its colour at the loss, the picture shakes at a boss kill and at
-// the loss, and the phone vibrates at those moments (when
-// the settings allow). The shake moves only what is drawn of the world (the engine's picture
+// Feedback you can see and feel: a cube flashes light for a moment when a bullet hits it, a
+// boss kill and the loss burst into coloured pieces, the picture shakes at both, and the phone
+// vibrates at those moments (when the settings allow; reduced motion turns off the shake and
+// the flashes). The shake moves only what is drawn of the world (the engine's picture
 // offset), never the camera the game measures with; nothing here feeds back into play.
 #pragma once
 
@@ -32,6 +32,8 @@ class Feedback : public eng::Component {
     float speed, size, lifetime;
     const char* name = nullptr;
   };
+  // The player's setting: no shake, no flashes.
+  static bool ReducedMotion();
   void BurstShip();
   void BurstBoss();
   void Burst(eng::Vec3 at, std::initializer_list<Ring> rings);

@@ -364,6 +364,27 @@ void IconClose(DrawList& out, const ShapeArgs& a) {
   out.AddLine(Sq(a, 0.3f, -0.3f), Sq(a, -0.3f, 0.3f), s * 0.14f, c);
 }
 
+// A switch, read by its shape as well as its colour: a filled accent track with the knob at the
+// right when on; a dark outlined track with the knob at the left when off. The button's label
+// sits in the half the knob leaves free.
+void Switch(DrawList& out, const ShapeArgs& a, bool on) {
+  const float h = a.size.y, w = a.size.x, alpha = a.color.a;
+  const Rect r = Box(a.centre, {w, h});
+  DrawCmd& track = RoundRect(out, r, Alpha(on ? look::Accent : eng::Color::Hex(0x141B3A), alpha), h * 0.5f);
+  track.stroke = Alpha(on ? eng::Color::Hex(0xFFE28A) : eng::Color::Hex(0x9AA6D8), alpha);
+  track.strokeWidth = std::max(2.f, h * 0.05f);
+  const float knob = h * 0.36f, x = a.centre.x + (on ? 1.f : -1.f) * (w * 0.5f - h * 0.5f);
+  out.AddCircle({x, a.centre.y}, knob, Alpha(on ? eng::Color::Hex(0xFFFFFF) : eng::Color::Hex(0x9AA6D8), alpha));
+}
+void SwitchOn(DrawList& out, const ShapeArgs& a) { Switch(out, a, true); }
+void SwitchOff(DrawList& out, const ShapeArgs& a) { Switch(out, a, false); }
+
+// Two upright bars: pause.
+void IconPause(DrawList& out, const ShapeArgs& a) {
+  const float s = Side(a);
+  for (float dx : {-0.17f, 0.17f}) RoundRect(out, Box({a.centre.x + dx * s, a.centre.y}, {s * 0.2f, s * 0.62f}), a.color, s * 0.05f);
+}
+
 // A cog: eight teeth round a ring.
 void IconSettings(DrawList& out, const ShapeArgs& a) {
   Color c = a.color;
@@ -463,6 +484,9 @@ void RegisterLook() {
   ShapeRegistry::Register("icon_turret", IconTurret);
   ShapeRegistry::Register("icon_close", IconClose);
   ShapeRegistry::Register("icon_settings", IconSettings);
+  ShapeRegistry::Register("icon_pause", IconPause);
+  ShapeRegistry::Register("switch_on", SwitchOn);
+  ShapeRegistry::Register("switch_off", SwitchOff);
   ShapeRegistry::Register("hint_finger", HintFinger);
   ShapeRegistry::Register("title_cubes", TitleCubes);
 }

@@ -59,6 +59,7 @@ std::optional<MenuSight> SceneView::Menu() const {
   s.closeUpgrades = m._closeUpgradesButton.get();
   s.buyDamage = m._upgradeDamageButton.get();
   s.buySpeed = m._upgradeSpeedButton.get();
+  s.settings = m._settingsButton.get();
   s.damageLevel = TextOf(m._damageUpdaterLevelInUpgradeText);
   s.speedLevel = TextOf(m._speedUpdaterLevelInUpgradeText);
   if (s.start) {

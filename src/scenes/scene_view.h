@@ -52,7 +52,7 @@ struct FieldCounts {
 
 struct MenuSight {
   eng::Button *start = nullptr, *openUpgrades = nullptr, *closeUpgrades = nullptr;
-  eng::Button *buyDamage = nullptr, *buySpeed = nullptr;
+  eng::Button *buyDamage = nullptr, *buySpeed = nullptr, *settings = nullptr;
   std::string damageLevel, speedLevel;  // the upgrade panel's texts
   bool shown = false;                   // the start button on an enabled canvas
 };

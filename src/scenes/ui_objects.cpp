@@ -11,6 +11,7 @@
 #include "ui/grade_panel.h"
 #include "ui/in_game_ui_controller.h"
 #include "ui/menu_ui_controller.h"
+#include "ui/pause_panel.h"
 #include "ui/progress_bar.h"
 #include "ui/save_notice.h"
 #include "ui/settings_panel.h"
@@ -219,6 +220,48 @@ EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string
   fade._shield = &Shield(e, name + "Shield", root.transform());
   return p;
 }
+// A panel of switches (settings over the menu, the pause panel over play): a title, one row per
+// setting, and room below the rows for the panel's own buttons.
+namespace switch_layout {
+constexpr float kWidth = 880, kAbove = 200, kRowStep = 150;
+constexpr float kCloseRoom = 230, kPauseRoom = 420;  // below the rows
+constexpr Spot kTitle{kTop, {0, -100}, {800, 110}};
+constexpr Spot kRow{kTop, {0, 0}, {800, 130}};  // its height is placed by the panel
+constexpr Spot kLabel{kLeft, {260, 0}, {500, 100}};
+constexpr Spot kSwitch{kRight, {-130, 0}, {240, 110}};
+constexpr Spot kClose{kBottom, {0, 120}, {480, 140}};
+constexpr Spot kResume{kBottom, {0, 290}, {560, 150}};
+constexpr Spot kMainMenu{kBottom, {0, 115}, {480, 130}};
+}  // namespace switch_layout
+
+struct SwitchPanel {
+  SettingsPanel& settings;
+  eng::Transform& card;
+};
+
+SwitchPanel BuildSwitchPanel(eng::Engine& e, eng::GameObject& holder, const std::string& name, const std::string& title,
+                             std::initializer_list<SettingsPanel::Setting> rows, float below) {
+  namespace L = switch_layout;
+  auto& panel = holder.AddComponent<SettingsPanel>();
+  eng::GameObject& root = Overlay(e, name + "Panel", holder.transform());
+  panel._panel = &root;
+  eng::Image& box = Picture(e, name + "Card", root.transform(), kCentre, {0, 0}, {L::kWidth, 100}, "panel", kPanel);
+  panel._card = box.GetComponent<eng::RectTransform>();
+  panel._above = L::kAbove;
+  panel._rowHeight = L::kRowStep;
+  panel._below = below;
+  eng::Transform& c = box.transform();
+  Label(e, name + "Title", c, L::kTitle, title, 80);
+  for (SettingsPanel::Setting which : rows) {
+    static const char* const kNames[] = {"SOUND", "MUSIC", "VIBRATION", "REDUCED MOTION"};
+    const std::string label = kNames[static_cast<int>(which)];
+    eng::GameObject& r = Widget(e, name + label + "Row", c, L::kRow.anchor, L::kRow.pos, L::kRow.size);
+    Label(e, name + label + "Label", r.transform(), L::kLabel, label, 50, eng::TextAlign::Left);
+    eng::Button& b = MakeButton(e, name + label + "Switch", r.transform(), L::kSwitch, "switch_on", "ON", 52, kWhite);
+    panel._toggles.push_back({which, &r, &b, b.GetComponentInChildren<eng::UIText>()});
+  }
+  return {panel, c};
+}
 }  // namespace
 
 void BuildInGameUi(eng::Engine& engine, const GameData& data) {
@@ -329,6 +372,22 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   ui._winTexts = win.texts;
   ui._loseTexts = lose.texts;
   ui._reviveButton = &MakeButton(engine, "ReviveButton", *lose.card, kBottom, {0, 320}, {560, 130}, "button", "REVIVE", 56);
+
+  // Pause: the button in the middle of the top strip, between the level and the score; the
+  // panel over everything.
+  {
+    using S = SettingsPanel::Setting;
+    auto& pause = canvasObj.AddComponent<PausePanel>();
+    pause._pauseButton = &MakeButton(engine, "PauseButton", strip.transform(), kCentre, {0, 0}, {130, 130},
+                                     "icon_pause", "", 0, kWhite);
+    SwitchPanel sp = BuildSwitchPanel(engine, canvasObj, "Pause", "PAUSED", {S::Sound, S::Vibration},
+                                      switch_layout::kPauseRoom);
+    pause._settings = &sp.settings;
+    pause._resumeButton = &MakeButton(engine, "ResumeButton", sp.card, switch_layout::kResume, "button_accent",
+                                      "RESUME", 64);
+    pause._mainMenuButton = &MakeButton(engine, "PauseMainMenuButton", sp.card, switch_layout::kMainMenu, "button",
+                                        "MAIN MENU", 54, kRaised);
+  }
 }
 
 void BuildMenuUi(eng::Engine& engine, const GameData& data) {
@@ -416,26 +475,14 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
   menu._settingsButton = &MakeButton(engine, "SettingsButton", canvas, kTopRight, {-90, -90}, {120, 120}, "icon_settings",
                                      "", 0, kWhite);
   {
-    auto& settings = canvasObj.AddComponent<SettingsPanel>();
-    settings._openButton = menu._settingsButton;
-    eng::GameObject& root = Overlay(engine, "SettingsPanel", canvas);
-    settings._panel = &root;
-    eng::Image& box = Picture(engine, "SettingsCard", root.transform(), kCentre, {0, 0}, {880, 760}, "panel", kPanel);
-    eng::Transform& c = box.transform();
-    Label(engine, "SettingsTitle", c, kTop, {0, -100}, {800, 110}, "SETTINGS", 80);
-    auto row = [&](const std::string& name, const std::string& title, float y, eng::Ref<eng::Button>& button,
-                   eng::Ref<eng::UIText>& text) -> eng::GameObject& {
-      eng::GameObject& r = Widget(engine, name + "Row", c, kCentre, {0, y}, {760, 130});
-      Label(engine, name + "Label", r.transform(), {0, 0.5f}, {190, 0}, {380, 100}, title, 58, eng::TextAlign::Left);
-      button = &MakeButton(engine, name + "Toggle", r.transform(), {1, 0.5f}, {-120, 0}, {240, 120}, "button_accent",
-                           "ON", 56);
-      text = button->GetComponentInChildren<eng::UIText>();
-      return r;
-    };
-    row("Sound", "SOUND", 110, settings._soundButton, settings._soundText);
-    settings._vibrationRow = &row("Vibration", "VIBRATION", -60, settings._vibrationButton, settings._vibrationText);
-    settings._closeButton =
-        &MakeButton(engine, "SettingsCloseButton", c, kBottom, {0, 130}, {480, 140}, "button_accent", "CLOSE", 60);
+    using S = SettingsPanel::Setting;
+    SwitchPanel sp = BuildSwitchPanel(engine, canvasObj, "Settings", "SETTINGS",
+                                      {S::Sound, S::Vibration, S::ReducedMotion}, switch_layout::kCloseRoom);
+    sp.settings._openButton = menu._settingsButton;
+    sp.settings._closeButton = &MakeButton(engine, "SettingsCloseButton", sp.card, switch_layout::kClose,
+                                           "button_accent", "CLOSE", 60);
+    // Nothing of the menu shows round the card's edge.
+    sp.settings._hideWhileOpen = {&menu._startGameButton->gameObject(), &menu._openUpgradesButton->gameObject()};
   }
   // Shop, spin and skins lead nowhere in this game, so they are not built.
 }

@@ -25,7 +25,14 @@ class SettingsTest : public game::testing::PlayFixture {
     Boot({}, &store);
   }
   const Settings& Now() { return SettingsManager::Instance()->Get(); }
-  SettingsPanel& panel() { return Find<SettingsPanel>(); }
+  // The menu's panel (the pause panel has one of its own).
+  SettingsPanel& panel() {
+    for (SettingsPanel* p : e().FindObjectsOfType<SettingsPanel>())
+      if (p->_openButton) return *p;
+    ADD_FAILURE() << "no settings panel in the menu";
+    return Find<SettingsPanel>();
+  }
+  const SettingsPanel::Toggle& Switch(SettingsPanel::Setting s) { return *panel().Find(s); }
   eng::MemoryStore store;
 };
 
@@ -38,13 +45,13 @@ TEST_F(SettingsTest, TheSoundSwitchInThePanelIsKeptAcrossARestart) {
   EXPECT_FALSE(panel().isOpen());
   hl().Click(*Find<MenuUIController>()._settingsButton);
   ASSERT_TRUE(panel().isOpen());
-  EXPECT_EQ(panel()._soundText->text, "ON");
-  hl().Click(*panel()._soundButton);
-  EXPECT_EQ(panel()._soundText->text, "OFF");
+  EXPECT_EQ(Switch(SettingsPanel::Setting::Sound).text->text, "ON");
+  hl().Click(*Switch(SettingsPanel::Setting::Sound).button);
+  EXPECT_EQ(Switch(SettingsPanel::Setting::Sound).text->text, "OFF");
   EXPECT_TRUE(e().audio().muted());
   hl().Click(*panel()._closeButton);
   EXPECT_FALSE(panel().isOpen());
-  EXPECT_EQ(store.GetString(SettingsManager::SettingsKey), R"({"Sound":false,"Vibration":true,"HintShown":false})");
+  EXPECT_EQ(store.GetString(SettingsManager::SettingsKey), R"({"Sound":false,"Vibration":true,"HintShown":false,"Music":true,"ReducedMotion":false})");
 
   Restart();
   EXPECT_FALSE(Now().Sound);
@@ -54,17 +61,17 @@ TEST_F(SettingsTest, TheSoundSwitchInThePanelIsKeptAcrossARestart) {
 TEST_F(SettingsTest, VibrationIsOfferedOnlyWhereTheDeviceCanVibrate) {
   Restart();
   hl().Click(*Find<MenuUIController>()._settingsButton);
-  EXPECT_FALSE(panel()._vibrationRow->activeSelf());
+  EXPECT_FALSE(Switch(SettingsPanel::Setting::Vibration).row->activeSelf());
   hl().Click(*panel()._closeButton);
 
   std::vector<int> buzzes;
   e().haptics().vibrate = [&](int ms) { buzzes.push_back(ms); };
   hl().Click(*Find<MenuUIController>()._settingsButton);
-  ASSERT_TRUE(panel()._vibrationRow->activeSelf());
-  hl().Click(*panel()._vibrationButton);
+  ASSERT_TRUE(Switch(SettingsPanel::Setting::Vibration).row->activeSelf());
+  hl().Click(*Switch(SettingsPanel::Setting::Vibration).button);
   EXPECT_FALSE(Now().Vibration);
   EXPECT_TRUE(buzzes.empty());
-  hl().Click(*panel()._vibrationButton);  // back on: a taste of it
+  hl().Click(*Switch(SettingsPanel::Setting::Vibration).button);  // back on: a taste of it
   EXPECT_TRUE(Now().Vibration);
   EXPECT_EQ(buzzes.size(), 1u);
 }
@@ -82,6 +89,8 @@ TEST_F(SettingsTest, AMissingOrDamagedValueGivesTheDefaultsAndLeavesTheRecordAlo
       {"[false]", true, "damaged (not a JSON object)"},
       {R"({"Sound":"no","Vibration":true,"HintShown":true})", true, "Sound not true or false"},
       {R"({"Sound":false})", false, "Vibration missing"},
+      // A record from before music and reduced motion is not damaged: they take their defaults.
+      {R"({"Sound":false,"Vibration":true,"HintShown":false})", false, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");
@@ -91,12 +100,14 @@ TEST_F(SettingsTest, AMissingOrDamagedValueGivesTheDefaultsAndLeavesTheRecordAlo
     Restart();
     EXPECT_EQ(Now().Sound, c.sound);
     EXPECT_TRUE(Now().Vibration);
-    EXPECT_EQ(LogLines("Settings:").size(), 1u);
-    bool named = false;
+    EXPECT_TRUE(Now().Music);
+    EXPECT_FALSE(Now().ReducedMotion);
+    EXPECT_EQ(LogLines("Settings:").size(), c.logged ? 1u : 0u);
+    bool named = !c.logged;
     for (const std::string& l : LogLines("Settings:")) named = named || l.find(c.logged) != std::string::npos;
-    EXPECT_TRUE(named) << c.logged;
+    EXPECT_TRUE(named) << (c.logged ? c.logged : "");
     // A damaged value is kept aside exactly, never replaced by the defaults unseen.
-    if (c.stored) {
+    if (c.stored && c.logged) {
       EXPECT_EQ(eng::Json::parse(store.GetString("Settings.damaged")).get<std::string>(), c.stored);
     }
     SettingsManager::Instance()->SetSound(!c.sound);

@@ -36,7 +36,7 @@ expect 2 "unknown option '--bogus'" --bogus
 expect 2 "--save-dir needs a value" --save-dir
 expect 0 'usage: cubefall screenshot' screenshot --help
 expect 2 'screenshot needs --out' screenshot
-expect 2 "--scene must be menu, upgrades, play, choice, fight, boss, kill, lose or shapes" screenshot --out "$tmp/x.png" --scene lobby
+expect 2 "--scene must be menu, upgrades, play, choice, fight, boss, kill, lose, settings, pause or shapes" screenshot --out "$tmp/x.png" --scene lobby
 expect 2 "--at needs a number of seconds" screenshot --out "$tmp/x.png" --at -1
 expect 2 "--size needs WIDTHxHEIGHT" screenshot --out "$tmp/x.png" --size 12
 

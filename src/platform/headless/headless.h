@@ -34,6 +34,7 @@ class Headless : public FrontEnd {
   void TouchCancel(int finger) { input().PointerCancel(finger); }
   // A key pressed in the next frame only.
   void PressKey(const std::string& key) { input().Key(key); }
+  void LoseFocus() { input().FocusLost(); }
 
   // A full click on a button: press in one frame, release in the next.
   void Click(const Button& b, float dt = 1.f / 60.f);

@@ -150,8 +150,12 @@ void SdlWindow::HandleEvent(const SDL_Event& ev) {
     case SDL_QUIT: quit_ = true; break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: input().FocusLost(); break;
         case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+          input().FocusLost();
+          minimised_ = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:

@@ -90,7 +90,10 @@ bool WebFrontEnd::Tick(double nowMs) {
     lastMs_ = -1;
     return true;
   }
-  if (cf_take_resumed()) lastMs_ = -1;
+  if (cf_take_resumed()) {
+    lastMs_ = -1;
+    input().FocusLost();  // back from hidden, sideways or another window: the game may pause
+  }
   int fps = engine().time().targetFrameRate;
   double dt = lastMs_ < 0 ? 1.0 / 60 : (nowMs - lastMs_) / 1000.0;
   // Fast displays: keep to the game's frame rate (with room for the display's jitter).

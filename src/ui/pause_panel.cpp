@@ -1,0 +1,44 @@
+#include "ui/pause_panel.h"
+
+#include "core/game_state_controller.h"
+#include "ui/settings_panel.h"
+
+namespace game {
+
+bool PausePanel::ToggleKey() { return eng::Input::GetKeyDown("p") || eng::Input::GetKeyDown("escape"); }
+
+void PausePanel::Start() {
+  if (_pauseButton) _pauseButton->AddListener([this] { Pause(); });
+  if (_resumeButton) _resumeButton->AddListener([this] { Resume(); });
+  // The engine's load ends its pause.
+  if (_mainMenuButton) _mainMenuButton->AddListener([this] { engine().LoadScene(engine().activeSceneName()); });
+  _whilePaused = engine().whilePaused.Subscribe(*this, [this] {
+    if (ToggleKey()) Resume();
+  });
+}
+
+void PausePanel::OnDestroy() {
+  engine().whilePaused.Unsubscribe(_whilePaused);
+  if (engine().paused) engine().paused = false;
+}
+
+void PausePanel::Update() {
+  const bool playing = GameStateController::IsGame();
+  if (auto* b = _pauseButton.get()) b->gameObject().SetActive(playing);
+  if (playing && (ToggleKey() || engine().input().focusLost)) Pause();
+}
+
+void PausePanel::Pause() {
+  if (!GameStateController::IsGame() || paused()) return;
+  engine().paused = true;
+  if (auto* s = _settings.get()) s->Open();
+}
+
+void PausePanel::Resume() {
+  if (auto* s = _settings.get()) s->Close();
+  engine().paused = false;
+}
+
+bool PausePanel::paused() const { return engine().paused; }
+
+}  // namespace game
