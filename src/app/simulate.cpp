@@ -130,12 +130,12 @@ int MergeMain(const sim::SimOptions& o) {
 }
 
 int SeedsMain(const sim::SimOptions& o) {
-  if (!o.comparePath.empty()) return CompareMain(o, o.jobs > 0 ? o.jobs : sim::DefaultJobs());
+  const int jobs = sim::JobsFor(o.jobs, o.seeds.size());
+  if (!o.comparePath.empty()) return CompareMain(o, jobs);
   if (!o.reportPath.empty()) {  // a bad path stops the sweep before it starts
     eng::OutputFile page(o.reportPath);
     if (!page.ok()) return Fail("the report: " + page.error(), 2);
   }
-  int jobs = o.jobs > 0 ? o.jobs : sim::DefaultJobs();
   std::vector<sim::RunRecord> runs = sim::RunSeeds(o, o.seeds, jobs, isatty(STDERR_FILENO) != 0);
   for (const sim::RunRecord& r : runs)
     if (r.rc == 2) return Fail(r.message, 2);
@@ -182,16 +182,22 @@ int SimulateChecked(int argc, char** argv) {
 
   sim::Simulation run(o, saveDir, trace ? &trace->stream() : nullptr);
   run.progress = isatty(STDERR_FILENO) != 0;
+  // The sound goes to its file as it is made: a long run's would not fit in memory.
+  std::optional<eng::WavStream> wav;
+  if (audio) {
+    wav.emplace(*audio, eng::kAudioRate);
+    run.audioSink = [&](const int16_t* s, size_t n) { return wav->Write(s, n); };
+  }
   bool stopped = false;  // by bad data or a failure: no summary then
   const Report report = ToStderr(kPrefix);
   int rc = Launch([&](const std::string& m) { stopped = true; report(m); }, [&] { return run.Run(); });
   if (stopped) return rc;
   if (trace && !trace->Commit()) return Fail("the trace file: " + trace->error(), 1);
   if (audio) {
-    std::string bytes, why;
-    if (!eng::WavBytes(run.audio(), eng::kAudioRate, bytes, &why)) return Fail("the sound file: " + why, 1);
-    audio->stream() << bytes;
-    if (!audio->Commit()) return Fail("the sound file: " + audio->error(), 1);
+    std::string why;
+    const bool finished = wav->Finish(&why);
+    if (!audio->Commit()) return Fail("the sound file: " + audio->error(), 1);  // names the file and the fault
+    if (!finished) return Fail("the sound file: " + why, 1);
   }
   if (plot) {
     plot->stream() << run.plot().Svg();

@@ -37,6 +37,19 @@ class OutputFile::Buffer : public std::streambuf {
   }
   int sync() override { return Drain() ? 0 : -1; }
 
+ public:
+  bool PWrite(uint64_t offset, const std::string& bytes) {
+    if (!Drain()) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
  private:
   bool Drain() {
     const char* p = pbase();
@@ -112,6 +125,15 @@ OutputFile::~OutputFile() {
   stream_.reset();
   buffer_.reset();
   if (!done_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool OutputFile::WriteAt(uint64_t offset, const std::string& bytes) {
+  if (!buffer_ || !stream_) {
+    errno = EBADF;
+    return false;
+  }
+  stream_->flush();
+  return buffer_->PWrite(offset, bytes);
 }
 
 bool OutputFile::ok() const { return buffer_ != nullptr && error_.empty(); }

@@ -5,6 +5,7 @@
 // is written in place, since there is nothing to replace; its failures still count.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -25,6 +26,9 @@ class OutputFile {
   // Flushes, closes and puts the file under its name. False when any write, the close or the
   // rename failed; the asked name then holds what it held before.
   bool Commit();
+  // Writes `bytes` at `offset` of what is written so far (a header whose sizes are known only at
+  // the end). False with errno set, such as ESPIPE for a pipe, which cannot go back.
+  bool WriteAt(uint64_t offset, const std::string& bytes);
   // What failed, as "cannot write NAME (reason)".
   const std::string& error() const { return error_; }
   const std::filesystem::path& path() const { return path_; }

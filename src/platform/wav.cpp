@@ -1,5 +1,6 @@
 #include "platform/wav.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,11 +31,7 @@ bool Fail(std::string* error, const std::string& why) {
   return false;
 }
 
-}  // namespace
-
-bool WavBytes(const std::vector<int16_t>& samples, int rate, std::string& out, std::string* error) {
-  const uint64_t bytes = samples.size() * 2;
-  if (bytes > 0xFFFFFFFFull - 36) return Fail(error, "too long for a WAV file");
+std::string Header(uint64_t bytes, int rate) {
   std::string h;
   h += "RIFF";
   Put32(h, static_cast<uint32_t>(36 + bytes));
@@ -48,13 +45,49 @@ bool WavBytes(const std::vector<int16_t>& samples, int rate, std::string& out, s
   Put16(h, 16);
   h += "data";
   Put32(h, static_cast<uint32_t>(bytes));
-  std::string body(bytes, '\0');
-  for (size_t i = 0; i < samples.size(); ++i) {
+  return h;
+}
+
+void PutSamples(std::string& out, const int16_t* samples, size_t n) {
+  size_t at = out.size();
+  out.resize(at + 2 * n);
+  for (size_t i = 0; i < n; ++i) {
     uint16_t v = static_cast<uint16_t>(samples[i]);
-    body[2 * i] = static_cast<char>(v & 0xFF);
-    body[2 * i + 1] = static_cast<char>(v >> 8);
+    out[at + 2 * i] = static_cast<char>(v & 0xFF);
+    out[at + 2 * i + 1] = static_cast<char>(v >> 8);
   }
-  out = h + body;
+}
+
+}  // namespace
+
+bool WavBytes(const std::vector<int16_t>& samples, int rate, std::string& out, std::string* error) {
+  const uint64_t bytes = samples.size() * 2;
+  if (bytes > WavStream::kMaxDataBytes) return Fail(error, "too long for a WAV file");
+  out = Header(bytes, rate);
+  PutSamples(out, samples.data(), samples.size());
+  return true;
+}
+
+WavStream::WavStream(OutputFile& out, int rate, uint64_t maxDataBytes) : out_(out), max_(maxDataBytes) {
+  // Sizes of "as long as it goes" until Finish knows them, for an output that cannot go back.
+  std::string h = Header(0xFFFFFFFFull - 36, rate);
+  out_.stream().write(h.data(), static_cast<std::streamsize>(h.size()));
+  rate_ = rate;
+}
+
+std::string WavStream::Write(const int16_t* samples, size_t n) {
+  if (bytes_ + 2 * static_cast<uint64_t>(n) > max_)
+    return "the sound would pass the " + std::to_string(max_) + " bytes a WAV file can hold";
+  block_.clear();
+  PutSamples(block_, samples, n);
+  out_.stream().write(block_.data(), static_cast<std::streamsize>(block_.size()));
+  bytes_ += block_.size();
+  return out_.stream() ? "" : "cannot write the sound file";
+}
+
+bool WavStream::Finish(std::string* error) {
+  std::string h = Header(bytes_, rate_);
+  if (!out_.WriteAt(0, h) && errno != ESPIPE) return Fail(error, std::string("cannot write its header (") + std::strerror(errno) + ")");
   return true;
 }
 

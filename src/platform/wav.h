@@ -14,6 +14,29 @@ bool WavBytes(const std::vector<int16_t>& samples, int rate, std::string& out, s
 bool WriteWav(const std::filesystem::path& path, const std::vector<int16_t>& samples, int rate,
               std::string* error = nullptr);
 
+class OutputFile;
+
+// A WAV file written as the sound comes, so a long recording never sits in memory: the header
+// first (its sizes patched at the end where the file allows it), then each block of samples,
+// refused once the file would pass what a WAV file can hold.
+class WavStream {
+ public:
+  static constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+  explicit WavStream(OutputFile& out, int rate, uint64_t maxDataBytes = kMaxDataBytes);
+  // "" or why the samples were not written (the file is then complete up to the last block taken).
+  std::string Write(const int16_t* samples, size_t n);
+  // Puts the final sizes in the header. False (and why) on failure.
+  bool Finish(std::string* error = nullptr);
+  uint64_t samples() const { return bytes_ / 2; }
+
+ private:
+  OutputFile& out_;
+  uint64_t max_;
+  uint64_t bytes_ = 0;
+  int rate_ = 0;
+  std::string block_;
+};
+
 struct WavData {
   int rate = 0;
   int channels = 0;

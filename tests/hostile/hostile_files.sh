@@ -88,6 +88,33 @@ run 0 'no more lines are written' "${sim[@]}" --save-dir "$D" --levels 2
 check "said once" [ "$(grep -c 'no more lines' <<<"$out")" -eq 1 ]
 check "the log stays at its cap" [ "$(stat -c %s "$D/cubefall.log")" -le 1048576 ]
 
+# A stopped worker is noticed, ended and reported, and its save folder goes with it.
+fresh
+"$bin" "${sim[@]}" --seeds 1-2 --jobs 2 >"$D/out" 2>&1 &
+sweep=$!
+for _ in $(seq 50); do
+  workers=$(pgrep -P "$sweep" | tr '\n' ' ')
+  [ -n "$workers" ] && break
+  sleep 0.1
+done
+first=${workers%% *}
+[ -n "$first" ] && kill -STOP "$first"
+wait "$sweep"
+rc=$?
+check "a sweep with a stopped worker ends with exit 1 (got $rc)" [ "$rc" -eq 1 ]
+check "and says why" grep -q 'was stopped and did not go on' "$D/out"
+check "and leaves no save folder behind" [ -z "$(ls -A "$TMPDIR")" ]
+
+# A long seed list is not held before the first run.
+fresh
+"$bin" "${sim[@]}" --seeds 0-9999998 --jobs 1 >/dev/null 2>&1 &
+sweep=$!
+sleep 1
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$sweep/status")
+kill "$sweep"
+wait "$sweep" 2>/dev/null
+check "--seeds 0-9999998 holds little before it runs (peak ${peak} KiB)" [ "${peak:-999999}" -lt 100000 ]
+
 # Consistency: a font named by the environment is checked like --font.
 fresh; mkfifo "$D/fifo"
 out=$(CUBEFALL_FONT_PATH="$D/fifo" timeout 60 "$bin" screenshot --out "$D/x.png" --scene shapes 2>&1)

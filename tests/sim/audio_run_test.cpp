@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/sim/simulation.h"
+#include "platform/output_file.h"
 #include "platform/synth.h"
 #include "platform/wav.h"
 
@@ -44,4 +45,36 @@ TEST(SimulationAudio, LevelOneIsSilentBeforeStartAndLoudAfterTheFirstCubeGoes) {
   const float after = eng::Rms(wav.samples, at(firstPop), at(0.5));
   EXPECT_EQ(before, 0.f);
   EXPECT_GT(after, 0.02f);
+
+  // Streamed as it is made, the same run gives the same file, and nothing is kept in memory.
+  {
+    eng::OutputFile out(dir / "streamed.wav");
+    eng::WavStream stream(out, eng::kAudioRate);
+    app::sim::Simulation streamed(o, dir / "save2", nullptr);
+    streamed.audioSink = [&](const int16_t* s, size_t n) { return stream.Write(s, n); };
+    ASSERT_EQ(streamed.Run(), 0) << streamed.message();
+    EXPECT_TRUE(streamed.audio().empty());
+    ASSERT_TRUE(stream.Finish(&why)) << why;
+    ASSERT_TRUE(out.Commit()) << out.error();
+  }
+  eng::WavData again;
+  ASSERT_TRUE(eng::ReadWav(dir / "streamed.wav", again, &why)) << why;
+  EXPECT_EQ(again.samples, wav.samples);
+}
+
+// The limit is checked as the sound is written: the run stops there, with the reason.
+TEST(SimulationAudio, ASoundPastItsLimitStopsTheRun) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(CUBEFALL_TEST_TMP) / "sim-audio-limit";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  app::sim::SimOptions o;
+  o.audioPath = dir / "long.wav";
+  eng::OutputFile out(o.audioPath);
+  eng::WavStream wav(out, eng::kAudioRate, 100000);
+  app::sim::Simulation sim(o, dir / "save", nullptr);
+  sim.audioSink = [&](const int16_t* s, size_t n) { return wav.Write(s, n); };
+  EXPECT_EQ(sim.Run(), 1);
+  EXPECT_NE(sim.message().find("a WAV file can hold"), std::string::npos) << sim.message();
+  EXPECT_LE(wav.samples() * 2, 100000u);
 }

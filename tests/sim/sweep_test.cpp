@@ -9,6 +9,7 @@
 using namespace app::sim;
 
 TEST(Sweep, SeedListsInEveryForm) {
+  std::string error0;
   struct Case {
     std::string text;
     std::vector<uint64_t> seeds;
@@ -19,7 +20,12 @@ TEST(Sweep, SeedListsInEveryForm) {
     ASSERT_TRUE(got) << c.text << ": " << error;
     EXPECT_EQ(*got, c.seeds) << c.text;
   }
-  for (const char* bad : {"", "1-", "-3", "1,,2", "a", "3-1", "1-0xff", "0-99999999999"}) {
+  // The widest list is held as its ranges: no seed is listed before it runs.
+  auto wide = ParseSeedList("0-9999998", error0);
+  ASSERT_TRUE(wide) << error0;
+  EXPECT_EQ(wide->size(), 9999999u);
+  EXPECT_EQ((*wide)[9999998], 9999998u);
+  for (const char* bad : {"", "1-", "-3", "1,,2", "a", "3-1", "1-0xff", "0-99999999999", "1-5,3", "9,2-20,30-40"}) {
     std::string error;
     EXPECT_FALSE(ParseSeedList(bad, error)) << bad;
     EXPECT_NE(error.find("--seeds"), std::string::npos) << bad;
@@ -152,6 +158,17 @@ TEST(Sweep, SameAggregateWhateverTheNumberOfWorkers) {
   for (const RunRecord& r : one.runs()) EXPECT_EQ(r.rc, 0) << r.seed << ": " << r.message;
   EXPECT_EQ(one.ToJson().dump(2), eight.ToJson().dump(2));
   EXPECT_EQ(one.Text(), eight.Text());
+}
+
+// A time from a merged document sets the axis: ticks stay few however long it is.
+TEST(Sweep, ReportTicksStayFewForAnyTime) {
+  for (double t : {1e5, 1e7, 1e8}) {
+    RunRecord r;
+    r.seed = 1;
+    r.attempts.push_back(Try(1, "lose", t, 10, 10, 1));
+    std::string page = ReportHtml(Aggregate({"steady", 1, {}}, {r}));
+    EXPECT_LT(page.size(), 20000u) << t;
+  }
 }
 
 TEST(Sweep, ReportDrawsBothChartsAndTheTables) {

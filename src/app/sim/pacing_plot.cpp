@@ -98,7 +98,10 @@ std::string MarkColour(const std::string& kind) {
 double TickStep(double duration) {
   for (double s : {1., 2., 5., 10., 15., 30., 60., 120., 300., 600., 900., 1800., 3600.})
     if (duration / s <= 10) return s;
-  return 7200;
+  // Past ten hours the step doubles, so the tick count stays bounded for any duration.
+  double s = 7200;
+  while (duration / s > 10 && std::isfinite(s)) s *= 2;
+  return s;
 }
 
 std::string TickLabel(double t) {

@@ -123,12 +123,14 @@ std::string ReportHtml(const Aggregate& a) {
       tries[l.level].push_back(&l);
       maxT = std::max(maxT, l.time);
     }
-  double step = 10;
+  // At most eight ticks whatever the longest time: past an hour the step doubles.
+  double step = 3600;
   for (double s : {10., 15., 30., 60., 120., 300., 600., 900., 1800., 3600.})
     if (maxT / s <= 8) {
       step = s;
       break;
     }
+  while (maxT / step > 8) step *= 2;
   maxT = std::ceil(maxT / step) * step;
   std::string times = Chart(
       "Time of play per try and level", levels, maxT,

@@ -8,13 +8,14 @@
 
 #include "app/sim/data_overrides.h"
 #include "app/sim/novice.h"
+#include "app/sim/sweep.h"
 
 namespace app::sim {
 
 struct SimOptions {
   int levels = 1;
   uint64_t seed = 1;
-  std::vector<uint64_t> seeds;      // --seeds: one run per seed, and their aggregate
+  SeedList seeds;                   // --seeds: one run per seed, and their aggregate
   int jobs = 0;                     // worker processes for --seeds (0: one per core)
   std::filesystem::path reportPath; // --report: the aggregate drawn as an HTML page
   std::vector<std::filesystem::path> merge;  // --merge: aggregate these JSON documents instead

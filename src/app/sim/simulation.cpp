@@ -46,16 +46,19 @@ int Simulation::Run() {
   std::unique_ptr<eng::AudioRecorder> recorder;
   if (!options_.audioPath.empty()) {
     recorder = std::make_unique<eng::AudioRecorder>(rt.engine().audio());
+    recorder->sink = audioSink;
     rt.engine().audio().played.Subscribe([&](const std::string& name, float, float) {
       if (onSound) onSound(name, recorder->Seconds());
     });
   }
 
+  // The chart's samples grow with every level: kept only when it is drawn.
+  const bool keepPlot = !options_.plotPath.empty();
   TraceWriter writer(trace_, options_.fps);
   int ended = 0;
   writer.onRecord = [&](const TraceRecord& r) {
     summary_.Consume(r);
-    plot_.Consume(r);
+    if (keepPlot) plot_.Consume(r);
     if (r.event == "end" && r.level >= 1 && r.level <= options_.levels) ++ended;
   };
   SinkGuard guard;
@@ -93,7 +96,7 @@ int Simulation::Run() {
     writer.EndFrame(rt.engine().time().frameCount, play);
     if (play) {
       ++playFrames_;
-      if (playFrames_ % framesPerSample == 0) {
+      if (keepPlot && playFrames_ % framesPerSample == 0) {
         FieldCount n = bot.Count();
         plot_.Sample(writer.level(), writer.levelTime(), n.cubes, n.bullets, n.lifes);
       }
@@ -109,6 +112,10 @@ int Simulation::Run() {
                  Fixed(options_.maxMinutes, options_.maxMinutes == std::floor(options_.maxMinutes) ? 0 : 2) +
                  " minutes of simulated time; giving up";
       if (ended >= options_.levels) message_ = "the last level's end panel did not lead back to the menu; giving up";
+      break;
+    }
+    if (recorder && !recorder->problem().empty()) {
+      message_ = "the sound file: " + recorder->problem() + "; giving up";
       break;
     }
     bot.AfterFrame();

@@ -28,6 +28,7 @@ class Simulation {
   int Run();
 
   const RunSummary& summary() const { return summary_; }
+  // The pacing chart: filled only when the options ask for one (--plot).
   const PacingPlot& plot() const { return plot_; }
   const std::string& message() const { return message_; }
   uint64_t frames() const { return frames_; }
@@ -39,8 +40,11 @@ class Simulation {
   bool progress = false;
   // With --audio: each effect as it starts, with its time in the recording (seconds).
   std::function<void(const std::string& name, double seconds)> onSound;
-  // With --audio: the mixed sound of the run (empty otherwise).
+  // With --audio: the mixed sound of the run (empty otherwise, or when it went to audioSink).
   const std::vector<int16_t>& audio() const { return audio_; }
+  // With --audio: takes the sound as it is made instead of keeping it ("" or why it could not,
+  // which ends the run with exit 1).
+  std::function<std::string(const int16_t*, size_t)> audioSink;
 
  private:
   SimOptions options_;

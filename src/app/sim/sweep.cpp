@@ -92,9 +92,42 @@ std::string IntervalText(const Rate& r) {
 
 }  // namespace
 
-std::optional<std::vector<uint64_t>> ParseSeedList(const std::string& text, std::string& error) {
-  std::vector<uint64_t> seeds;
-  std::set<uint64_t> seen;
+SeedList::SeedList(const std::vector<uint64_t>& seeds) {
+  for (uint64_t s : seeds) {
+    if (!ranges_.empty() && ranges_.back().last != UINT64_MAX && ranges_.back().last + 1 == s) {
+      ++ranges_.back().last;
+      ++size_;
+    } else {
+      Add(s, s);
+    }
+  }
+}
+
+void SeedList::Add(uint64_t first, uint64_t last) {
+  starts_.push_back(size_);
+  ranges_.push_back({first, last});
+  size_ += static_cast<size_t>(last - first) + 1;
+}
+
+uint64_t SeedList::operator[](size_t i) const {
+  size_t r = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
+  return ranges_[r].first + (i - starts_[r]);
+}
+
+std::vector<uint64_t> SeedList::Expand() const {
+  std::vector<uint64_t> out;
+  out.reserve(size_);
+  for (const Range& r : ranges_)
+    for (uint64_t s = r.first;; ++s) {
+      out.push_back(s);
+      if (s == r.last) break;
+    }
+  return out;
+}
+
+std::optional<SeedList> ParseSeedList(const std::string& text, std::string& error) {
+  SeedList seeds;
+  std::vector<SeedList::Range> given;
   size_t start = 0;
   auto fail = [&](const std::string& why) {
     error = "--seeds takes A-B or a list such as 1-5,9 (" + why + ")";
@@ -111,14 +144,15 @@ std::optional<std::vector<uint64_t>> ParseSeedList(const std::string& text, std:
     if (*b < *a) return fail("'" + part + "' runs backwards");
     if (*b - *a >= kMaxSeeds || seeds.size() + (*b - *a) >= kMaxSeeds)
       return fail("at most " + std::to_string(kMaxSeeds) + " seeds");
-    for (uint64_t s = *a;; ++s) {
-      if (!seen.insert(s).second) return fail("seed " + std::to_string(s) + " is named twice");
-      seeds.push_back(s);
-      if (s == *b) break;
-    }
+    seeds.Add(*a, *b);
+    given.push_back({*a, *b});
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  // Overlaps are found among the ranges, not by listing every seed.
+  std::sort(given.begin(), given.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (size_t i = 1; i < given.size(); ++i)
+    if (given[i].first <= given[i - 1].last) return fail("seed " + std::to_string(given[i].first) + " is named twice");
   return seeds;
 }
 

@@ -18,9 +18,30 @@ namespace app::sim {
 // A --merge document is read whole; beyond this it is refused rather than read until memory ends.
 constexpr uintmax_t kMaxMergeDocument = uintmax_t{64} << 20;
 
+// Seeds as the ranges they were given in: a range of millions costs nothing until it runs.
+class SeedList {
+ public:
+  struct Range {
+    uint64_t first, last;
+  };
+  SeedList() = default;
+  SeedList(const std::vector<uint64_t>& seeds);  // NOLINT: a plain list is a list of ranges of one
+  void Add(uint64_t first, uint64_t last);
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint64_t operator[](size_t i) const;
+  std::vector<uint64_t> Expand() const;
+  bool operator==(const std::vector<uint64_t>& seeds) const { return Expand() == seeds; }
+
+ private:
+  std::vector<Range> ranges_;
+  std::vector<size_t> starts_;  // the index of each range's first seed
+  size_t size_ = 0;
+};
+
 // "A-B", "A", or a comma list of both ("1-5,9,12-14"). Seeds are kept in the order given.
 // On a bad list returns nullopt and sets `error`.
-std::optional<std::vector<uint64_t>> ParseSeedList(const std::string& text, std::string& error);
+std::optional<SeedList> ParseSeedList(const std::string& text, std::string& error);
 // The list written back in its shortest form ("1-200", "1-5,9").
 std::string SeedListText(std::vector<uint64_t> seeds);
 

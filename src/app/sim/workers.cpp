@@ -10,7 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <map>
+#include <memory>
+#include <optional>
 
 #include "app/sim/simulation.h"
 #include "app/sim/text_format.h"
@@ -31,15 +34,19 @@ TempFolder::~TempFolder() {
 }
 
 RunRecord RunOne(const SimOptions& options) {
+  TempFolder temp;
+  return RunOne(options, temp.path());
+}
+
+RunRecord RunOne(const SimOptions& options, const std::filesystem::path& saveDir) {
   RunRecord rec;
   rec.seed = options.seed;
-  TempFolder temp;
-  if (temp.path().empty()) {
+  if (saveDir.empty()) {
     rec.rc = 1;
     rec.message = "cannot make a temporary save folder";
     return rec;
   }
-  Simulation run(options, temp.path(), nullptr);
+  Simulation run(options, saveDir, nullptr);
   bool stopped = false;
   rec.rc = Launch([&](const std::string& m) { stopped = true, rec.message = m; }, [&] { return run.Run(); });
   if (!stopped) rec.message = run.message();
@@ -54,12 +61,25 @@ int DefaultJobs() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
+int JobsFor(int asked, size_t seeds) {
+  const int cores = DefaultJobs();
+  int jobs = asked > 0 ? std::min(asked, kJobsPerCore * cores) : cores;
+  if (asked > jobs)
+    std::fprintf(stderr, "cubefall simulate: --jobs %d is more than %d per core; %d workers run\n", asked, kJobsPerCore, jobs);
+  return static_cast<int>(std::min<size_t>(static_cast<size_t>(jobs), std::max<size_t>(seeds, 1)));
+}
+
 namespace {
 
 struct Worker {
   pid_t pid = -1;
   size_t index = 0;  // into the seeds
   std::string out;
+  // Made here, not in the worker, so that it goes whatever becomes of the worker.
+  std::unique_ptr<TempFolder> saveDir;
+  std::optional<std::chrono::steady_clock::time_point> stoppedSince;
+  bool ended = false;  // reaped already (it was killed or exited before closing its output)
+  int status = 0;
 };
 
 bool WriteAll(int fd, const std::string& s) {
@@ -83,9 +103,8 @@ RunRecord Failed(uint64_t seed, const std::string& why) {
 
 }  // namespace
 
-std::vector<RunRecord> RunSeeds(const SimOptions& options, const std::vector<uint64_t>& seeds, int jobs,
-                                bool progress) {
-  std::vector<RunRecord> records(seeds.size());
+std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds, int jobs, bool progress) {
+  std::vector<RunRecord> records;  // grows as runs start: a long list costs nothing up front
   std::map<int, Worker> running;  // by the read end of its pipe
   size_t next = 0, done = 0;
   bool badData = false;
@@ -107,19 +126,21 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const std::vector<uin
 
   while ((next < seeds.size() && !badData) || !running.empty()) {
     while (!badData && next < seeds.size() && static_cast<int>(running.size()) < jobs) {
+      records.resize(next + 1);
       int fds[2];
       if (pipe2(fds, O_CLOEXEC) != 0) {
         records[next] = Failed(seeds[next], std::string("cannot start a worker: ") + std::strerror(errno));
         ++next, ++done;
         continue;
       }
+      auto saveDir = std::make_unique<TempFolder>();
       pid_t pid = fork();
       if (pid == 0) {
         close(fds[0]);
         SimOptions o = options;
         o.seed = seeds[next];
-        std::string text = RunOne(o).ToJson().dump();
-        _exit(WriteAll(fds[1], text) ? 0 : 3);
+        std::string text = RunOne(o, saveDir->path()).ToJson().dump();
+        _exit(WriteAll(fds[1], text) ? 0 : 3);  // no destructors: the folder is the parent's
       }
       close(fds[1]);
       if (pid < 0) {
@@ -128,7 +149,10 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const std::vector<uin
         ++next, ++done;
         continue;
       }
-      running[fds[0]] = {pid, next, {}};
+      Worker& w = running[fds[0]];
+      w.pid = pid;
+      w.index = next;
+      w.saveDir = std::move(saveDir);
       ++next;
     }
     if (running.empty()) break;
@@ -136,6 +160,28 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const std::vector<uin
     std::vector<pollfd> polls;
     for (auto& [fd, w] : running) polls.push_back({fd, POLLIN, 0});
     if (poll(polls.data(), polls.size(), 250) < 0 && errno != EINTR) break;
+    auto finish = [&](int fd, Worker& w, std::optional<RunRecord> forced) {
+      close(fd);
+      if (!w.ended)
+        while (waitpid(w.pid, &w.status, 0) < 0 && errno == EINTR) {
+        }
+      uint64_t seed = seeds[w.index];
+      RunRecord rec;
+      std::string error;
+      eng::Json j = eng::Json::parse(w.out, nullptr, false);
+      if (forced)
+        rec = *forced;
+      else if (WIFSIGNALED(w.status))
+        rec = Failed(seed, "the run stopped on signal " + std::to_string(WTERMSIG(w.status)));
+      else if (auto r = RunRecord::FromJson(j, error); r && WIFEXITED(w.status) && WEXITSTATUS(w.status) == 0)
+        rec = *r;
+      else
+        rec = Failed(seed, "the worker's record was lost");
+      if (rec.rc == 2) badData = true;
+      records[w.index] = std::move(rec);
+      running.erase(fd);  // its save folder goes with it
+      ++done;
+    };
     for (const pollfd& p : polls) {
       if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
       Worker& w = running[p.fd];
@@ -146,25 +192,45 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const std::vector<uin
         w.out.append(buf, static_cast<size_t>(n));
         continue;
       }
-      // End of the worker's output: its record is complete, or it died.
-      close(p.fd);
+      finish(p.fd, w, std::nullopt);  // end of its output: the record is complete, or it died
+    }
+    // A worker that was stopped (^Z, SIGSTOP, a debugger) or that is gone while something still
+    // holds its pipe would keep the sweep waiting for ever: each is seen here, told, and ended.
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<int> gone;
+    for (auto& [fd, w] : running) {
+      if (w.ended) continue;
       int status = 0;
-      while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+      pid_t got = waitpid(w.pid, &status, WNOHANG | WUNTRACED | WCONTINUED);
+      if (got == w.pid && WIFSTOPPED(status)) {
+        if (!w.stoppedSince) w.stoppedSince = now;
+      } else if (got == w.pid && WIFCONTINUED(status)) {
+        w.stoppedSince.reset();
+      } else if (got == w.pid) {
+        w.ended = true;  // exited; its output may still be in the pipe, read on the next round
+        w.status = status;
+        w.stoppedSince = now;  // ... but not for ever, if another process holds the pipe open
+      } else if (got < 0 && errno == ECHILD) {
+        w.ended = true;
+        w.stoppedSince = now;
       }
-      uint64_t seed = seeds[w.index];
-      RunRecord rec;
-      std::string error;
-      eng::Json j = eng::Json::parse(w.out, nullptr, false);
-      if (WIFSIGNALED(status))
-        rec = Failed(seed, "the run stopped on signal " + std::to_string(WTERMSIG(status)));
-      else if (auto r = RunRecord::FromJson(j, error); r && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        rec = *r;
-      else
-        rec = Failed(seed, "the worker's record was lost");
-      if (rec.rc == 2) badData = true;
-      records[w.index] = std::move(rec);
-      running.erase(p.fd);
-      ++done;
+      if (w.stoppedSince && now - *w.stoppedSince > kStoppedWorkerGrace) gone.push_back(fd);
+    }
+    for (int fd : gone) {
+      Worker& w = running[fd];
+      std::string why = w.ended ? "the worker ended but its output never closed"
+                                : "the worker was stopped and did not go on within " +
+                                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStoppedWorkerGrace).count()) +
+                                      " s; it was ended";
+      if (!w.ended) {
+        kill(w.pid, SIGKILL);
+        while (waitpid(w.pid, &w.status, 0) < 0 && errno == EINTR) {
+        }
+        w.ended = true;
+      }
+      if (progress) std::fprintf(stderr, "\n");
+      std::fprintf(stderr, "cubefall simulate: seed %llu: %s\n", static_cast<unsigned long long>(seeds[w.index]), why.c_str());
+      finish(fd, w, Failed(seeds[w.index], why));
     }
     show(false);
   }

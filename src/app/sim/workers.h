@@ -3,6 +3,7 @@
 // statics). The records come back in the order of the seeds, whatever order they finish in.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -26,16 +27,28 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// One run of `options` (its seed) in this process, from a fresh temporary save folder.
+// One run of `options` (its seed) in this process, from a fresh temporary save folder, or from
+// `saveDir` (empty: it could not be made).
 RunRecord RunOne(const SimOptions& options);
+RunRecord RunOne(const SimOptions& options, const std::filesystem::path& saveDir);
+
+// How long a worker may stay stopped (or gone with its pipe still open) before the sweep ends it
+// and records its seed as failed.
+inline constexpr std::chrono::seconds kStoppedWorkerGrace{5};
 
 // One run per seed, at most `jobs` at a time. With `progress`, a line on standard error shows
 // the runs done, runs per second and the time left. Stops starting new runs once one reports
-// bad level data (rc 2): the data is the same for all.
-std::vector<RunRecord> RunSeeds(const SimOptions& options, const std::vector<uint64_t>& seeds, int jobs,
-                                bool progress);
+// bad level data (rc 2): the data is the same for all. Each worker's save folder is removed
+// however it ends; a stopped worker is ended after kStoppedWorkerGrace, its seed failed.
+std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds, int jobs, bool progress);
 
 // The number of cores this process may use.
 int DefaultJobs();
+
+// Workers beyond a few per core only add memory and switching: --jobs is capped there.
+inline constexpr int kJobsPerCore = 4;
+// The workers to run for `asked` (0: one per core), capped at kJobsPerCore per core (said on
+// standard error) and at the number of seeds.
+int JobsFor(int asked, size_t seeds);
 
 }  // namespace app::sim

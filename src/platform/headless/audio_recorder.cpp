@@ -17,6 +17,13 @@ void AudioRecorder::Pull(float dt) {
   double whole = std::floor(owed_);
   owed_ -= whole;
   size_t n = static_cast<size_t>(whole);
+  count_ += n;
+  if (sink) {
+    frame_.resize(n);
+    audio_.Render(frame_.data(), n);
+    if (problem_.empty()) problem_ = sink(frame_.data(), n);
+    return;
+  }
   size_t at = samples_.size();
   samples_.resize(at + n);
   audio_.Render(samples_.data() + at, n);
