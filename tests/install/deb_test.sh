@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks what it declares against what the program links, and runs
 # the program from the package's tree unpacked elsewhere (nothing is installed on this machine).
-# Usage: deb_test.sh BUILD_DIR VERSION
+# Usage: deb_test.sh BUILD_DIR VERSION [BUILD_TYPE]
 set -u
-build=$1 version=$2
+build=$1 version=$2 type=${3:-Release}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/check_tree.sh"
 mkdir -p "$build/test-tmp"
@@ -36,11 +36,42 @@ for lib in $needed; do
 done
 
 dpkg-deb -x "$deb" "$tmp/root"
-for f in usr/bin/cubefall usr/share/games/cubefall/level.json usr/share/applications/cubefall.desktop \
-         usr/share/icons/hicolor/256x256/apps/cubefall.png; do
+for f in usr/games/cubefall usr/share/games/cubefall/level.json usr/share/applications/cubefall.desktop \
+         usr/share/icons/hicolor/256x256/apps/cubefall.png usr/share/man/man6/cubefall.6.gz \
+         usr/share/doc/cubefall/changelog.gz usr/share/doc/cubefall/copyright; do
   [ -e "$tmp/root/$f" ] || bad "the package has no $f"
 done
-check_tree "$tmp/root" "$tmp/root/usr/bin/cubefall"
+[ ! -e "$tmp/root/usr/bin" ] || bad "the package has a usr/bin: $(ls "$tmp/root/usr/bin")"
+game=$tmp/root/usr/games/cubefall
+check_tree "$tmp/root" "$game"
+
+# Debian's hardening, as lintian's hardening check reads it: full RELRO with BIND_NOW, the
+# fortified calls, the stack protector, and no .comment section.
+readelf -lW "$game" | grep -q GNU_RELRO || bad "no RELRO segment"
+readelf -dW "$game" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || bad "not linked with -z now"
+if [ "$type" != Debug ]; then  # fortified calls need the optimiser
+  readelf -sW --dyn-syms "$game" | grep -q '__[a-z]*_chk' || bad "no fortified calls (_FORTIFY_SOURCE)"
+fi
+readelf -sW --dyn-syms "$game" | grep -q '__stack_chk_fail' || bad "no stack protector"
+readelf -SW "$game" | grep -q '\.comment' && bad "the program keeps its .comment section"
+
+# Debian's own checkers, where they are installed.
+if command -v lintian >/dev/null; then
+  # A Debug build lacks the fortified calls: lintian tells that as information only.
+  lintian --pedantic --fail-on error,warning,pedantic "$deb" >"$tmp/lintian.txt" 2>&1
+  rc=$?
+  out=$(grep -v '^running with root privileges' "$tmp/lintian.txt")
+  [ "$rc" = 0 ] || bad "lintian --pedantic (exit $rc):
+$out"
+  echo "lintian --pedantic: ${out:-no findings}"
+else
+  echo "lintian is not installed: not run"
+fi
+meta=$(ls "$tmp"/root/usr/share/metainfo/*.metainfo.xml 2>/dev/null)
+[ -n "$meta" ] || bad "the package has no AppStream metainfo"
+if [ -n "$meta" ] && command -v appstreamcli >/dev/null; then
+  out=$(appstreamcli validate --no-net "$meta" 2>&1) || bad "appstreamcli validate: $out"
+fi
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 echo "Depends: $depends"
 exit $fail

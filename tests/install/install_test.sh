@@ -53,5 +53,12 @@ rm -rf "$home/.local/share/cubefall"
 out=$(cd / && env -u CUBEFALL_FONT_PATH HOME="$home" XDG_DATA_HOME= "$home/.local/bin/cubefall" --version 2>&1)
 grep -q "^level data: $data\$" <<<"$out" || bad "after deleting the save folder: $out"
 
+# The uninstall target takes back what that install put down, and leaves what it did not.
+touch "$home/.local/share/applications/someone-else.desktop"
+cmake --build "$build" --target uninstall >"$tmp/uninstall.log" 2>&1 || { cat "$tmp/uninstall.log"; bad "uninstall failed"; }
+left=$(cd "$home/.local" && find . -type f | sort)
+[ "$left" = "./share/applications/someone-else.desktop" ] || bad "after uninstall: $left"
+[ ! -e "$home/.local/share/games/cubefall" ] || bad "uninstall left share/games/cubefall"
+
 echo "installed tree: $(du -sk "$p" | cut -f1) KiB, $icons icons"
 exit $fail

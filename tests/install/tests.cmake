@@ -4,6 +4,6 @@ if(CUBEFALL_SDL)
   add_test(NAME package.install_tree_moved
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh "${CMAKE_BINARY_DIR}")
   add_test(NAME package.debian_package
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}")
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}" "${CMAKE_BUILD_TYPE}")
   set_tests_properties(package.install_tree_moved package.debian_package PROPERTIES LABELS package TIMEOUT 600)
 endif()

@@ -1,0 +1,26 @@
+# Run by cpack on the package's tree before it is packed (CPACK_PRE_BUILD_SCRIPTS).
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/cubefall")
+if(NOT programs)
+  message(FATAL_ERROR "deb_tree.cmake: no bin/cubefall under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
+foreach(bin ${programs})
+  get_filename_component(bindir "${bin}" DIRECTORY)
+  get_filename_component(usr "${bindir}" DIRECTORY)
+  file(MAKE_DIRECTORY "${usr}/games")
+  file(RENAME "${bin}" "${usr}/games/cubefall")
+  file(REMOVE_RECURSE "${bindir}")
+  if(CPACK_CUBEFALL_OBJCOPY)
+    execute_process(COMMAND "${CPACK_CUBEFALL_OBJCOPY}" --remove-section=.comment "${usr}/games/cubefall"
+                    RESULT_VARIABLE rc)
+    if(rc)
+      message(FATAL_ERROR "objcopy: ${rc}")
+    endif()
+  endif()
+  # The optimiser writes the word "spawn" into the code as two immediate values; lintian's
+  # spelling check reads the first four letters as a misspelling.
+  file(STRINGS "${usr}/games/cubefall" cut REGEX "^spaw$")
+  if(cut)
+    file(MAKE_DIRECTORY "${usr}/share/lintian/overrides")
+    file(WRITE "${usr}/share/lintian/overrides/cubefall" "cubefall: spelling-error-in-binary spaw spawn [usr/games/cubefall]\n")
+  endif()
+endforeach()
