@@ -1,4 +1,4 @@
-#include "platform/log.h"
+#include "platform/log_file.h"
 
 #include <unistd.h>
 

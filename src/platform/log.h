@@ -5,9 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -37,38 +35,7 @@ class LogBuffer {
 // "warning: ..." / "failure: ..." / the line itself, as a person reads it.
 std::string WithLevel(const std::string& line, LogLevel level);
 
-// Appends lines to a file, keeping it under `limit` bytes: a full file becomes NAME.1 (the
-// previous NAME.1 goes), so the log costs at most about twice the limit on disk. The file is
-// never opened through a symlink nor taken if it is not a regular file; if it cannot be rotated
-// it stops at its cap, and `onStop` hears why once.
-class LogFile {
- public:
-  static constexpr uintmax_t kDefaultLimit = 1u << 20;
-  explicit LogFile(std::filesystem::path path, uintmax_t limit = kDefaultLimit);
-  ~LogFile();
-  LogFile(const LogFile&) = delete;
-  LogFile& operator=(const LogFile&) = delete;
-  // False once the file could not be opened or written (a log must not stop the game).
-  bool Append(const std::string& line, LogLevel level);
-  bool ok() const { return !failed_; }
-  const std::filesystem::path& path() const { return path_; }
-  // Why no more lines are written (empty while they are).
-  const std::string& problem() const { return problem_; }
-  std::function<void(const std::string&)> onStop;
-
- private:
-  static constexpr size_t kBlock = 8192;
-  bool Open();
-  bool Flush();
-  void Stop(const std::string& why);
-  std::filesystem::path path_;
-  uintmax_t limit_;
-  uintmax_t size_ = 0;
-  int fd_ = -1;
-  std::string pending_;
-  bool failed_ = false;
-  std::string problem_;
-};
+class LogFile;
 
 // Sends the log's warnings and failures to stderr, and every line to `logFile` if given.
 void AttachLogSinks(LogBuffer& log, LogFile* logFile, bool alertsToStderr);

@@ -1,4 +1,4 @@
-#include "platform/store.h"
+#include "platform/file_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,6 +9,7 @@
 
 #include "core/game_state_controller.h"
 #include "core/score.h"
+#include "platform/file_store.h"
 #include "persistence/save_manager.h"
 #include "ui/save_notice.h"
 #include "../support/game_fixture.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/headless/headless.h"
+#include "platform/file_store.h"
 #include "platform/local_analytics.h"
 #include "platform/platform.h"
 

@@ -12,7 +12,8 @@
 
 #include "platform/json.h"
 #include "platform/log.h"
-#include "platform/store.h"
+#include "platform/file_store.h"
+#include "platform/log_file.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
