@@ -379,9 +379,10 @@ void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out
         const size_t c = static_cast<size_t>(y) * nx + x;
         for (uint32_t k = start[c], end = start[c + 1]; k < end; ++k) {
           const Grid::Entry& e = entries[k];
-          // A pair sharing several cells is reported in the first cell both boxes cover.
+          // A pair sharing several cells is reported in the first cell both boxes cover. Both
+          // tests are made, with no branch between them (as ints, so no compiler reads a slip).
           const int fx = static_cast<int>(e.first & 0xffffu), fy = static_cast<int>(e.first >> 16);
-          take(e, (std::max(x0, fx) == x) & (std::max(y0, fy) == y));
+          take(e, static_cast<bool>(static_cast<int>(std::max(x0, fx) == x) & static_cast<int>(std::max(y0, fy) == y)));
         }
       }
   }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../support/angles.h"
 #include "weapons/bullet_spawn.h"
 #include "weapons/direction_calculation.h"
 #include "weapons/position_calculation.h"
@@ -11,10 +12,7 @@ using game::BulletSpawn;
 using game::DirectionCalculation;
 using game::PositionCalculation;
 
-namespace {
-// Signed angle from straight up of a (cosine, sine) direction, in degrees.
-float AngleOf(eng::Vec2 d) { return std::atan2(d.y, d.x) * 180.f / eng::mathf::Pi; }
-}  // namespace
+using testing_support::AngleOf;
 
 TEST(FrontOffsets, GradeGivesEvenlySpacedOffsetsCentredOnTheShip) {
   struct Case {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../support/angles.h"
 #include "../player/play_fixture.h"
 #include "upgrades/grades_in_game.h"
 #include "weapons/bullet.h"
@@ -11,8 +12,9 @@
 
 using namespace game;
 
+using testing_support::AngleOf;
+
 namespace {
-float AngleOf(eng::Vec2 d) { return std::atan2(d.y, d.x) * 180.f / eng::mathf::Pi; }
 
 class Turrets : public game::testing::PlayFixture {
  protected:
