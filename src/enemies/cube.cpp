@@ -71,6 +71,10 @@ void Cube::CalculateColor() {
   }
   EnemyController* enemies = EnemyController::Instance();
   if (Sprite && enemies) Sprite->color = enemies->GetColor(f);
+  // The band also shows by a mark, for eyes that cannot tell its colour from the next band's.
+  static const eng::ShapeName kMarked[] = {"cube", "cube_yellow", "cube_red"};
+  const eng::ShapeName& mark = kMarked[baseColor == EnemyBaseColor::Red ? 2 : baseColor == EnemyBaseColor::Yellow ? 1 : 0];
+  if (Sprite && !(Sprite->shape == mark)) Sprite->shape = mark;
 }
 
 }  // namespace game

@@ -345,7 +345,8 @@ void BuildDrawList(Engine& e, DrawList& out) {
         if (t->text.empty() || !visible(pos, 1)) continue;
         DrawCmd& d = out.AddText(toPx(pos.xy()), t->text, t->fontSize * ppu * std::fabs(sc.y), t->color);
         d.maxWidth = t->maxWidth * ppu * std::fabs(sc.x);
-        d.shadow = Color(0, 0, 0, 0.35f * t->color.a);
+        // A dark, dense shadow: the light labels stay readable on the lightest cube colours.
+        d.shadow = Color(0.04f, 0.06f, 0.15f, 0.9f * t->color.a);
       } else {
         auto* p = static_cast<const ParticleSystem*>(it.c);
         if (!visible(pos, 3)) continue;

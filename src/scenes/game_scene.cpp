@@ -46,7 +46,7 @@ void FillCube(eng::GameObject& obj, float side, float labelSize) {
   body.size = {side, side};
   auto& text = obj.AddComponent<eng::TextMesh>();
   text.fontSize = labelSize;
-  text.maxWidth = side * 0.9f;
+  text.maxWidth = side * 0.94f;
   auto& cube = obj.AddComponent<Cube>();
   cube.Sprite = &sprite;
   cube.Body = &body;
@@ -129,8 +129,9 @@ void BuildEnemyController(eng::Engine& engine, const GameData& data) {
 
 eng::Template MakeCubeTemplate(const GameData& data) {
   const float side = data.cubeSize * data.cubeFill;
-  // The label's em size: digits are about 0.73 em tall, so they stand about 45% of the side.
-  const float label = data.cubeSize * 0.58f;
+  // The label's em size: digits are about 0.73 em tall, so they stand about 55% of the side,
+  // big enough to read on a small phone.
+  const float label = data.cubeSize * 0.72f;
   return [side, label](eng::GameObject& obj) { FillCube(obj, side, label); };
 }
 

@@ -114,6 +114,27 @@ void Cube(DrawList& out, const ShapeArgs& a) {
     Gradient(out, sheen, Color(1, 1, 1, 0.22f * c.a), Color(1, 1, 1, 0), side * 0.08f);
 }
 
+// The band's mark: small dark corner wedges, one for a yellow cube (top left), two for a red one
+// (top left and top right), none for green. Corners keep clear of the digits.
+void CubeMarks(DrawList& out, const ShapeArgs& a, int marks) {
+  if (a.rotation != 0) return;  // only the look sheet turns cubes
+  const float side = std::min(a.size.x, a.size.y), k = side * 0.3f, in = side * 0.1f;
+  const Rect r = Box(a.centre, a.size);
+  const Color c = Darker(a.color, 0.55f);
+  // Screen y grows downward in the draw list: r.y is the top edge.
+  const float top = r.y + in, left = r.x + in, right = r.x + r.w - in;
+  out.AddTriangles({{left, top}, {left + k, top}, {left, top + k}}, c);
+  if (marks > 1) out.AddTriangles({{right, top}, {right, top + k}, {right - k, top}}, c);
+}
+void CubeYellow(DrawList& out, const ShapeArgs& a) {
+  Cube(out, a);
+  CubeMarks(out, a, 1);
+}
+void CubeRed(DrawList& out, const ShapeArgs& a) {
+  Cube(out, a);
+  CubeMarks(out, a, 2);
+}
+
 void Ship(DrawList& out, const ShapeArgs& a) {
   const float w = a.size.x;
   const Color body = a.color;
@@ -460,6 +481,8 @@ void TitleCubes(DrawList& out, const ShapeArgs& a) {
 void RegisterLook() {
   using eng::ShapeRegistry;
   ShapeRegistry::Register("cube", Cube);
+  ShapeRegistry::Register("cube_yellow", CubeYellow);
+  ShapeRegistry::Register("cube_red", CubeRed);
   ShapeRegistry::Register("ship", Ship);
   ShapeRegistry::Register("bullet", Bullet);
   ShapeRegistry::Register("turret_bullet", Bullet);

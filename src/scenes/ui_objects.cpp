@@ -175,7 +175,7 @@ struct EndPanel {
 
 // The line that says progress cannot be saved (empty, so not drawn, while saves succeed).
 void AddSaveNotice(eng::Engine& e, const std::string& name, eng::Transform& parent, Vec2 anchor, Vec2 pos) {
-  eng::UIText& t = Label(e, name, parent, anchor, pos, {1000, 60}, "", 36, eng::TextAlign::Center, kAccent);
+  eng::UIText& t = Label(e, name, parent, anchor, pos, {1000, 70}, "", 48, eng::TextAlign::Center, kAccent);
   t.gameObject().AddComponent<SaveNotice>().text = &t;
 }
 
@@ -281,7 +281,7 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   }
   // Top strip: level and stage on the left, the score large on the right.
   eng::GameObject& strip = TopBand(engine, "TopStrip", canvas, 170);
-  ui._levelText = &Label(engine, "LevelText", strip.transform(), {0, 0.5f}, {300, 0}, {520, 90}, "Level 1-1", 56,
+  ui._levelText = &Label(engine, "LevelText", strip.transform(), {0, 0.5f}, {300, 0}, {520, 90}, "Level 1-1", 68,
                          eng::TextAlign::Left);
   ui._scoreText = &Label(engine, "ScoreText", strip.transform(), {1, 0.5f}, {-300, 0}, {520, 120}, "0", 96,
                          eng::TextAlign::Right);
@@ -305,7 +305,7 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
 
   // New best score, shown for a moment when the score first passes the best.
   eng::Image& newBest = Picture(engine, "NewBestPanel", canvas, kTop, {0, -320}, {620, 100}, "panel", kPanel);
-  Label(engine, "NewBestText", newBest.transform(), kCentre, {0, 0}, {600, 90}, "NEW BEST!", 60, eng::TextAlign::Center,
+  Label(engine, "NewBestText", newBest.transform(), kCentre, {0, 0}, {600, 90}, "NEW BEST!", 68, eng::TextAlign::Center,
         kAccent);
   ui._newBestPanel = &newBest.gameObject();
 

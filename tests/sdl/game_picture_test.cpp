@@ -148,7 +148,7 @@ TEST_F(GamePicture, PlayShowsTheHudAtTheTopCubesAndTheShipLow) {
     int x = static_cast<int>(p.x), y = static_cast<int>(H - p.y);
     const int side = static_cast<int>(c->Sprite->size.x * static_cast<float>(H) / (2 * Camera::main()->orthographicSize));
     // A band below the label, inside the cube's rim.
-    EXPECT_GT(Near({x - side / 4, y + side * 3 / 10, x + side / 4, y + side * 3 / 8}, want, 0.35f), 0.6f)
+    EXPECT_GT(Near({x - side / 4, y + side * 37 / 100, x + side / 4, y + side * 42 / 100}, want, 0.35f), 0.6f)
         << "cube at " << x << "," << y;
     ++checked;
   }
