@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "app/launch.h"
+#include "app/sim/campaign.h"
+#include "app/sim/goals.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/report.h"
 #include "app/sim/simulation.h"
 #include "app/sim/sweep.h"
+#include "app/sim/text_format.h"
 #include "app/sim/workers.h"
 #include "scenes/data_dir.h"
 #include "scenes/data_error.h"
@@ -42,6 +45,16 @@ sim::RunSettings Settings(const sim::SimOptions& o) {
   for (const sim::DataOverride& d : o.sets) s.extra.push_back("--set " + d.Text());
   if (o.lifeStart)
     s.extra.push_back("--life-start " + std::to_string(o.lifeStartBase) + ":" + std::to_string(o.lifeStartStep));
+  if (o.campaign > 0) {
+    s.levels = o.campaign;
+    s.extra.push_back("--campaign " + std::to_string(o.campaign));
+    s.extra.push_back("--attempts " + std::to_string(o.attempts));
+    if (o.playMinutes > 0) s.extra.push_back("--play-minutes " + sim::Fixed(o.playMinutes, 1));
+    if (o.bot == "novice") {
+      for (const std::string& p : o.botParamTexts) s.extra.push_back("--bot-param " + p);
+      if (sim::DrawsNovices(o)) s.extra.push_back(o.population.Text());
+    }
+  }
   return s;
 }
 
@@ -95,6 +108,131 @@ int CompareMain(const sim::SimOptions& o, int jobs) {
   return rc;
 }
 
+int WriteReport(const sim::SimOptions& o, const std::string& html) {
+  std::string why;
+  return eng::WriteOutputFile(o.reportPath, html, &why) ? 0 : Fail("the report: " + why, 1);
+}
+
+// Runs that gave up are named on standard error, and make the exit code 1.
+int GaveUp(const std::vector<const std::vector<sim::RunRecord>*>& sets) {
+  int rc = 0;
+  for (const auto* runs : sets)
+    for (const sim::RunRecord& r : *runs)
+      if (r.rc != 0) rc = Fail("seed " + std::to_string(r.seed) + ": " + r.message, 1);
+  return rc;
+}
+
+int PrintCampaigns(const sim::SimOptions& o, const std::vector<sim::Campaign>& campaigns) {
+  std::vector<const sim::Campaign*> list;
+  for (const sim::Campaign& c : campaigns) list.push_back(&c);
+  if (!o.reportPath.empty())
+    if (int rc = WriteReport(o, sim::CampaignReportHtml(list))) return rc;
+  if (o.json) {
+    eng::Json j = campaigns.size() == 1 ? campaigns[0].ToJson() : eng::Json::object();
+    if (campaigns.size() > 1) {
+      j["campaigns"] = eng::Json::array();
+      for (const sim::Campaign& c : campaigns) j["campaigns"].push_back(c.ToJson());
+    }
+    std::printf("%s\n", j.dump(2).c_str());
+  } else {
+    for (size_t i = 0; i < campaigns.size(); ++i) std::printf("%s%s", i ? "\n" : "", campaigns[i].Text().c_str());
+  }
+  std::vector<const std::vector<sim::RunRecord>*> sets;
+  for (const sim::Campaign& c : campaigns) sets.push_back(&c.runs());
+  return GaveUp(sets);
+}
+
+// The seeds' campaign for each of `variants` (options that differ in bot or campaign), in order,
+// all in one pool of workers.
+std::optional<std::vector<sim::Campaign>> RunCampaigns(const std::vector<sim::SimOptions>& variants, int& rc) {
+  std::vector<sim::SimOptions> all;
+  for (const sim::SimOptions& v : variants)
+    for (size_t i = 0; i < v.seeds.size(); ++i) {
+      all.push_back(v);
+      all.back().seed = v.seeds[i];
+    }
+  const int jobs = sim::JobsFor(variants[0].jobs, all.size());
+  std::vector<sim::RunRecord> records = sim::RunMany(all, jobs, isatty(STDERR_FILENO) != 0);
+  for (const sim::RunRecord& r : records)
+    if (r.rc == 2) {
+      rc = Fail(r.message, 2);
+      return std::nullopt;
+    }
+  std::vector<sim::Campaign> out;
+  size_t at = 0;
+  for (const sim::SimOptions& v : variants) {
+    if (records.size() < at + v.seeds.size()) break;  // stopped early: bad data, reported above
+    std::vector<sim::RunRecord> runs(records.begin() + static_cast<std::ptrdiff_t>(at),
+                                     records.begin() + static_cast<std::ptrdiff_t>(at + v.seeds.size()));
+    at += v.seeds.size();
+    out.emplace_back(Settings(v), std::move(runs));
+  }
+  return out;
+}
+
+// A bad report path stops the campaigns before they start.
+int ReportWritable(const sim::SimOptions& o) {
+  if (o.reportPath.empty()) return 0;
+  eng::OutputFile page(o.reportPath);
+  return page.ok() ? 0 : Fail("the report: " + page.error(), 2);
+}
+
+int CampaignMain(const sim::SimOptions& o) {
+  if (int rc = ReportWritable(o)) return rc;
+  std::vector<sim::SimOptions> variants;
+  for (const std::string& b : o.bots) {
+    sim::SimOptions v = o;
+    v.bot = b;
+    variants.push_back(v);
+  }
+  int rc = 0;
+  auto campaigns = RunCampaigns(variants, rc);
+  if (!campaigns) return rc;
+  return PrintCampaigns(o, *campaigns);
+}
+
+int GoalsMain(const sim::SimOptions& o) {
+  if (int rc = ReportWritable(o)) return rc;
+  auto with = [&](const std::string& bot, int levels, double minutes, bool buys) {
+    sim::SimOptions v = o;
+    v.goals = false;
+    v.bot = bot;
+    v.bots = {bot};
+    v.campaign = levels;
+    v.playMinutes = minutes;
+    if (!buys) {
+      v.novice.buys = false;
+      v.pinned.insert("buy");
+      v.botParamTexts.push_back("buy=no");
+    }
+    return v;
+  };
+  // Long enough a campaign that 30 minutes of play end it first.
+  constexpr int kEndless = 100000;
+  // The longest first, so that the workers finish together.
+  std::vector<sim::SimOptions> variants = {with("novice", kEndless, sim::kGoalMinutes, true),
+                                           with("novice", kEndless, sim::kGoalMinutes, false),
+                                           with("novice", 10, 0, true), with("steady", 10, 0, true),
+                                           with("idle", 3, 0, true)};
+  int rc = 0;
+  auto c = RunCampaigns(variants, rc);
+  if (!c) return rc;
+  auto& k = *c;
+  const auto rows = sim::MeasureGoals({k[4], k[2], k[3], k[0], k[1]});
+  if (!o.reportPath.empty())
+    if (int failed = WriteReport(o, sim::CampaignReportHtml({&k[2], &k[3], &k[4]}))) return failed;
+  if (o.json)
+    std::printf("%s\n", sim::GoalsJson(rows).dump(2).c_str());
+  else
+    std::fputs(("goals over seeds " + sim::SeedListText(o.seeds.Expand()) + ", fresh saves, at most " +
+                std::to_string(o.attempts) + " tries a level\n\n" + sim::GoalsText(rows))
+                   .c_str(),
+               stdout);
+  std::vector<const std::vector<sim::RunRecord>*> sets;
+  for (const sim::Campaign& x : k) sets.push_back(&x.runs());
+  return GaveUp(sets);
+}
+
 int PrintAggregate(const sim::SimOptions& o, const sim::Aggregate& a) {
   if (!o.reportPath.empty()) {
     std::string why;
@@ -126,10 +264,14 @@ int MergeMain(const sim::SimOptions& o) {
   std::string error;
   auto merged = sim::Aggregate::Merge(parts, error);
   if (!merged) return Fail(error, 2);
+  if (!merged->runs().empty() && !merged->runs().front().campaignEnd.empty())
+    return PrintCampaigns(o, {sim::Campaign(merged->settings(), merged->runs())});
   return PrintAggregate(o, *merged);
 }
 
 int SeedsMain(const sim::SimOptions& o) {
+  if (o.goals) return GoalsMain(o);
+  if (o.campaign > 0) return CampaignMain(o);
   const int jobs = sim::JobsFor(o.jobs, o.seeds.size());
   if (!o.comparePath.empty()) return CompareMain(o, jobs);
   if (!o.reportPath.empty()) {  // a bad path stops the sweep before it starts

@@ -16,6 +16,7 @@
 #include "ui/menu_ui_controller.h"
 #include "ui/progress_bar.h"
 #include "upgrades/grades_in_game.h"
+#include "upgrades/price_calculation.h"
 #include "weapons/bullet.h"
 #include "weapons/bullet_controller.h"
 
@@ -29,6 +30,8 @@ std::string TextOf(const eng::Ref<eng::UIText>& t) { return t ? t->text : std::s
 bool InPlay() { return GameStateController::IsGame(); }
 bool UpgradeChoiceOpen() { return GameStateController::IsShowUpgradePanel(); }
 std::string UpgradeKindName(int kind) { return GradeTypeName(kind); }
+
+int PermanentUpgradePrice(int grade) { return PriceCalculation::GetMainUpgradePrice(grade); }
 
 void SetTraceListener(std::function<void(const std::string& event, const eng::Json& fields)> listener) {
   if (!listener) {

@@ -29,6 +29,8 @@ bool UpgradeChoiceOpen();
 // The name of an upgrade kind 0..5 ("Damage", "SpawnRate", "FrontBullet", "SideBullet",
 // "Bounce", "Turel").
 std::string UpgradeKindName(int kind);
+// The price of a permanent upgrade's next level from level `grade` (what the menu asks).
+int PermanentUpgradePrice(int grade);
 
 struct CubeSight {
   eng::Vec3 position;  // of its transform

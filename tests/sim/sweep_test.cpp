@@ -65,9 +65,9 @@ LevelOutcome Try(int level, const char* result, double time, int64_t score, int6
 
 // Three runs of two attempts: a win then a loss at level 2, two losses, a loss then a win.
 std::vector<RunRecord> ThreeRuns() {
-  return {{3, 0, "", {Try(1, "lose", 20, 100, 100, 1), Try(1, "win", 90, 900, 1000, 4)}},
-          {1, 0, "", {Try(1, "win", 80, 800, 800, 4), Try(2, "lose", 30, 50, 850, 2)}},
-          {2, 0, "", {Try(1, "lose", 10, 40, 40, 1), Try(1, "lose", 12, 60, 100, 1)}}};
+  return {{3, 0, "", {Try(1, "lose", 20, 100, 100, 1), Try(1, "win", 90, 900, 1000, 4)}, "", "", {}},
+          {1, 0, "", {Try(1, "win", 80, 800, 800, 4), Try(2, "lose", 30, 50, 850, 2)}, "", "", {}},
+          {2, 0, "", {Try(1, "lose", 10, 40, 40, 1), Try(1, "lose", 12, 60, 100, 1)}, "", "", {}}};
 }
 
 }  // namespace

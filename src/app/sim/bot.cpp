@@ -24,7 +24,7 @@ Bot::Bot(eng::Headless& h, BotStyle style, double fps, uint64_t seed, const Novi
     : h_(h), e_(h.engine()), view_(h.engine()), drag_(h), style_(style), steady_(style == BotStyle::Steady), fps_(fps),
       framesPerLook_(std::max(1, static_cast<int>(std::lround(fps / 20)))),
       reaction_(static_cast<uint64_t>(std::lround(fps * 0.25))), noviceParams_(novice), novice_(novice),
-      random_(seed) {}
+      random_(seed), cardRandom_(seed ^ 0x6361726473ull) {}
 
 bool Bot::Ready() const { return !releaseNext_ && frame_ >= waitUntil_; }
 
@@ -139,7 +139,8 @@ void Bot::Menu() {
   eng::Button* damage = m.buyDamage;
   eng::Button* speed = m.buySpeed;
   bool canDamage = damage && damage->interactable, canSpeed = speed && speed->interactable;
-  if (style_ != BotStyle::Idle && (canDamage || canSpeed)) {
+  const bool buys = style_ == BotStyle::Steady || (style_ == BotStyle::Novice && noviceParams_.buys);
+  if (buys && (canDamage || canSpeed)) {
     // The lower level first (it is the cheaper), damage on a tie.
     bool takeDamage = canDamage && (!canSpeed || TextNumber(m.damageLevel) <=
                                                      TextNumber(m.speedLevel));
@@ -172,7 +173,9 @@ void Bot::Choice() {
   size_t pick = 0;
   const std::array<int, 3>& kinds = p.kinds;  // read off the cards' pictures
   if (steady_) pick = static_cast<size_t>(BestCard(kinds, grades_));
-  if (style_ == BotStyle::Novice) pick = static_cast<size_t>(PreferredCard(kinds, noviceParams_.cards));
+  if (style_ == BotStyle::Novice)
+    pick = noviceParams_.randomCards ? static_cast<size_t>(cardRandom_.Next() % 3)
+                                     : static_cast<size_t>(PreferredCard(kinds, noviceParams_.cards));
   if (pick < p.cards.size() && OnTop(p.cards[pick])) {
     PressAt(p.cards[pick]);
     chosenKind_ = kinds[pick];

@@ -111,6 +111,7 @@ class Bot {
   NoviceParams noviceParams_;
   NoviceChooser novice_;
   BotRandom random_;
+  BotRandom cardRandom_;  // apart, so a random card policy leaves the hand's draws as they were
   std::deque<Sight> looks_;
   uint64_t decidedOn_ = UINT64_MAX;  // the look the last decision was made on
   bool meaning_ = false;

@@ -1,6 +1,7 @@
 #include "app/sim/novice.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -14,6 +15,12 @@ namespace {
 
 std::optional<float> Number(const std::string& s) { return app::ParseDecimal<float>(s); }
 
+std::string Shown(float v) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
 // Seconds until the cube's bottom reaches the ship's top, at the speed it was seen to fall.
 float Arrival(const Field& f, const FieldCube& c) {
   float gap = (c.pos.y - c.half.y) - (f.ship.y + f.shipHalf.y);
@@ -21,12 +28,46 @@ float Arrival(const Field& f, const FieldCube& c) {
   return gap / std::max(-c.vy, 0.1f);
 }
 
+// A card policy: "random", the six kinds in order, or (with `oneKind`) a single kind that goes
+// first, the others following in the default order.
+std::string SetCards(NoviceParams& p, const std::string& value, bool oneKind) {
+  if (value == "random") {
+    p.randomCards = true;
+    return "";
+  }
+  std::array<int, 6> order{};
+  size_t n = 0, start = 0;
+  std::array<bool, 6> seen{};
+  while (start <= value.size()) {
+    size_t comma = value.find(',', start);
+    std::string word = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    int kind = -1;
+    for (int k = 0; k < 6; ++k)
+      if (word == game::UpgradeKindName(k)) kind = k;
+    if (kind < 0 || seen[static_cast<size_t>(kind)] || n >= order.size())
+      return "needs the six kinds Damage, SpawnRate, FrontBullet, SideBullet, Bounce, Turel, each once, "
+             "comma-separated, or random; '" + word + "' is " + (kind < 0 ? "not one" : "there twice");
+    seen[static_cast<size_t>(kind)] = true;
+    order[n++] = kind;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (oneKind && n == 1) {
+    for (int k : NoviceParams{}.cards)
+      if (k != order[0]) order[n++] = k;
+  }
+  if (n != order.size()) return "needs all six kinds, not '" + value + "'";
+  p.cards = order;
+  p.randomCards = false;
+  return "";
+}
+
 }  // namespace
 
 std::string NoviceParams::Help() {
   return "reaction (seconds, 0 to 2), finger_speed (world units per second, 0.5 to 100), aim_error (world units, "
          "0 to 5), look (share of the view's height, 0.25 to 1), dodge (seconds, 0 to 5), cards (the six kinds "
-         "Damage, SpawnRate, FrontBullet, SideBullet, Bounce, Turel in order of preference, comma-separated)";
+         "Damage, SpawnRate, FrontBullet, SideBullet, Bounce, Turel in order of preference, comma-separated, or random), buy (yes or no)";
 }
 
 std::string NoviceParams::Set(const std::string& name, const std::string& value) {
@@ -50,28 +91,80 @@ std::string NoviceParams::Set(const std::string& name, const std::string& value)
     return "";
   }
   if (name == "cards") {
-    std::array<int, 6> order{};
-    size_t n = 0, start = 0;
-    std::array<bool, 6> seen{};
-    while (start <= value.size()) {
-      size_t comma = value.find(',', start);
-      std::string word = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      int kind = -1;
-      for (int k = 0; k < 6; ++k)
-        if (word == game::UpgradeKindName(k)) kind = k;
-      if (kind < 0 || seen[static_cast<size_t>(kind)] || n >= order.size())
-        return "--bot-param cards needs the six kinds Damage, SpawnRate, FrontBullet, SideBullet, Bounce, Turel, each "
-               "once, comma-separated; '" + word + "' is " + (kind < 0 ? "not one" : "there twice");
-      seen[static_cast<size_t>(kind)] = true;
-      order[n++] = kind;
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    if (n != order.size()) return "--bot-param cards needs all six kinds, not '" + value + "'";
-    cards = order;
+    std::string err = SetCards(*this, value, false);
+    return err.empty() ? "" : "--bot-param cards " + err;
+  }
+  if (name == "buy") {
+    if (value != "yes" && value != "no") return "--bot-param buy is yes or no, not '" + value + "'";
+    buys = value == "yes";
     return "";
   }
   return "--bot-param: the novice bot has no parameter '" + name + "' (it has " + Help() + ")";
+}
+
+std::string NovicePopulation::Set(const std::string& name, const std::string& value) {
+  if (name == "cards") {
+    std::vector<std::string> list;
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t slash = value.find('/', start);
+      std::string one = value.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      NoviceParams check;
+      if (std::string err = SetCards(check, one, true); !err.empty()) return "--range cards: each policy " + err;
+      list.push_back(one);
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    policies = list;
+    return "";
+  }
+  struct Named {
+    const char* name;
+    Range* range;
+    float lo, hi;
+  };
+  const Named named[] = {{"reaction", &reaction, 0.f, 2.f}, {"aim_error", &aimError, 0.f, 5.f}, {"look", &look, 0.25f, 1.f}};
+  for (const Named& r : named) {
+    if (name != r.name) continue;
+    auto colon = value.find(':');
+    auto lo = Number(value.substr(0, colon));
+    auto hi = colon == std::string::npos ? lo : Number(value.substr(colon + 1));
+    if (!lo || !hi || *lo > *hi || *lo < r.lo || *hi > r.hi)
+      return "--range " + name + " needs LO:HI (or one value), from " + Shown(r.lo) + " to " + Shown(r.hi) +
+             ", LO not above HI, not '" + value + "'";
+    *r.range = {*lo, *hi};
+    return "";
+  }
+  return "--range ranges reaction, aim_error, look (LO:HI) and cards (policies split by /), not '" + name + "'";
+}
+
+std::string NovicePopulation::Text() const {
+  auto range = [](const char* n, Range r) { return std::string(n) + " " + Shown(r.lo) + ":" + Shown(r.hi); };
+  std::string cards;
+  for (const std::string& p : policies) cards += (cards.empty() ? "" : "/") + p;
+  return "novices drawn from " + range("reaction", reaction) + ", " + range("aim_error", aimError) + ", " +
+         range("look", look) + ", cards " + cards;
+}
+
+NoviceParams NovicePopulation::Draw(uint64_t seed, NoviceParams base, const std::set<std::string>& pinned,
+                                    std::string& policy) const {
+  // A stream of its own: the same seed draws the same person whatever else the run does.
+  BotRandom r(seed ^ 0x706f70756c617465ull);
+  auto draw = [&](const char* name, Range range, float& field) {
+    float u = static_cast<float>(r.Uniform());
+    if (!pinned.count(name)) field = range.lo + (range.hi - range.lo) * u;
+  };
+  draw("reaction", reaction, base.reaction);
+  draw("aim_error", aimError, base.aimError);
+  draw("look", look, base.look);
+  size_t pick = policies.empty() ? 0 : static_cast<size_t>(r.Next() % policies.size());
+  if (pinned.count("cards") || policies.empty()) {
+    policy = "as given";
+  } else {
+    policy = policies[pick];
+    SetCards(base, policy, true);
+  }
+  return base;
 }
 
 float NoviceChooser::ChooseX(const Field& f, float lookTop) {

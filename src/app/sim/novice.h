@@ -18,11 +18,19 @@
 //   dodge         seconds before a cube over the ship would land (as seen) at which
 //                 the bot leaves                                                    (0.5)
 //   cards         the card kinds in the order the bot prefers them
-//                 (Damage,SpawnRate,FrontBullet,SideBullet,Turel,Bounce)
+//                 (Damage,SpawnRate,FrontBullet,SideBullet,Turel,Bounce), or `random`:
+//                 any of the three, as someone who does not read them
+//   buy           yes: buys a permanent upgrade whenever the coins allow; no: never  (yes)
+//
+// A population (`NovicePopulation`) draws each seed's novice from ranges, for a measure that
+// no one bot's quirks carry.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/sim/pilot.h"
 
@@ -36,10 +44,33 @@ struct NoviceParams {
   float dodge = 0.5f;
   // Kinds (0 damage, 1 fire rate, 2 front bullet, 3 side bullet, 4 bounce, 5 turret), best first.
   std::array<int, 6> cards{0, 1, 2, 3, 5, 4};
+  bool randomCards = false;  // takes any of the three offered
+  bool buys = true;
 
   // Sets one parameter from its text; returns an error naming it, or "".
   std::string Set(const std::string& name, const std::string& value);
   static std::string Help();
+};
+
+// A population of novices: each seed draws its reaction, aim error, share of the view watched
+// and card policy from these ranges (uniformly; the policy from the list). Parameters pinned
+// with --bot-param stay as given.
+struct NovicePopulation {
+  struct Range {
+    float lo, hi;
+  };
+  Range reaction{0.2f, 0.5f}, aimError{0.1f, 0.5f}, look{0.45f, 1.f};
+  // Each a card order (see NoviceParams::cards), one kind (that kind first, then the default
+  // order), or "random". Default: every kind first in turn, and random.
+  std::vector<std::string> policies{"Damage", "SpawnRate", "FrontBullet", "SideBullet", "Bounce", "Turel", "random"};
+
+  // "reaction=LO:HI", "aim_error=LO:HI", "look=LO:HI" or "cards=P1/P2/..."; returns an error or "".
+  std::string Set(const std::string& name, const std::string& value);
+  // The settings as text, for the aggregate's header.
+  std::string Text() const;
+  // The novice of `seed`: `base` with every parameter not in `pinned` drawn. `policy` gets the
+  // card policy's name.
+  NoviceParams Draw(uint64_t seed, NoviceParams base, const std::set<std::string>& pinned, std::string& policy) const;
 };
 
 // Decides where the novice wants the ship, from a field seen `reaction` late.

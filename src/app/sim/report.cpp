@@ -99,7 +99,86 @@ std::string RateMark(double x, const Rate& r, const std::string& colour, const Y
   return o;
 }
 
+const char* const kSeriesColours[] = {"#1f9bb5", "#d6336c", "#2b8a3e", "#862e9c", "#d99a00", "#495057"};
+
+std::string Page(const std::string& title, const std::string& subtitle, const std::string& body) {
+  std::string o = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + XmlEscape(title) +
+                  ": " + XmlEscape(subtitle) + "</title>\n";
+  o += "<style>body{font-family:DejaVu Sans,Verdana,sans-serif;color:#212529;background:#ffffff;margin:20px}"
+       "h1{font-size:18px}p{font-size:13px;color:#495057}pre{font-size:12px;background:#f8f9fa;padding:10px;"
+       "border:1px solid #adb5bd;overflow-x:auto}</style>\n</head>\n<body>\n";
+  o += "<h1>" + XmlEscape(title) + "</h1>\n<p>" + XmlEscape(subtitle) + "</p>\n" + body + "</body>\n</html>\n";
+  return o;
+}
+
 }  // namespace
+
+std::string CampaignReportHtml(const std::vector<const Campaign*>& campaigns) {
+  int maxLevel = 1;
+  double maxTries = 1;
+  for (const Campaign* c : campaigns)
+    for (const CampaignLevel& l : c->levels()) {
+      maxLevel = std::max(maxLevel, l.level);
+      maxTries = std::max(maxTries, l.triesMean);
+    }
+  maxTries = std::ceil(maxTries);
+  const double height = kTop + kPlotH + kBottom, plotW = kWidth - kLeft - kRight - 30, y1 = kTop + kPlotH;
+  const double colW = plotW / maxLevel, right = kLeft + plotW;
+  auto X = [&](int level, size_t series) {
+    // Series side by side in a level's column, so their whiskers do not hide each other.
+    double spread = colW * 0.5, n = static_cast<double>(campaigns.size());
+    return kLeft + colW * (level - 0.5) + (n > 1 ? spread * (static_cast<double>(series) / (n - 1) - 0.5) : 0);
+  };
+  auto Y = [&](double rate) { return y1 - kPlotH * std::clamp(rate, 0.0, 1.0); };
+  auto YT = [&](double tries) { return y1 - kPlotH * std::clamp(tries / maxTries, 0.0, 1.0); };
+
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(kWidth, 0) + "\" height=\"" +
+                    Fixed(height, 0) + "\" viewBox=\"0 0 " + Fixed(kWidth, 0) + " " + Fixed(height, 0) + "\">\n";
+  svg += std::string("<style>") + kStyle + "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  svg += Text(kLeft, 22, "title", "start", "Win rate per try (dots, 95% interval) and tries per level (dashed, right axis)");
+  std::vector<std::pair<std::string, std::string>> legend;
+  for (size_t i = 0; i < campaigns.size(); ++i)
+    legend.push_back({kSeriesColours[i % 6], campaigns[i]->settings().bot});
+  svg += Legend(legend);
+  for (int k = 0; k <= 5; ++k) {
+    double v = k / 5.0;
+    svg += Line(kLeft, Y(v), right, Y(v), "#e9ecef", 1);
+    svg += Text(kLeft - 8, Y(v) + 4, "axis", "end", Fixed(100 * v, 0) + "%");
+    svg += Text(right + 8, Y(v) + 4, "axis", "start", Fixed(maxTries * v, maxTries >= 5 ? 0 : 1));
+  }
+  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(plotW) + "\" height=\"" +
+         Num(kPlotH) + "\" class=\"frame\"/>\n";
+  for (int level = 1; level <= maxLevel; ++level) {
+    double xc = kLeft + colW * (level - 0.5);
+    svg += Line(xc, y1, xc, y1 + 5, "#495057", 1);
+    svg += Text(xc, y1 + 18, "axis", "middle", (maxLevel <= 12 ? "level " : "") + std::to_string(level));
+  }
+  for (size_t i = 0; i < campaigns.size(); ++i) {
+    const std::string colour = kSeriesColours[i % 6];
+    std::string rate, tries;
+    for (const CampaignLevel& l : campaigns[i]->levels()) {
+      double x = X(l.level, i);
+      Interval ci = l.won.Ci();
+      svg += Line(x, Y(ci.low), x, Y(ci.high), colour, 1.5);
+      svg += Dot(x, Y(l.won.Value()), 3.5, colour);
+      rate += (rate.empty() ? "M" : " L") + Num(x) + " " + Num(Y(l.won.Value()));
+      tries += (tries.empty() ? "M" : " L") + Num(x) + " " + Num(YT(l.triesMean));
+    }
+    if (!rate.empty()) {
+      svg += "<path d=\"" + rate + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>\n";
+      svg += "<path d=\"" + tries + "\" fill=\"none\" stroke=\"" + colour +
+             "\" stroke-width=\"2\" stroke-dasharray=\"6 4\"/>\n";
+    }
+  }
+  svg += "</svg>\n";
+
+  std::string subtitle, tables;
+  for (const Campaign* c : campaigns) {
+    subtitle += (subtitle.empty() ? "" : "; ") + c->settings().bot + ", " + std::to_string(c->runs().size()) + " runs";
+    tables += "<pre>" + XmlEscape(c->Text()) + "</pre>\n";
+  }
+  return Page("cubefall campaign", subtitle, svg + tables);
+}
 
 std::string ReportHtml(const Aggregate& a) {
   const auto& levels = a.byLevel();

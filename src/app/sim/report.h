@@ -4,10 +4,16 @@
 
 #include <string>
 
+#include <vector>
+
+#include "app/sim/campaign.h"
 #include "app/sim/sweep.h"
 
 namespace app::sim {
 
 std::string ReportHtml(const Aggregate& a);
+// The curve of one or more campaigns (each named by its bot) on one chart: win rate per try
+// with its interval, and tries per level; then their tables.
+std::string CampaignReportHtml(const std::vector<const Campaign*>& campaigns);
 
 }  // namespace app::sim

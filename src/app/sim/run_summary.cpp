@@ -11,7 +11,27 @@ eng::Json ToJson(const LevelOutcome& l) {
           {"score", l.score}, {"coins", l.coins}, {"time", l.time}};
 }
 
+eng::Json CampaignJson(const LevelOutcome& l) {
+  eng::Json j = ToJson(l);
+  eng::Json bosses = eng::Json::array();
+  for (const LevelOutcome::Boss& b : l.bosses) bosses.push_back({{"life", b.life}, {"waves", b.waves}, {"killed", b.killed}});
+  j["offers"] = l.offers;
+  j["coins_before"] = l.coinsBefore;
+  j["grades"] = {l.damageGrade, l.speedGrade};
+  j["bosses"] = bosses;
+  return j;
+}
+
 void RunSummary::Consume(const TraceRecord& r) {
+  // The grades stored are tracked across attempts: the next menu shows them.
+  if (r.event == "save" && r.fields.contains("json") && r.fields["json"].is_string()) {
+    eng::Json rec = eng::Json::parse(r.fields["json"].get<std::string>(), nullptr, false);
+    if (rec.is_object() && rec.contains("DamageGrade") && rec["DamageGrade"].is_number_integer() &&
+        rec.contains("SpawnRateGrade") && rec["SpawnRateGrade"].is_number_integer()) {
+      damageGrade_ = rec["DamageGrade"].get<int>();
+      speedGrade_ = rec["SpawnRateGrade"].get<int>();
+    }
+  }
   if (r.level < 1 || r.level > limit_) return;
   if (static_cast<int>(levels_.size()) < r.level) levels_.resize(static_cast<size_t>(r.level));
   LevelOutcome& l = levels_[static_cast<size_t>(r.level - 1)];
@@ -22,15 +42,31 @@ void RunSummary::Consume(const TraceRecord& r) {
   if (r.event == "menu") {
     l.level = static_cast<int>(num("level", l.level));
     l.coins = num("coins", l.coins);
+    l.coinsBefore = l.coins;
+    l.damageGrade = damageGrade_;
+    l.speedGrade = speedGrade_;
+    bossSince_ = -1;
   } else if (r.event == "wave") {
     l.waves = static_cast<int>(num("n", l.waves));
   } else if (r.event == "boss_kill") {
     l.stage = static_cast<int>(num("stage", l.stage));
+    if (bossSince_ >= 0) l.bosses.push_back({r.time - bossSince_, bossWaves_, true});
+    bossSince_ = -1;
   } else if (r.event == "end" && l.result == "unfinished") {
     l.result = f.value("result", "unfinished");
     l.level = static_cast<int>(num("level", l.level));
     l.score = num("score", 0);
     l.time = r.time;
+    // A win's last boss dies in this same frame (its kill follows); a loss leaves it alive.
+    if (l.result != "win" && bossSince_ >= 0) l.bosses.push_back({r.time - bossSince_, bossWaves_, false});
+    if (l.result != "win") bossSince_ = -1;
+  } else if (r.event == "offer") {
+    if (l.result == "unfinished") l.offers.push_back(r.time);
+  } else if (r.event == "boss") {
+    bossSince_ = r.time;
+    bossWaves_ = 0;
+  } else if (r.event == "spawn" && bossSince_ >= 0 && f.value("type", "") == "Boss") {
+    ++bossWaves_;
   } else if (r.event == "save" && f.contains("json") && f["json"].is_string()) {
     eng::Json rec = eng::Json::parse(f["json"].get<std::string>(), nullptr, false);
     if (rec.is_object() && rec.contains("Coins") && rec["Coins"].is_number()) l.coins = rec["Coins"].get<int64_t>();

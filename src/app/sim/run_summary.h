@@ -19,15 +19,30 @@ struct LevelOutcome {
   int64_t score = 0;
   int64_t coins = 0;                // coins after the level
   double time = 0;                  // seconds of play
+
+  // What a campaign also reads (written to its records only).
+  std::vector<double> offers;       // time of play at each upgrade offer
+  int64_t coinsBefore = 0;          // coins in the menu before the attempt, before buying
+  int damageGrade = 1, speedGrade = 1;  // the permanent levels then
+  struct Boss {
+    double life = 0;  // seconds of play from its spawn to its death (or the attempt's end)
+    int waves = 0;    // boss waves of cubes it sent
+    bool killed = false;
+  };
+  std::vector<Boss> bosses;
 };
 
 eng::Json ToJson(const LevelOutcome& l);
+// With the campaign's fields as well.
+eng::Json CampaignJson(const LevelOutcome& l);
 
 class RunSummary {
  public:
   // Only the first `levels` levels of the run are summed up (the run ends in the next menu).
   explicit RunSummary(int levels) : limit_(levels) {}
   void Consume(const TraceRecord& r);
+  // Ends the summary after attempt `levels` (a campaign learns its end as it goes).
+  void Limit(int levels) { limit_ = levels; }
 
   const std::vector<LevelOutcome>& levels() const { return levels_; }
   int Ended() const;
@@ -43,6 +58,9 @@ class RunSummary {
   Totals Sum() const;
   int limit_;
   std::vector<LevelOutcome> levels_;
+  int damageGrade_ = 1, speedGrade_ = 1;  // as the last save stored them
+  double bossSince_ = -1;                 // time of play the live boss came (-1: none)
+  int bossWaves_ = 0;
 };
 
 }  // namespace app::sim

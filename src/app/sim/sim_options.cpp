@@ -16,7 +16,19 @@ std::string SimUsage() {
          "Plays the game without a screen, a bot at the controls, from program start through\n"
          "the menu, and prints one line per level.\n"
          "\n"
-         "  --levels N        levels to play (default 1)\n"
+         "  --levels N        levels to play (default 1); a loss counts as one, the level\n"
+         "                    played again\n"
+         "  --campaign N      levels 1..N from a fresh save instead: a lost level is played again\n"
+         "                    until it is won, at most --attempts times; with --seeds the aggregate\n"
+         "                    gives per level the win rate per attempt, the attempts to clear it, time\n"
+         "                    of play, score, coins, the upgrade pauses, the play time to reach it,\n"
+         "                    and when each permanent upgrade became affordable\n"
+         "  --attempts K      with --campaign: tries at one level before the campaign stops (default 10)\n"
+         "  --play-minutes M  with --campaign: also stop once M minutes of play are done\n"
+         "  --goals           with --seeds: runs the campaigns the balance goals need (idle to 3,\n"
+         "                    novices and steady to 10, buying and never-buying novices for 30\n"
+         "                    minutes of play) and prints each goal, its target, the figure measured\n"
+         "                    and whether it is met\n"
          "  --seed S          seed of the random source (default 1)\n"
          "  --seeds LIST      one run per seed, each from a fresh save, and their aggregate:\n"
          "                    win rate per attempt and per level with its 95% interval, time\n"
@@ -39,13 +51,20 @@ std::string SimUsage() {
          "  --fps F           frames per second of simulated time, 3 to 1000 (default 60)\n"
          "  --bot NAME        steady (plays to win, the default), novice (plays like a\n"
          "                    first-time player) or idle (presses the buttons, never steers,\n"
-         "                    never buys)\n"
+         "                    never buys); with --campaign a comma list runs each on the seeds\n"
          "  --bot-param NAME=VALUE\n"
          "                    one parameter of the novice bot (repeatable): reaction (seconds,\n"
          "                    0.25), finger_speed (world units per second, 8), aim_error\n"
          "                    (world units, 0.25), look (share of the view's height, 0.6),\n"
          "                    dodge (seconds, 0.5), cards (the six card kinds by preference,\n"
-         "                    Damage,SpawnRate,FrontBullet,SideBullet,Turel,Bounce)\n"
+         "                    Damage,SpawnRate,FrontBullet,SideBullet,Turel,Bounce, or random),\n"
+         "                    buy (yes or no: whether it buys permanent upgrades, yes)\n"
+         "  --range NAME=LO:HI\n"
+         "                    a population of novices: each seed draws its own reaction (0.2:0.5),\n"
+         "                    aim_error (0.1:0.5) and look (0.45:1) from the range, and its card\n"
+         "                    policy from cards=P/P/... (each policy a kind that goes first, the six\n"
+         "                    kinds in order, or random; default every kind first in turn, and\n"
+         "                    random). Campaigns and --goals always draw; --bot-param pins one\n"
          "  --save-dir DIR    save folder (default: a new temporary folder, removed afterwards)\n"
          "  --data DIR        level data folder (default: the game's own)\n"
          "  --no-metrics      run without the app-metrics client\n"
@@ -62,6 +81,8 @@ std::string SimUsage() {
          "record did not reach the save folder (the reason is on standard error).\n";
 }
 
+bool DrawsNovices(const SimOptions& o) { return o.bot == "novice" && (o.campaign > 0 || o.goals || o.ranges); }
+
 ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
   ParsedOptions out;
   SimOptions& o = out.options;
@@ -73,6 +94,35 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
          if (!n || *n < 1 || *n > 100000) return "--levels needs a whole number from 1 to 100000, not '" + v + "'";
          o.levels = *n;
          return "";
+       }},
+      {"--campaign",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseDecimal<int>(v);
+         if (!n || *n < 1 || *n > 100000) return "--campaign needs a whole number from 1 to 100000, not '" + v + "'";
+         o.campaign = *n;
+         return "";
+       }},
+      {"--attempts",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseDecimal<int>(v);
+         if (!n || *n < 1 || *n > 1000) return "--attempts needs a whole number from 1 to 1000, not '" + v + "'";
+         o.attempts = *n;
+         return "";
+       }},
+      {"--play-minutes",
+       [&](const std::string& v) -> std::string {
+         auto n = ParseDecimal<double>(v);
+         if (!n || !std::isfinite(*n) || *n <= 0 || *n > 100000)
+           return "--play-minutes needs a number above 0 (at most 100000), not '" + v + "'";
+         o.playMinutes = *n;
+         return "";
+       }},
+      {"--range",
+       [&](const std::string& v) -> std::string {
+         auto eq = v.find('=');
+         if (eq == std::string::npos || eq == 0) return "--range needs NAME=LO:HI, not '" + v + "'";
+         o.ranges = true;
+         return o.population.Set(v.substr(0, eq), v.substr(eq + 1));
        }},
       {"--seed",
        [&](const std::string& v) -> std::string {
@@ -139,8 +189,18 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
        }},
       {"--bot",
        [&](const std::string& v) -> std::string {
-         if (v != "steady" && v != "novice" && v != "idle") return "--bot is steady, novice or idle, not '" + v + "'";
-         o.bot = v;
+         std::vector<std::string> list;
+         for (size_t start = 0; start <= v.size();) {
+           size_t comma = v.find(',', start);
+           std::string b = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+           if (b != "steady" && b != "novice" && b != "idle") return "--bot is steady, novice or idle, not '" + b + "'";
+           if (std::find(list.begin(), list.end(), b) != list.end()) return "--bot names '" + b + "' twice";
+           list.push_back(b);
+           if (comma == std::string::npos) break;
+           start = comma + 1;
+         }
+         o.bot = list.front();
+         o.bots = list;
          return "";
        }},
       {"--bot-param",
@@ -148,6 +208,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
          auto eq = v.find('=');
          if (eq == std::string::npos || eq == 0) return "--bot-param needs NAME=VALUE, not '" + v + "'";
          o.botParams = true;
+         o.pinned.insert(v.substr(0, eq));
+         o.botParamTexts.push_back(v);
          return o.novice.Set(v.substr(0, eq), v.substr(eq + 1));
        }},
       {"--save-dir",
@@ -189,7 +251,8 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
          return "";
        }},
   };
-  const std::map<std::string, bool*> flags = {{"--no-metrics", nullptr}, {"--json", &o.json}, {"--help", &o.help}};
+  const std::map<std::string, bool*> flags = {{"--no-metrics", nullptr}, {"--json", &o.json}, {"--goals", &o.goals},
+                                               {"--help", &o.help}};
 
   std::vector<std::string> given;  // option names seen, for the checks of what goes together
   for (size_t i = 0; i < args.size(); ++i) {
@@ -238,8 +301,22 @@ ParsedOptions ParseSimOptions(const std::vector<std::string>& args) {
       return out;
     }
   }
-  if (o.botParams && o.bot != "novice") out.error = "--bot-param sets the novice bot's parameters; add --bot novice";
+  if (o.bots.empty()) o.bots = {o.bot};
   auto has = [&](const char* n) { return std::find(given.begin(), given.end(), n) != given.end(); };
+  const bool novices = std::find(o.bots.begin(), o.bots.end(), "novice") != o.bots.end() || o.goals;
+  if (o.botParams && !novices) out.error = "--bot-param sets the novice bot's parameters; add --bot novice";
+  if (o.ranges && !novices) out.error = "--range draws novices; add --bot novice";
+  if (o.bots.size() > 1 && (!o.campaign || o.seeds.empty())) out.error = "several bots go with --campaign and --seeds";
+  if (o.campaign && has("--levels")) out.error = "--campaign and --levels do not go together: a campaign plays until each level is won";
+  for (const char* c : {"--attempts", "--play-minutes"})
+    if (!o.campaign && !o.goals && has(c)) out.error = std::string(c) + " goes with --campaign";
+  if (o.campaign || o.goals)
+    for (const char* c : {"--plot", "--audio", "--compare"})
+      if (has(c)) out.error = std::string(c) + " does not go with " + (o.goals ? "--goals" : "--campaign");
+  if (o.goals && (o.campaign || has("--levels") || has("--bot") || has("--play-minutes") || has("--life-start")))
+    out.error = "--goals runs campaigns of its own on the game as it is: leave out --campaign, --levels, --bot, "
+                "--play-minutes and --life-start";
+  if (o.goals && o.seeds.empty()) out.error = "--goals needs --seeds";
   const bool many = !o.seeds.empty(), merging = !o.merge.empty();
   if (many && merging) out.error = "--seeds and --merge do not go together: merge the runs' documents instead";
   // One run's outputs name one run; the aggregate has its own.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,17 @@ struct SimOptions {
   int lifeStartBase = 1, lifeStartStep = 0;
   double fps = 60;                  // frame time 1 / fps
   std::string bot = "steady";       // "steady", "novice" or "idle"
+  std::vector<std::string> bots;    // with --campaign, --bot may name several: each is run
   NoviceParams novice;              // the novice bot's parameters (--bot-param)
   bool botParams = false;           // some were given
+  std::set<std::string> pinned;     // their names: a population leaves these as given
+  std::vector<std::string> botParamTexts;  // as given, for the aggregate's header
+  int campaign = 0;                 // --campaign N: levels 1..N from a fresh save (0: attempts mode)
+  int attempts = 10;                // --attempts K: tries at one level before a campaign stops there
+  double playMinutes = 0;           // --play-minutes M: a campaign also stops after M minutes of play
+  NovicePopulation population;      // --range: where each seed's novice is drawn from
+  bool ranges = false;              // some --range was given
+  bool goals = false;               // --goals: the campaigns of the balance goals, and their table
   std::filesystem::path saveDir;    // empty: a new temporary folder, removed afterwards
   std::filesystem::path dataDir;    // empty: the game's own data folder
   bool metrics = true;              // false: no app-metrics client
@@ -42,6 +52,9 @@ struct ParsedOptions {
   SimOptions options;
   std::string error;  // empty when the command line was good
 };
+
+// Whether each seed draws its own novice: in a campaign, with --goals or with a --range.
+bool DrawsNovices(const SimOptions& o);
 
 // `args` are the words after "simulate". Accepts "--name value" and "--name=value".
 ParsedOptions ParseSimOptions(const std::vector<std::string>& args);

@@ -27,8 +27,20 @@ struct SinkGuard {
 };
 }  // namespace
 
+namespace {
+// Attempts a run may make: a campaign's every level at its most.
+int AttemptLimit(const SimOptions& o) {
+  if (o.campaign <= 0) return o.levels;
+  return static_cast<int>(std::min<int64_t>(int64_t{o.campaign} * o.attempts, 1'000'000'000));
+}
+}  // namespace
+
 Simulation::Simulation(const SimOptions& options, std::filesystem::path saveDir, std::ostream* trace)
-    : options_(options), saveDir_(std::move(saveDir)), trace_(trace), summary_(options.levels), plot_(options.levels) {}
+    : options_(options), saveDir_(std::move(saveDir)), trace_(trace), summary_(AttemptLimit(options)),
+      plot_(options.levels) {
+  if (DrawsNovices(options_))
+    options_.novice = options_.population.Draw(options_.seed, options_.novice, options_.pinned, policy_);
+}
 
 int Simulation::Run() {
   game::RuntimeOptions ro;
@@ -56,10 +68,32 @@ int Simulation::Run() {
   const bool keepPlot = !options_.plotPath.empty();
   TraceWriter writer(trace_, options_.fps);
   int ended = 0;
+  const int attemptLimit = AttemptLimit(options_);
+  // A campaign: the attempt after which it ends (0 while it goes on), the losses in a row at
+  // the level being played, and the play time so far.
+  int stopAfter = 0, lossesHere = 0;
+  double played = 0;
   writer.onRecord = [&](const TraceRecord& r) {
     summary_.Consume(r);
     if (keepPlot) plot_.Consume(r);
-    if (r.event == "end" && r.level >= 1 && r.level <= options_.levels) ++ended;
+    if (r.event != "end" || r.level < 1 || r.level > attemptLimit) return;
+    ++ended;
+    if (options_.campaign <= 0 || stopAfter > 0) return;
+    played += r.time;
+    const bool won = r.fields.value("result", "") == "win";
+    lossesHere = won ? 0 : lossesHere + 1;
+    if (won && r.fields.value("level", 0) >= options_.campaign)
+      campaignEnd_ = "done";
+    else if (lossesHere >= options_.attempts)
+      campaignEnd_ = "stalled";
+    else if (options_.playMinutes > 0 && played >= options_.playMinutes * 60)
+      campaignEnd_ = "time";
+    else if (r.level >= attemptLimit)
+      campaignEnd_ = "stalled";
+    if (!campaignEnd_.empty()) {
+      stopAfter = r.level;
+      summary_.Limit(r.level);
+    }
   };
   SinkGuard guard;
   game::SetTraceListener([&](const std::string& event, const eng::Json& j) {
@@ -106,12 +140,15 @@ int Simulation::Run() {
       sinceEnd = 0;
     }
     // Done once the last level's end panel has led back to the menu.
-    if (ended >= options_.levels && writer.level() > options_.levels) break;
+    if (options_.campaign > 0 ? stopAfter > 0 && writer.level() > stopAfter
+                              : ended >= options_.levels && writer.level() > options_.levels)
+      break;
     if (++sinceEnd > limitFrames) {
       message_ = "level " + std::to_string(ended + 1) + " of the run did not end within " +
                  Fixed(options_.maxMinutes, options_.maxMinutes == std::floor(options_.maxMinutes) ? 0 : 2) +
                  " minutes of simulated time; giving up";
-      if (ended >= options_.levels) message_ = "the last level's end panel did not lead back to the menu; giving up";
+      if (options_.campaign > 0 ? stopAfter > 0 : ended >= options_.levels)
+        message_ = "the last level's end panel did not lead back to the menu; giving up";
       break;
     }
     if (recorder && !recorder->problem().empty()) {
@@ -127,8 +164,11 @@ int Simulation::Run() {
       auto now = std::chrono::steady_clock::now();
       if (now >= nextProgress) {
         nextProgress = now + std::chrono::milliseconds(250);
-        std::fprintf(stderr, "\rlevel %d of %d, %s of play   ", std::min(ended + 1, options_.levels), options_.levels,
-                     Clock(writer.levelTime()).c_str());
+        if (options_.campaign > 0)
+          std::fprintf(stderr, "\rattempt %d, %s of play   ", ended + 1, Clock(writer.levelTime()).c_str());
+        else
+          std::fprintf(stderr, "\rlevel %d of %d, %s of play   ", std::min(ended + 1, options_.levels), options_.levels,
+                       Clock(writer.levelTime()).c_str());
         std::fflush(stderr);
       }
     }

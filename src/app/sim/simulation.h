@@ -31,6 +31,12 @@ class Simulation {
   // The pacing chart: filled only when the options ask for one (--plot).
   const PacingPlot& plot() const { return plot_; }
   const std::string& message() const { return message_; }
+  // A campaign's end: "done" (its last level won), "stalled" (a level lost --attempts times
+  // in a row) or "time" (its minutes of play used); empty outside campaigns.
+  const std::string& campaignEnd() const { return campaignEnd_; }
+  // The novice at the controls (drawn for this seed in a population) and its card policy.
+  const NoviceParams& novice() const { return options_.novice; }
+  const std::string& policy() const { return policy_; }
   uint64_t frames() const { return frames_; }
   uint64_t playFrames() const { return playFrames_; }
   // Writes of the save record that did not reach the store, and the last one's reason.
@@ -53,6 +59,7 @@ class Simulation {
   RunSummary summary_;
   PacingPlot plot_;
   std::string message_;
+  std::string campaignEnd_, policy_;
   uint64_t frames_ = 0, playFrames_ = 0;
   std::vector<int16_t> audio_;
   int failedSaves_ = 0;

@@ -171,8 +171,11 @@ std::string SeedListText(std::vector<uint64_t> seeds) {
 
 eng::Json RunRecord::ToJson() const {
   eng::Json list = eng::Json::array();
-  for (const LevelOutcome& l : attempts) list.push_back(app::sim::ToJson(l));
+  for (const LevelOutcome& l : attempts)
+    list.push_back(campaignEnd.empty() ? app::sim::ToJson(l) : CampaignJson(l));
   eng::Json j = {{"seed", seed}, {"attempts", list}};
+  if (!campaignEnd.empty()) j["end"] = campaignEnd;
+  if (!policy.empty()) j["policy"] = policy, j["novice"] = novice;
   if (rc != 0) {
     j["rc"] = rc;
     j["message"] = message;
@@ -220,7 +223,52 @@ struct FieldCheck {
 };
 
 constexpr int64_t kMaxLevel = 100'000'000, kMaxStage = 1000, kMaxWaves = 1'000'000'000;
+constexpr int64_t kMaxGrade = 1000;  // far past the 32-bit prices
 constexpr double kMaxTime = 1e8;  // seconds: longer than any run --max-minutes allows
+
+bool Seconds(FieldCheck& check, const eng::Json& v, const std::string& field, double& out) {
+  if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxTime))
+    return check.Fail(field, "expected seconds from 0 to " + std::to_string(static_cast<int64_t>(kMaxTime)));
+  out = v.get<double>();
+  return true;
+}
+
+// A campaign's fields of an attempt, where present.
+bool ReadCampaignFields(FieldCheck& check, const eng::Json& a, const std::string& path, LevelOutcome& l) {
+  if (auto it = a.find("offers"); it != a.end()) {
+    if (!it->is_array()) return check.Fail(path + ".offers", "expected a list of seconds");
+    for (size_t k = 0; k < it->size(); ++k)
+      if (!Seconds(check, (*it)[k], path + ".offers[" + std::to_string(k) + "]", l.offers.emplace_back())) return false;
+  }
+  if (!check.Int(a, "coins_before", path, 0, INT64_MAX, l.coinsBefore, 0)) return false;
+  if (auto it = a.find("grades"); it != a.end()) {
+    if (!it->is_array() || it->size() != 2) return check.Fail(path + ".grades", "expected two whole numbers");
+    int64_t damage = 1, speed = 1;
+    eng::Json g = {{"damage", (*it)[0]}, {"speed", (*it)[1]}};
+    if (!check.Int(g, "damage", path + ".grades", 1, kMaxGrade, damage) ||
+        !check.Int(g, "speed", path + ".grades", 1, kMaxGrade, speed))
+      return false;
+    l.damageGrade = static_cast<int>(damage);
+    l.speedGrade = static_cast<int>(speed);
+  }
+  if (auto it = a.find("bosses"); it != a.end()) {
+    if (!it->is_array()) return check.Fail(path + ".bosses", "expected a list");
+    for (size_t k = 0; k < it->size(); ++k) {
+      const eng::Json& b = (*it)[k];
+      const std::string at = path + ".bosses[" + std::to_string(k) + "]";
+      LevelOutcome::Boss boss;
+      int64_t waves = 0;
+      if (!b.is_object() || !b.contains("life") || !b.contains("killed") || !b["killed"].is_boolean())
+        return check.Fail(at, "expected life, waves and killed");
+      if (!Seconds(check, b["life"], at + ".life", boss.life) || !check.Int(b, "waves", at, 0, kMaxWaves, waves, 0))
+        return false;
+      boss.waves = static_cast<int>(waves);
+      boss.killed = b["killed"].get<bool>();
+      l.bosses.push_back(boss);
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -238,6 +286,8 @@ std::optional<RunRecord> RunRecord::FromJson(const eng::Json& j, std::string& er
   int64_t rc = 0;
   if (!check.Int(j, "rc", at, 0, 3, rc, 0) || !check.Text(j, "message", at, r.message, "")) return std::nullopt;
   r.rc = static_cast<int>(rc);
+  if (!check.Text(j, "end", at, r.campaignEnd, "") || !check.Text(j, "policy", at, r.policy, "")) return std::nullopt;
+  if (j.contains("novice")) r.novice = j["novice"];
   const eng::Json& list = j[listKey];
   for (size_t i = 0; i < list.size(); ++i) {
     const eng::Json& a = list[i];
@@ -265,6 +315,7 @@ std::optional<RunRecord> RunRecord::FromJson(const eng::Json& j, std::string& er
     l.stage = static_cast<int>(stage);
     l.waves = static_cast<int>(waves);
     l.time = t.get<double>();
+    if (!ReadCampaignFields(check, a, path, l)) return std::nullopt;
     r.attempts.push_back(l);
   }
   return r;

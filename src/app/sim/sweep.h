@@ -50,6 +50,10 @@ struct RunRecord {
   int rc = 0;            // the run's exit code: 0 done, 1 gave up, 2 bad data
   std::string message;   // why it gave up, if it did
   std::vector<LevelOutcome> attempts;
+  // A campaign's run: how it ended ("done", "stalled", "time"; empty outside campaigns), and
+  // the drawn novice's card policy and parameters.
+  std::string campaignEnd, policy;
+  eng::Json novice;
 
   eng::Json ToJson() const;
   // Reads a record back; returns nullopt and sets `error` on a malformed one.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,13 @@ RunRecord RunOne(const SimOptions& options, const std::filesystem::path& saveDir
   rec.rc = Launch([&](const std::string& m) { stopped = true, rec.message = m; }, [&] { return run.Run(); });
   if (!stopped) rec.message = run.message();
   rec.attempts = run.summary().levels();
+  rec.campaignEnd = run.campaignEnd();
+  if (options.campaign > 0 && rec.campaignEnd.empty()) rec.campaignEnd = "unfinished";  // it gave up
+  rec.policy = run.policy();
+  if (!rec.policy.empty()) {
+    const NoviceParams& n = run.novice();
+    rec.novice = {{"reaction", n.reaction}, {"aim_error", n.aimError}, {"look", n.look}};
+  }
   return rec;
 }
 
@@ -101,9 +109,10 @@ RunRecord Failed(uint64_t seed, const std::string& why) {
   return r;
 }
 
-}  // namespace
 
-std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds, int jobs, bool progress) {
+// One run per index, its options from `at`, at most `jobs` at a time.
+std::vector<RunRecord> RunPool(size_t count, const std::function<SimOptions(size_t)>& at, int jobs, bool progress) {
+  auto seedOf = [&](size_t i) { return at(i).seed; };
   std::vector<RunRecord> records;  // grows as runs start: a long list costs nothing up front
   std::map<int, Worker> running;  // by the read end of its pipe
   size_t next = 0, done = 0;
@@ -118,18 +127,18 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds
     lastShown = now;
     double secs = std::chrono::duration<double>(now - start).count();
     double rate = secs > 0 ? static_cast<double>(done) / secs : 0;
-    std::string left = rate > 0 ? Clock(static_cast<double>(seeds.size() - done) / rate) : "?";
-    std::fprintf(stderr, "\rruns %zu of %zu, %s runs/s, %s left   ", done, seeds.size(), Fixed(rate, 1).c_str(),
+    std::string left = rate > 0 ? Clock(static_cast<double>(count - done) / rate) : "?";
+    std::fprintf(stderr, "\rruns %zu of %zu, %s runs/s, %s left   ", done, count, Fixed(rate, 1).c_str(),
                  left.c_str());
     std::fflush(stderr);
   };
 
-  while ((next < seeds.size() && !badData) || !running.empty()) {
-    while (!badData && next < seeds.size() && static_cast<int>(running.size()) < jobs) {
+  while ((next < count && !badData) || !running.empty()) {
+    while (!badData && next < count && static_cast<int>(running.size()) < jobs) {
       records.resize(next + 1);
       int fds[2];
       if (pipe2(fds, O_CLOEXEC) != 0) {
-        records[next] = Failed(seeds[next], std::string("cannot start a worker: ") + std::strerror(errno));
+        records[next] = Failed(seedOf(next), std::string("cannot start a worker: ") + std::strerror(errno));
         ++next, ++done;
         continue;
       }
@@ -137,15 +146,13 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds
       pid_t pid = fork();
       if (pid == 0) {
         close(fds[0]);
-        SimOptions o = options;
-        o.seed = seeds[next];
-        std::string text = RunOne(o, saveDir->path()).ToJson().dump();
+        std::string text = RunOne(at(next), saveDir->path()).ToJson().dump();
         _exit(WriteAll(fds[1], text) ? 0 : 3);  // no destructors: the folder is the parent's
       }
       close(fds[1]);
       if (pid < 0) {
         close(fds[0]);
-        records[next] = Failed(seeds[next], std::string("cannot start a worker: ") + std::strerror(errno));
+        records[next] = Failed(seedOf(next), std::string("cannot start a worker: ") + std::strerror(errno));
         ++next, ++done;
         continue;
       }
@@ -165,7 +172,7 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds
       if (!w.ended)
         while (waitpid(w.pid, &w.status, 0) < 0 && errno == EINTR) {
         }
-      uint64_t seed = seeds[w.index];
+      uint64_t seed = seedOf(w.index);
       RunRecord rec;
       std::string error;
       eng::Json j = eng::Json::parse(w.out, nullptr, false);
@@ -229,8 +236,8 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds
         w.ended = true;
       }
       if (progress) std::fprintf(stderr, "\n");
-      std::fprintf(stderr, "cubefall simulate: seed %llu: %s\n", static_cast<unsigned long long>(seeds[w.index]), why.c_str());
-      finish(fd, w, Failed(seeds[w.index], why));
+      std::fprintf(stderr, "cubefall simulate: seed %llu: %s\n", static_cast<unsigned long long>(seedOf(w.index)), why.c_str());
+      finish(fd, w, Failed(seedOf(w.index), why));
     }
     show(false);
   }
@@ -243,6 +250,23 @@ std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds
     return ran;
   }
   return records;
+}
+
+}  // namespace
+
+std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds, int jobs, bool progress) {
+  return RunPool(
+      seeds.size(),
+      [&](size_t i) {
+        SimOptions o = options;
+        o.seed = seeds[i];
+        return o;
+      },
+      jobs, progress);
+}
+
+std::vector<RunRecord> RunMany(const std::vector<SimOptions>& runs, int jobs, bool progress) {
+  return RunPool(runs.size(), [&](size_t i) { return runs[i]; }, jobs, progress);
 }
 
 }  // namespace app::sim

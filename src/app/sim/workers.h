@@ -41,6 +41,9 @@ inline constexpr std::chrono::seconds kStoppedWorkerGrace{5};
 // bad level data (rc 2): the data is the same for all. Each worker's save folder is removed
 // however it ends; a stopped worker is ended after kStoppedWorkerGrace, its seed failed.
 std::vector<RunRecord> RunSeeds(const SimOptions& options, const SeedList& seeds, int jobs, bool progress);
+// The same for runs of different options (each with its own seed), all in one pool of workers;
+// the records come back in the order of `runs`.
+std::vector<RunRecord> RunMany(const std::vector<SimOptions>& runs, int jobs, bool progress);
 
 // The number of cores this process may use.
 int DefaultJobs();
