@@ -19,11 +19,11 @@ Call Simulate(std::vector<std::string> words) {
   words.insert(words.begin(), "simulate");
   std::vector<char*> argv;
   for (auto& w : words) argv.push_back(w.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   int rc = app::SimulateMain(static_cast<int>(argv.size()), argv.data());
-  std::string out = testing::internal::GetCapturedStdout();
-  return {rc, out, testing::internal::GetCapturedStderr()};
+  std::string out = ::testing::internal::GetCapturedStdout();
+  return {rc, out, ::testing::internal::GetCapturedStderr()};
 }
 
 }  // namespace
