@@ -83,9 +83,9 @@ TEST(SimOptions, BadValuesNameTheOptionAndExitWithTwo) {
     words.insert(words.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     int rc = app::SimulateMain(static_cast<int>(argv.size()), argv.data());
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(rc, 2) << c.args[0];
     EXPECT_NE(err.find(c.expected), std::string::npos) << err;
   }

@@ -160,11 +160,11 @@ TEST(Simulation, CommandLineWritesTraceAndPlotAndGivesUpWithExitOne) {
   auto call = [](std::vector<std::string> w) {
     std::vector<char*> argv;
     for (auto& s : w) argv.push_back(s.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     int rc = app::SimulateMain(static_cast<int>(argv.size()), argv.data());
-    std::string out = testing::internal::GetCapturedStdout();
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
     return std::make_tuple(rc, out, err);
   };
   auto [rc, out, err] = call(words);
