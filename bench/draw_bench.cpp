@@ -4,7 +4,9 @@
 //   early  a level five seconds in: a few cubes with labels, the ship's bullets, stars, the HUD;
 //   late   strong upgrades taken at the start (front and side bullets, fire rate, two turrets,
 //          bounce walls), five seconds later: about 390 bullets;
-//   crowd  one more of each bullet upgrade: about 880 bullets.
+//   crowd  one more of each bullet upgrade: about 880 bullets;
+//   walls  the crowd scene of crowd_scene.h (waves every half second, dense walls with a lane,
+//          every upgrade, bounces, the steady bot steering): thousands of bullets.
 // BM_ExecuteSoftware draws one list over and over; BM_ExecuteSoftwarePlaying lets the game run a
 // frame between draws. Only drawing is timed. Text comes from the cache after the first frame,
 // as in play. Counters: draw commands (a mean while playing), live bullets at the moment.
@@ -12,12 +14,23 @@
 // bench/draw_peer.sh runs this same file against an older commit, interleaved, with ratios.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <tuple>
 
+#ifndef CUBEFALL_BENCH_DIR
+#define CUBEFALL_BENCH_DIR CUBEFALL_DATA_DIR "/../bench"  // older trees, built by draw_peer.sh
+#endif
+#include "app/sim/bot.h"
+#include "crowd_scene.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl/offscreen.h"
+#if __has_include("platform/sprite_atlas.h")
+#include "platform/sdl/draw_executor.h"
+#define CUBEFALL_ATLAS_COUNTS 1  // the engine's atlas counts its bakes
+#endif
 #include "scenes/game_scene.h"
 #include "scenes/runtime.h"
 #include "ui/menu_ui_controller.h"
@@ -26,11 +39,14 @@
 
 namespace {
 
-enum State { kEarly = 0, kLate = 1, kCrowd = 2 };
+enum State { kEarly = 0, kLate = 1, kCrowd = 2, kWalls = 3 };
 
 struct Moment {
+  std::filesystem::path crowdData;
+  eng::MemoryStore store;
   std::unique_ptr<game::GameRuntime> rt;
   std::unique_ptr<eng::Headless> h;
+  std::unique_ptr<app::sim::Bot> bot;
   size_t bullets = 0;
 
   Moment(State state, int w, int hgt) {
@@ -38,13 +54,28 @@ struct Moment {
     o.width = w;
     o.height = hgt;
     o.seed = 5;
-    rt = std::make_unique<game::GameRuntime>(o);
+    if (state == kWalls) {
+      std::string error;
+      crowdData = crowd::Data(CUBEFALL_DATA_DIR, error);
+      if (crowdData.empty()) {
+        std::fprintf(stderr, "draw_bench: the crowd scene: %s\n", error.c_str());
+        std::exit(1);
+      }
+      o.dataDir = crowdData;
+      o.debug = true;
+      store.SetString("Save", crowd::kSave);
+    }
+    rt = std::make_unique<game::GameRuntime>(o, state == kWalls ? &store : nullptr);
     h = std::make_unique<eng::Headless>(rt->engine(), w, hgt);
     rt->Boot();
     h->RunUntil([&] { return rt->engine().activeSceneName() == game::kGameSceneName; }, 10);
     h->Run(1);
     if (auto* m = rt->engine().FindObjectOfType<game::MenuUIController>()) h->Click(*m->_startGameButton);
-    if (state != kEarly) {
+    if (state == kWalls) {
+      for (const char* k = crowd::kKeys; *k; ++k) h->Step(), h->PressKey(std::string(1, *k));
+      bot = std::make_unique<app::sim::Bot>(*h, true, 60);
+      for (int i = 0; i < 60 * 8; ++i) Step();
+    } else if (state != kEarly) {
       using game::GradeType;
       game::GradesInGame* grades = game::GradesInGame::Instance();
       const int more = state == kCrowd ? 1 : 0;
@@ -54,9 +85,20 @@ struct Moment {
       for (auto [g, n] : strong)
         for (int i = 0; i < n; ++i) grades->Upgrade(g);
     }
-    h->Run(5);
+    if (state != kWalls) h->Run(5);
     if (auto* bc = rt->engine().FindObjectOfType<game::BulletController>()) bullets = bc->bullets().size();
     rt->engine().BuildDrawListNow();
+  }
+  ~Moment() {
+    bot.reset();
+    h.reset();
+    rt.reset();
+    crowd::Remove(crowdData);
+  }
+  // A frame of play (the bot steering, where it plays).
+  void Step() {
+    h->Step();
+    if (bot) bot->AfterFrame();
   }
 };
 
@@ -82,7 +124,7 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["commands"] = static_cast<double>(m.rt->engine().drawList().cmds.size());
   state.counters["bullets"] = static_cast<double>(m.bullets);
 }
-BENCHMARK(BM_BuildDrawList)->ArgName("state")->DenseRange(kEarly, kCrowd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDrawList)->ArgName("state")->DenseRange(kEarly, kWalls)->Unit(benchmark::kMicrosecond);
 
 void BM_ExecuteSoftware(benchmark::State& state) {
   const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
@@ -97,8 +139,8 @@ void BM_ExecuteSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecuteSoftware)
     ->ArgNames({"state", "w", "h"})
-    ->ArgsProduct({{kEarly, kLate, kCrowd}, {486}, {1000}})
-    ->ArgsProduct({{kEarly, kLate, kCrowd}, {1080}, {2340}})
+    ->ArgsProduct({{kEarly, kLate, kCrowd, kWalls}, {486}, {1000}})
+    ->ArgsProduct({{kEarly, kLate, kCrowd, kWalls}, {1080}, {2340}})
     ->Unit(benchmark::kMillisecond);
 
 // The same, with the game going on between frames (untimed): what changes from frame to frame
@@ -110,9 +152,12 @@ void BM_ExecuteSoftwarePlaying(benchmark::State& state) {
   const eng::DrawList& list = m.rt->engine().drawList();
   eng::OffscreenRenderer r(w, h, CUBEFALL_FONT_PATH);
   double commands = 0;
+#ifdef CUBEFALL_ATLAS_COUNTS
+  const uint64_t bakes0 = r.executor().atlas().bakes(), resets0 = r.executor().atlas().resets();
+#endif
   for (auto _ : state) {
     state.PauseTiming();
-    m.h->Step();
+    m.Step();
     m.rt->engine().BuildDrawListNow();
     commands += static_cast<double>(list.cmds.size());
     state.ResumeTiming();
@@ -120,12 +165,18 @@ void BM_ExecuteSoftwarePlaying(benchmark::State& state) {
   }
   state.counters["commands"] = commands / static_cast<double>(state.iterations());
   state.counters["bullets"] = static_cast<double>(m.bullets);
+#ifdef CUBEFALL_ATLAS_COUNTS
+  // Sprites baked and start-overs of the whole atlas, a frame (the first frame's bakes included).
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["bakes"] = static_cast<double>(r.executor().atlas().bakes() - bakes0) / frames;
+  state.counters["resets"] = static_cast<double>(r.executor().atlas().resets() - resets0) / frames;
+#endif
   current.reset();
 }
 BENCHMARK(BM_ExecuteSoftwarePlaying)
     ->ArgNames({"state", "w", "h"})
-    ->ArgsProduct({{kEarly, kLate, kCrowd}, {486}, {1000}})
-    ->ArgsProduct({{kEarly, kLate, kCrowd}, {1080}, {2340}})
+    ->ArgsProduct({{kEarly, kLate, kCrowd, kWalls}, {486}, {1000}})
+    ->ArgsProduct({{kEarly, kLate, kCrowd, kWalls}, {1080}, {2340}})
     ->Iterations(240)
     ->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,8 @@ for commit in "${list[@]}"; do
     rm -rf "$peer/src"
     mkdir -p "$peer/src"
     git -C "$root" archive "$sha" | tar -x -C "$peer/src"
-    cp "$root/bench/draw_bench.cpp" "$peer/src/bench/draw_bench.cpp"
+    cp "$root/bench/draw_bench.cpp" "$root/bench/crowd_scene.h" "$peer/src/bench/"
+    cp -r "$root/bench/crowd" "$peer/src/bench/"
     echo "draw_peer: building the benchmark at $sha (log: $peer/build.log)"
     { cmake -S "$peer/src" -B "$peer/build" -DCMAKE_BUILD_TYPE=Release -DCUBEFALL_TESTS=OFF &&
         cmake --build "$peer/build" --target draw_bench -j4; } >"$peer/build.log" 2>&1 ||

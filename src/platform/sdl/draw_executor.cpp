@@ -19,6 +19,11 @@ SDL_Color ToSdl(Color c) {
   auto ch = [](float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255.f)); };
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
+Rgba8 To8(Color c) {
+  const SDL_Color s = ToSdl(c);
+  return {s.r, s.g, s.b, s.a};
+}
+SDL_Color Sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
 SDL_Color Transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
 
 // Corner segments for an arc of a given radius in pixels: smooth without wasting vertices.
@@ -39,7 +44,7 @@ void Rotate(std::vector<Vec2>& pts, Vec2 centre, float degrees) {
 }  // namespace
 
 DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
-    : renderer_(renderer), text_(renderer, fontPath), atlas_(renderer) {
+    : renderer_(renderer), text_(renderer, fontPath), atlas_(kPageSize, kMaxPages) {
   // SDL's software rasterizer samples triangles at pixel corners, so its geometry lands half a
   // pixel up and left of where a GPU puts it; sprites follow the geometry of their renderer.
   SDL_RendererInfo info;
@@ -48,6 +53,31 @@ DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
     tint_ = false;
   }
   atlas_.OnReset([this] { Flush(); });
+  atlas_.SetUploader([this](int page, int x, int y, int w, int h, const uint32_t* px) { Upload(page, x, y, w, h, px); });
+  atlas_.Configure(kPageSize, kMaxPages);  // the first page's white block, now that it has somewhere to go
+}
+
+DrawExecutor::~DrawExecutor() {
+  for (SDL_Texture* t : pages_)
+    if (t) SDL_DestroyTexture(t);
+}
+
+void DrawExecutor::Upload(int page, int x, int y, int w, int h, const uint32_t* px) {
+  if (!atlasOk_) return;
+  while (static_cast<int>(pages_.size()) <= page) {
+    const int n = atlas_.pageSize();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+    if (!t) {
+      atlasOk_ = false;  // everything is drawn as geometry from here on
+      return;
+    }
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    std::vector<uint32_t> clear(static_cast<size_t>(n) * n, 0);
+    SDL_UpdateTexture(t, nullptr, clear.data(), n * 4);
+    pages_.push_back(t);
+  }
+  const SDL_Rect r{x, y, w, h};
+  SDL_UpdateTexture(pages_[static_cast<size_t>(page)], &r, px, w * 4);
 }
 
 void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackground) {
@@ -107,7 +137,7 @@ DrawCmd DrawExecutor::Inner(const DrawCmd& c) {
 
 void DrawExecutor::Flush() {
   if (!index_.empty()) {
-    SDL_Texture* tex = atlas_.texture();
+    SDL_Texture* tex = atlasOk_ && batchPage_ < static_cast<int>(pages_.size()) ? pages_[static_cast<size_t>(batchPage_)] : nullptr;
     if (tex) SDL_SetTextureBlendMode(tex, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()), index_.data(),
                        static_cast<int>(index_.size()));
@@ -122,7 +152,7 @@ SDL_Vertex DrawExecutor::Plain(Vec2 p, SDL_Color c) const {
 
 bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
   SpriteAtlas::Placed at;
-  if (!atlas_.Place(s, centre.x + spriteShift_, centre.y + spriteShift_, at)) return false;
+  if (!atlasOk_ || !atlas_.Place(s, centre.x + spriteShift_, centre.y + spriteShift_, at)) return false;
   if (!s.tinted) tint = {255, 255, 255, 255};
   const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
   Copy(at, x0, y0, x0 + static_cast<float>(at.w), y0 + static_cast<float>(at.h), tint);
@@ -136,6 +166,10 @@ void DrawExecutor::Copy(const SpriteAtlas::Placed& at, float x0, float y0, float
       y0 == std::floor(y0) && x1 == std::floor(x1) && y1 == std::floor(y1) &&
       CopyIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)))
     return;
+  if (at.page != batchPage_) {
+    Flush();  // a batch draws from one page
+    batchPage_ = at.page;
+  }
   const int b = static_cast<int>(verts_.size());
   verts_.push_back({{x0, y0}, tint, {at.u0, at.v0}});
   verts_.push_back({{x1, y0}, tint, {at.u1, at.v0}});
@@ -341,16 +375,16 @@ uint32_t* DrawExecutor::SurfaceRow(int y, int x) const {
 }
 
 bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h) {
-  const uint32_t* atlas = atlas_.pixels();
+  const uint32_t* atlas = atlas_.pixels(at.page);
+  const int stride = atlas_.pageSize();
   // Stretched only as the executor stretches: one row or column drawn out along an edge.
   if (!atlas || !SurfaceUsable() || (w != at.w && at.w != 1) || (h != at.h && at.h != 1)) return false;
   return IntoSurface({x, y, w, h}, true, [&](const SDL_Rect& r, bool alpha) {
     const bool stretched = w != at.w || h != at.h;
-    const int u = static_cast<int>(std::lround(at.u0 * SpriteAtlas::kSize));
-    const int v = static_cast<int>(std::lround(at.v0 * SpriteAtlas::kSize));
+    const int u = at.sx, v = at.sy;
     row_.resize(static_cast<size_t>(r.w));
     for (int j = 0; j < r.h; ++j) {
-      const uint32_t* src = atlas + static_cast<size_t>(v + (at.h == 1 ? 0 : r.y - y + j)) * SpriteAtlas::kSize + u;
+      const uint32_t* src = atlas + static_cast<size_t>(v + (at.h == 1 ? 0 : r.y - y + j)) * stride + u;
       if (at.w == 1 && w != 1) {
         std::fill(row_.begin(), row_.end(), src[0]);
         src = row_.data();
@@ -510,7 +544,7 @@ bool DrawExecutor::NinePart(const DrawCmd& c, Vec2 tl, float w, float h, float r
   // edges as one baked row or column stretched along them, the inside as plain fills, one band
   // per 8-bit colour of its gradient. Away from the corners a row of the edge depends only on
   // the distance to that edge, so the picture is the one sprite baking would give.
-  if (c.rotation != 0 || !atlas_.ok()) return false;
+  if (c.rotation != 0 || !atlasOk_) return false;
   auto quarter = [](float v) { return std::round(v * 4.f) / 4.f; };
   const float X0 = quarter(tl.x + spriteShift_), Y0 = quarter(tl.y + spriteShift_);
   const float X1 = quarter(tl.x + w + spriteShift_), Y1 = quarter(tl.y + h + spriteShift_);
@@ -530,10 +564,10 @@ bool DrawExecutor::NinePart(const DrawCmd& c, Vec2 tl, float w, float h, float r
 
   BoxPiece base;
   base.radius = radius;
-  base.fill = ToSdl(c.color);
+  base.fill = To8(c.color);
   base.gradient = c.gradient;
-  base.fill2 = ToSdl(c.gradient ? c.color2 : c.color);
-  base.stroke = stroke;
+  base.fill2 = To8(c.gradient ? c.color2 : c.color);
+  base.stroke = {stroke.r, stroke.g, stroke.b, stroke.a};
   base.strokeWidth = strokeWidth;
   base.additive = additive_;
   // A piece covering target pixels [x, x + pw) x [y, y + ph), copied stretched over
@@ -568,9 +602,9 @@ bool DrawExecutor::NinePart(const DrawCmd& c, Vec2 tl, float w, float h, float r
   auto colourAt = [&](int row) {
     return c.gradient ? GradientAt(base.fill, base.fill2, (static_cast<float>(row) + 0.5f - Y0) / boxH) : base.fill;
   };
-  SDL_Color band = colourAt(rT);
+  Rgba8 band = colourAt(rT);
   for (int start = rT, row = rT + 1; ok && row <= rB; ++row) {
-    const SDL_Color next = row < rB ? colourAt(row) : SDL_Color{0, 0, 0, 0};
+    const Rgba8 next = row < rB ? colourAt(row) : Rgba8{};
     if (row < rB && next.r == band.r && next.g == band.g && next.b == band.b && next.a == band.a) continue;
     BoxPiece side = base;  // one row of the left or right edge, in the band's colour
     side.gradient = false;
@@ -578,7 +612,7 @@ bool DrawExecutor::NinePart(const DrawCmd& c, Vec2 tl, float w, float h, float r
     side.y0 = static_cast<float>(start) - far - Y0;
     side.y1 = static_cast<float>(start) + far + 1 - Y1;
     ok = piece(side, px0, start, wl, 1, wl, row - start) && piece(side, cR, start, wr, 1, wr, row - start);
-    FillPixels(band, cL, start, cR - cL, row - start);
+    FillPixels(Sdl(band), cL, start, cR - cL, row - start);
     start = row;
     band = next;
   }
@@ -602,13 +636,13 @@ void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
     s.hh = h * 0.5f;
     s.radius = r < 0.5f ? 0.f : r;
     s.rotation = c.rotation;
-    s.fill = ToSdl(c.color);
+    s.fill = To8(c.color);
     s.gradient = c.gradient;
-    s.fill2 = ToSdl(c.color2);
-    s.stroke = ToSdl(c.stroke);
+    s.fill2 = To8(c.color2);
+    s.stroke = To8(c.stroke);
     s.strokeWidth = c.strokeWidth * t.scale;
     s.tinted = tint_ && !s.gradient && !(s.strokeWidth > 0 && s.stroke.a > 0);
-    if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f}, s.fill)) return;
+    if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f}, Sdl(s.fill))) return;
     if (NinePart(c, tl, w, h, s.radius, s.strokeWidth)) return;
   }
   path_.clear();
@@ -648,11 +682,11 @@ void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
     s.kind = SpriteShape::Kind::Disc;
     s.additive = additive_;
     s.hw = r;
-    s.fill = ToSdl(c.color);
-    s.stroke = ToSdl(c.stroke);
+    s.fill = To8(c.color);
+    s.stroke = To8(c.stroke);
     s.strokeWidth = c.strokeWidth * t.scale;
     s.tinted = tint_ && !(s.strokeWidth > 0 && s.stroke.a > 0);
-    if (Sprite(s, centre, s.fill)) return;
+    if (Sprite(s, centre, Sdl(s.fill))) return;
   }
   const int seg = std::max(8, ArcSegments(r, 360) );
   path_.clear();
@@ -706,10 +740,10 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
     s.hh = r;
     const bool upright = std::fabs(a.x - b.x) < 1e-3f;
     s.rotation = upright ? 0.f : 90.f;
-    s.fill = ToSdl(c.color);
+    s.fill = To8(c.color);
     s.tinted = tint_;
     SpriteAtlas::Placed at;
-    if (atlas_.Place(s, a.x + spriteShift_, a.y + spriteShift_, at)) {
+    if (atlasOk_ && atlas_.Place(s, a.x + spriteShift_, a.y + spriteShift_, at)) {
       float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y), x1 = x0 + static_cast<float>(at.w),
             y1 = y0 + static_cast<float>(at.h);
       if (upright) {
@@ -719,7 +753,7 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
         x0 = std::min(a.x, b.x) + spriteShift_;
         x1 = std::max(a.x, b.x) + spriteShift_;
       }
-      Copy(at, x0, y0, x1, y1, s.tinted ? s.fill : SDL_Color{255, 255, 255, 255});
+      Copy(at, x0, y0, x1, y1, s.tinted ? Sdl(s.fill) : SDL_Color{255, 255, 255, 255});
       return;
     }
   }
@@ -733,9 +767,9 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
     s.hw = (b - a).Length() * 0.5f;
     s.hh = r;
     s.rotation = base * 180.f / mathf::Pi;
-    s.fill = ToSdl(c.color);
+    s.fill = To8(c.color);
     s.tinted = tint_;
-    if (Sprite(s, (a + b) * 0.5f, s.fill)) return;
+    if (Sprite(s, (a + b) * 0.5f, Sdl(s.fill))) return;
   }
   const int seg = std::max(2, ArcSegments(r, 180));
   path_.clear();

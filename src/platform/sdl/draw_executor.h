@@ -1,5 +1,6 @@
 // Executes an eng::DrawList with an SDL_Renderer. Rectangles, discs and lines up to a few
-// hundred pixels are copied from a texture of baked sprites (see SpriteAtlas); larger upright
+// hundred pixels are copied from the engine's baked sprites (sprite_atlas.h), each page of them
+// kept as a texture; larger upright
 // boxes are put together from baked corners and edges and plain fills; other large shapes and
 // polygons are antialiased triangle geometry (a one-pixel fading fringe around every outline);
 // text goes through a texture cache.
@@ -18,7 +19,7 @@
 #include <vector>
 
 #include "platform/draw_list.h"
-#include "platform/sdl/sprite_atlas.h"
+#include "platform/sprite_atlas.h"
 #include "platform/sdl/text_cache.h"
 
 namespace eng {
@@ -27,6 +28,9 @@ class DrawExecutor {
  public:
   // Throws std::runtime_error when the font cannot be opened.
   DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath);
+  ~DrawExecutor();
+  DrawExecutor(const DrawExecutor&) = delete;
+  DrawExecutor& operator=(const DrawExecutor&) = delete;
 
   // Fills the view (x, y, w, h in target pixels) with the list, scaled by view.w / list.width.
   // Outside the view the target keeps what it had (the caller clears it for letterbox bars).
@@ -38,6 +42,7 @@ class DrawExecutor {
   // Ages the text cache; call once per presented frame.
   void EndFrame() { text_.EndFrame(); }
   TextCache& text() { return text_; }
+  const SpriteAtlas& atlas() const { return atlas_; }
 
  private:
   struct Xform {
@@ -81,9 +86,16 @@ class DrawExecutor {
   // Queues a copy of a placed sprite stretched over the rectangle (x0, y0)-(x1, y1).
   void Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint);
 
+  // Sprite pages: enough that a crowded frame at a phone's size bakes each look once.
+  static constexpr int kPageSize = 2048, kMaxPages = 4;
+  void Upload(int page, int x, int y, int w, int h, const uint32_t* px);
+
   SDL_Renderer* renderer_;
   TextCache text_;
   SpriteAtlas atlas_;
+  std::vector<SDL_Texture*> pages_;  // the atlas's pages as textures
+  bool atlasOk_ = true;              // every page got its texture
+  int batchPage_ = 0;                // the page the batch being built copies from
   std::vector<SDL_Vertex> verts_;
   std::vector<int> index_;
   std::vector<Vec2> path_, normals_;
@@ -96,7 +108,7 @@ class DrawExecutor {
   SDL_Surface* surface_ = nullptr;
   std::vector<uint32_t> row_;  // a stretched column's pixels along a row
   bool tint_ = true;       // single-colour sprites baked white and tinted by their vertices
-  float spriteShift_ = 0;  // where sprites go against the list's pixels, to meet the geometry  // of the list being drawn, in target pixels
+  float spriteShift_ = 0;  // where sprites go against the list's pixels, to meet the geometry
 };
 
 }  // namespace eng

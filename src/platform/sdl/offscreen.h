@@ -29,6 +29,7 @@ class OffscreenRenderer {
   // The colour of one pixel (x right, y down from the top-left), alpha 1.
   Color Pixel(int x, int y) const;
   int width() const { return width_; }
+  const DrawExecutor& executor() const { return *draw_; }
   int height() const { return height_; }
 
  private:

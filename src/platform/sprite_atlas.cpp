@@ -1,4 +1,4 @@
-#include "platform/sdl/sprite_atlas.h"
+#include "platform/sprite_atlas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,20 +15,20 @@ int32_t Q(float v) { return static_cast<int32_t>(std::lround(v * kQuantum)); }
 float DeQ(int32_t v) { return static_cast<float>(v) / kQuantum; }
 // Colours key a sprite with their opacity in steps of four levels: fading sparks and twinkling
 // stars then share a few dozen sprites, at most two levels off.
-int32_t Pack(SDL_Color c) {
+int32_t Pack(Rgba8 c) {
   const uint32_t a = std::min(255u, (c.a + 2u) / 4u * 4u);
   return static_cast<int32_t>((a << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
 }
-SDL_Color Unpack(int32_t v) {
+Rgba8 Unpack(int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
-  return {static_cast<Uint8>(u >> 16), static_cast<Uint8>(u >> 8), static_cast<Uint8>(u), static_cast<Uint8>(u >> 24)};
+  return {static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 24)};
 }
 
 // Premultiplied colour in 0..1.
 struct Premul {
   float r = 0, g = 0, b = 0, a = 0;
 };
-Premul P(SDL_Color c, float cover = 1) {
+Premul P(Rgba8 c, float cover = 1) {
   float a = c.a / 255.f * cover;
   return {c.r / 255.f * a, c.g / 255.f * a, c.b / 255.f * a, a};
 }
@@ -55,7 +55,7 @@ float Segment(float along, float across, float halfLength, float halfThick) {
 }
 
 // A fill with an outline inside its edge; the outline's inner edge fades over a pixel too.
-Premul Filled(float dist, float span, Premul fill, SDL_Color stroke, float strokeWidth) {
+Premul Filled(float dist, float span, Premul fill, Rgba8 stroke, float strokeWidth) {
   if (strokeWidth > 0 && stroke.a > 0) {
     float inset = std::max(strokeWidth, 0.51f);
     fill = Mix(P(stroke), fill, Cover(dist + inset, span));
@@ -85,7 +85,7 @@ uint32_t Argb(Premul col) {
   return (A << 24) | (ch(col.r) << 16) | (ch(col.g) << 8) | ch(col.b);
 }
 // Exact colour (pieces meet plain fills of the same colour, so no rounding of the opacity).
-int32_t PackExact(SDL_Color c) {
+int32_t PackExact(Rgba8 c) {
   return static_cast<int32_t>((uint32_t(c.a) << 24) | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
 }
 
@@ -98,57 +98,72 @@ size_t SpriteAtlas::KeyHash::operator()(const Key& k) const {
   return static_cast<size_t>(h);
 }
 
-SpriteAtlas::SpriteAtlas(SDL_Renderer* renderer) : renderer_(renderer) {
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
-  if (!texture_) return;  // the executor then draws everything as geometry
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-  std::vector<uint32_t> clear(static_cast<size_t>(kSize) * kSize, 0);
-  SDL_UpdateTexture(texture_, nullptr, clear.data(), kSize * 4);
+SpriteAtlas::SpriteAtlas(int pageSize, int maxPages) { Configure(pageSize, maxPages); }
+
+void SpriteAtlas::Configure(int pageSize, int maxPages) {
+  pageSize_ = std::max(pageSize, kMaxSprite + 8);
+  maxPages_ = std::max(maxPages, 1);
+  whiteUV_ = 2.f / static_cast<float>(pageSize_);
+  for (auto& m : mirror_) std::vector<uint32_t>().swap(m);
+  mirror_.clear();
   Reset();
 }
 
-SpriteAtlas::~SpriteAtlas() {
-  if (texture_) SDL_DestroyTexture(texture_);
-}
-
 void SpriteAtlas::KeepPixels() {
-  if (texture_ && mirror_.empty()) mirror_.assign(static_cast<size_t>(kSize) * kSize, 0);
+  if (keep_) return;
+  keep_ = true;
+  Reset();  // what was baked before is not in the kept pixels
 }
 
-void SpriteAtlas::Upload(const SDL_Rect& r, const uint32_t* px) {
-  SDL_UpdateTexture(texture_, &r, px, r.w * 4);
-  if (mirror_.empty()) return;
-  for (int j = 0; j < r.h; ++j)
-    std::memcpy(&mirror_[static_cast<size_t>(r.y + j) * kSize + r.x], px + static_cast<size_t>(j) * r.w,
-                static_cast<size_t>(r.w) * 4);
+void SpriteAtlas::Upload(int page, int x, int y, int w, int h, const uint32_t* px) {
+  if (upload_) upload_(page, x, y, w, h, px);
+  if (!keep_) return;
+  std::vector<uint32_t>& m = mirror_[static_cast<size_t>(page)];
+  for (int j = 0; j < h; ++j)
+    std::memcpy(&m[static_cast<size_t>(y + j) * pageSize_ + x], px + static_cast<size_t>(j) * w, static_cast<size_t>(w) * 4);
 }
 
 void SpriteAtlas::Reset() {
   sprites_.clear();
   shelves_.clear();
-  nextShelfY_ = 0;
-  // A white block for plain geometry drawn in the same batches.
-  int x = 0, y = 0;
-  Allocate(4, 4, x, y);
-  std::vector<uint32_t> white(16, 0xFFFFFFFFu);
-  SDL_Rect r{x, y, 4, 4};
-  Upload(r, white.data());
-  whiteU_ = (static_cast<float>(x) + 2.f) / kSize;
-  whiteV_ = (static_cast<float>(y) + 2.f) / kSize;
+  pages_ = 0;
+  OpenPage();
 }
 
-bool SpriteAtlas::Allocate(int w, int h, int& x, int& y) {
+void SpriteAtlas::OpenPage() {
+  const int page = pages_++;
+  nextShelfY_ = 0;
+  if (keep_) {
+    if (mirror_.size() < static_cast<size_t>(pages_)) mirror_.resize(static_cast<size_t>(pages_));
+    mirror_[static_cast<size_t>(page)].assign(static_cast<size_t>(pageSize_) * pageSize_, 0);
+  }
+  // A white block for plain geometry drawn in the same batches, at the same place on every page.
+  shelves_.push_back({page, 0, 4, 4});
+  nextShelfY_ = 4;
+  const uint32_t white[16] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                              0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu,
+                              0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  Upload(page, 0, 0, 4, 4, white);
+}
+
+bool SpriteAtlas::Allocate(int w, int h, int& page, int& x, int& y) {
   // Shelves of a few heights: a sprite goes on the first shelf of its height with room left.
   const int sh = h <= 64 ? (h + 3) / 4 * 4 : (h + 15) / 16 * 16;
+  if (w > pageSize_ || sh > pageSize_) return false;
   for (Shelf& s : shelves_)
-    if (s.h == sh && s.x + w <= kSize) {
+    if (s.h == sh && s.x + w <= pageSize_) {
+      page = s.page;
       x = s.x;
       y = s.y;
       s.x += w;
       return true;
     }
-  if (nextShelfY_ + sh > kSize || w > kSize) return false;
-  shelves_.push_back({nextShelfY_, sh, w});
+  if (nextShelfY_ + sh > pageSize_) {
+    if (pages_ >= maxPages_) return false;
+    OpenPage();
+  }
+  page = pages_ - 1;
+  shelves_.push_back({page, nextShelfY_, sh, w});
   x = 0;
   y = nextShelfY_;
   nextShelfY_ += sh;
@@ -181,7 +196,6 @@ SpriteAtlas::Key SpriteAtlas::MakeKey(const SpriteShape& s, int phaseX, int phas
 }
 
 bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& out) {
-  if (!texture_) return false;
   // Half extents of the shape on screen, for the sprite's size and its sub-pixel steps.
   const float c = std::fabs(std::cos(shape.rotation * kDegToRad)), s = std::fabs(std::sin(shape.rotation * kDegToRad));
   float ex = shape.hw, ey = shape.hw;
@@ -215,7 +229,7 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
     q.hh = DeQ(key.v[2]);
     q.radius = DeQ(key.v[3]);
     q.rotation = static_cast<float>(key.v[4]);
-    q.fill = q.tinted ? SDL_Color{255, 255, 255, 255} : Unpack(key.v[5]);
+    q.fill = q.tinted ? Rgba8{255, 255, 255, 255} : Unpack(key.v[5]);
     if (q.gradient) q.fill2 = Unpack(key.v[6]);
     if (key.v[7]) q.stroke = Unpack(key.v[7]);
     if (key.v[10]) q.innerColour = Unpack(key.v[10]);
@@ -237,26 +251,31 @@ template <typename F>
 bool SpriteAtlas::BakeOrReset(F bake) {
   if (bake()) return true;
   if (resetThisFrame_) return false;
-  // Full: start over, once a frame at most. The copies queued so far go to the renderer first,
-  // and SDL draws them before it lets the texture change.
+  // Every page full: start over, once a frame at most. The copies queued so far go to the
+  // renderer first, which draws them before it lets a texture change.
   resetThisFrame_ = true;
+  ++resets_;
   if (beforeReset_) beforeReset_();
   Reset();
   return bake();
 }
 
 void SpriteAtlas::Fill(Placed& out, const Sprite& sp) const {
+  const float k = static_cast<float>(pageSize_);
+  out.page = sp.page;
   out.x = out.y = 0;
   out.w = sp.w;
   out.h = sp.h;
-  out.u0 = static_cast<float>(sp.x) / kSize;
-  out.v0 = static_cast<float>(sp.y) / kSize;
-  out.u1 = static_cast<float>(sp.x + sp.w) / kSize;
-  out.v1 = static_cast<float>(sp.y + sp.h) / kSize;
+  out.sx = sp.x;
+  out.sy = sp.y;
+  out.u0 = static_cast<float>(sp.x) / k;
+  out.v0 = static_cast<float>(sp.y) / k;
+  out.u1 = static_cast<float>(sp.x + sp.w) / k;
+  out.v1 = static_cast<float>(sp.y + sp.h) / k;
 }
 
 bool SpriteAtlas::PlacePiece(const BoxPiece& p, Placed& out) {
-  if (!texture_ || p.w <= 0 || p.h <= 0 || p.w + 2 > kSize || p.h + 2 > kSize) return false;
+  if (p.w <= 0 || p.h <= 0 || p.w + 2 > pageSize_ || p.h + 2 > pageSize_) return false;
   Key key{};
   const bool outline = p.strokeWidth > 0 && p.stroke.a > 0;
   key.v[0] = 8 | (p.additive << 4) | (p.gradient << 6);
@@ -294,8 +313,9 @@ bool SpriteAtlas::PlacePiece(const BoxPiece& p, Placed& out) {
 }
 
 bool SpriteAtlas::BakePiece(const BoxPiece& p, Sprite& out) {
-  int ax = 0, ay = 0;
-  if (!Allocate(p.w + 2, p.h + 2, ax, ay)) return false;
+  int page = 0, ax = 0, ay = 0;
+  if (!Allocate(p.w + 2, p.h + 2, page, ax, ay)) return false;
+  ++bakes_;
   const int pw = p.w + 2;
   pixels_.assign(static_cast<size_t>(pw) * (p.h + 2), 0);
   const float cx = (p.x0 + p.x1) * 0.5f, cy = (p.y0 + p.y1) * 0.5f;
@@ -314,9 +334,8 @@ bool SpriteAtlas::BakePiece(const BoxPiece& p, Sprite& out) {
           Argb(Filled(d, Span(outer, px, py, d), fill, p.stroke, p.strokeWidth));
     }
   }
-  SDL_Rect r{ax, ay, pw, p.h + 2};
-  Upload(r, pixels_.data());
-  out = {ax + 1, ay + 1, p.w, p.h, 0, 0};
+  Upload(page, ax, ay, pw, p.h + 2, pixels_.data());
+  out = {page, ax + 1, ay + 1, p.w, p.h, 0, 0};
   return true;
 }
 
@@ -339,9 +358,10 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
   int rx = static_cast<int>(std::ceil(ex + 1.f)), ry = static_cast<int>(std::ceil(ey + 1.f));
   if (strip) (upright ? ry : rx) = 0;
   const int w = 2 * rx + 1, h = 2 * ry + 1;
-  int ax = 0, ay = 0;
+  int page = 0, ax = 0, ay = 0;
   // A transparent border keeps neighbours apart.
-  if (!Allocate(w + 2, h + 2, ax, ay)) return false;
+  if (!Allocate(w + 2, h + 2, page, ax, ay)) return false;
+  ++bakes_;
   const int pw = w + 2;
   pixels_.assign(static_cast<size_t>(pw) * (h + 2), 0);
   const float ccx = static_cast<float>(rx) + fx + (strip && !upright ? 0.5f : 0.f);
@@ -384,9 +404,8 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
       }
       pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] = Argb(col);
     }
-  SDL_Rect r{ax, ay, pw, h + 2};
-  Upload(r, pixels_.data());
-  out = {ax + 1, ay + 1, w, h, rx, ry};
+  Upload(page, ax, ay, pw, h + 2, pixels_.data());
+  out = {page, ax + 1, ay + 1, w, h, rx, ry};
   return true;
 }
 

@@ -1,0 +1,79 @@
+// The engine's baked sprites: each look is baked once, pages open as they fill, and only a full
+// set of pages starts over (once a frame at most).
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/sprite_atlas.h"
+
+namespace {
+
+eng::SpriteShape Disc(float radius, uint8_t red) {
+  eng::SpriteShape s;
+  s.kind = eng::SpriteShape::Kind::Disc;
+  s.hw = radius;
+  s.fill = {red, 40, 200, 255};
+  return s;
+}
+
+TEST(SpriteAtlas, ALookIsBakedOnceAndCopiedAtItsPlace) {
+  eng::SpriteAtlas atlas(512, 1);
+  int uploads = 0;
+  atlas.SetUploader([&](int, int, int, int, int, const uint32_t*) { ++uploads; });
+  eng::SpriteAtlas::Placed a, b;
+  ASSERT_TRUE(atlas.Place(Disc(6, 10), 100.f, 50.f, a));
+  ASSERT_TRUE(atlas.Place(Disc(6, 10), 140.f, 70.f, b));
+  EXPECT_EQ(atlas.bakes(), 1u);
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(b.x - a.x, 40);  // the same sprite, moved by whole pixels
+  EXPECT_EQ(b.y - a.y, 20);
+  EXPECT_EQ(a.sx, b.sx);
+}
+
+TEST(SpriteAtlas, FullPagesOpenTheNextThenStartOverOnceAFrame) {
+  // 512-pixel pages hold about 110 discs of radius 20 (45 x 45 with borders).
+  eng::SpriteAtlas atlas(512, 3);
+  std::set<int> pagesUploaded;
+  eng::SpriteAtlas::Placed at;
+  atlas.SetUploader([&](int page, int x, int y, int w, int h, const uint32_t*) {
+    pagesUploaded.insert(page);
+    EXPECT_LE(x + w, 512);
+    EXPECT_LE(y + h, 512);
+  });
+  atlas.BeginFrame();
+  int placed = 0;
+  for (int i = 0; i < 256 && atlas.pages() < 3; ++i)
+    for (int j = 0; j < 4; ++j) placed += atlas.Place(Disc(20, static_cast<uint8_t>(i)), static_cast<float>(j) * 0.25f, 0, at);
+  EXPECT_EQ(atlas.pages(), 3);
+  EXPECT_EQ(pagesUploaded, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(atlas.resets(), 0u);
+  EXPECT_EQ(atlas.bakes(), static_cast<uint64_t>(placed));
+
+  // Every page full: one start-over in this frame, then refusals until the next frame.
+  auto fill = [&] {
+    int refused = 0;
+    for (int i = 0; i < 256; ++i)
+      for (int j = 0; j < 4; ++j)
+        refused += !atlas.Place(Disc(21, static_cast<uint8_t>(i)), static_cast<float>(j) * 0.25f, 0.5f, at);
+    return refused;
+  };
+  EXPECT_GT(fill(), 0);
+  EXPECT_EQ(atlas.resets(), 1u);
+  atlas.BeginFrame();
+  fill();
+  EXPECT_EQ(atlas.resets(), 2u);
+}
+
+TEST(SpriteAtlas, KeptPixelsHoldTheBakedSprite) {
+  eng::SpriteAtlas atlas(512, 2);
+  atlas.KeepPixels();
+  eng::SpriteAtlas::Placed at;
+  ASSERT_TRUE(atlas.Place(Disc(6, 200), 20.f, 20.f, at));
+  const uint32_t* px = atlas.pixels(at.page);
+  ASSERT_NE(px, nullptr);
+  const uint32_t centre = px[static_cast<size_t>(at.sy + at.h / 2) * 512 + at.sx + at.w / 2];
+  EXPECT_EQ(centre, 0xFFC828C8u);  // opaque, in the disc's colour
+  EXPECT_EQ(px[static_cast<size_t>(at.sy) * 512 + at.sx], 0u);  // the corner lies outside the disc
+}
+
+}  // namespace
