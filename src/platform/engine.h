@@ -53,6 +53,12 @@ namespace eng {
 
 class ParticleSystem;
 class Animator;
+namespace detail {
+struct RenderScratch;
+struct RenderScratchFree {
+  void operator()(RenderScratch* s) const;
+};
+}  // namespace detail
 
 constexpr float kMaxFrameTime = 1.f / 3.f;
 
@@ -189,6 +195,7 @@ class Engine {
   void UnregisterAnimator(Animator* a);
   void OnActivated(GameObject& obj);  // creation steps of components first made active
   uint64_t NextOrder() { return ++orderCounter_; }
+  detail::RenderScratch& renderScratch();  // the draw-list build's storage (render.cpp)
 
  private:
   friend class GameObject;
@@ -284,6 +291,7 @@ class Engine {
   bool freePending_ = false;  // destroyed outside a frame, memory not yet freed
   uint64_t orderCounter_ = 0;
   DrawList drawList_;
+  std::unique_ptr<detail::RenderScratch, detail::RenderScratchFree> renderScratch_;
 };
 
 }  // namespace eng

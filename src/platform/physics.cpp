@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/engine.h"
 
@@ -39,7 +41,25 @@ Physics::Physics() {
   for (auto& m : mask_) m = 0xffffffffu;
 }
 
+bool Physics::BadLayers(const char* call, int a, int b) {
+#ifndef NDEBUG
+  const std::string line = std::string("Physics::") + call + ": layers are 0.." + std::to_string(kLayers - 1) +
+                           ", not " + std::to_string(a) + " and " + std::to_string(b) + " (ignored)";
+  if (Engine::HasCurrent())
+    Log::Failure(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
+#else
+  (void)call, (void)a, (void)b;
+#endif
+  return false;
+}
+
 void Physics::SetLayerCollision(int a, int b, bool collide) {
+  if (!IsLayer(a) || !IsLayer(b)) {
+    BadLayers("SetLayerCollision", a, b);
+    return;
+  }
   if (collide) {
     mask_[a] |= 1u << b;
     mask_[b] |= 1u << a;

@@ -56,8 +56,15 @@ class Physics {
  public:
   Physics();
   static constexpr int kLayers = 32;
+  // Layers are 0..kLayers-1. A call naming another is the caller's fault: refused with a
+  // failure line in the log in debug builds, ignored in release ones (the mask is left, and such
+  // a pair collides with nothing).
   void SetLayerCollision(int a, int b, bool collide);
-  bool LayersCollide(int a, int b) const { return (mask_[a] >> b) & 1u; }
+  bool LayersCollide(int a, int b) const {
+    if (!IsLayer(a) || !IsLayer(b)) return BadLayers("LayersCollide", a, b);
+    return (mask_[a] >> b) & 1u;
+  }
+  static constexpr bool IsLayer(int l) { return static_cast<unsigned>(l) < kLayers; }
 
   // Finds the pairs and dispatches entries and exits.
   void Step();
@@ -106,6 +113,8 @@ class Physics {
     std::vector<uint32_t> dense;  // their dense indices
     Grid grid;
   };
+  // Says so in debug builds; false either way.
+  static bool BadLayers(const char* call, int a, int b);
   void Maintain();
   void Gather();
   // Appends to out[0, count): out only grows, so a step writes no more than it finds.

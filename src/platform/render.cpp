@@ -197,7 +197,7 @@ struct WorldItem {
 
 // Stable by sorting order. A scene uses a handful of sorting orders, so the usual case is a
 // counting pass over a small range rather than a merge sort.
-void SortStably(std::vector<WorldItem>& items) {
+void SortStably(std::vector<WorldItem>& items, std::vector<WorldItem>& out) {
   if (items.empty()) return;
   int lo = items.front().sorting, hi = lo;
   for (const WorldItem& it : items) lo = std::min(lo, it.sorting), hi = std::max(hi, it.sorting);
@@ -207,7 +207,6 @@ void SortStably(std::vector<WorldItem>& items) {
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) { return a.sorting < b.sorting; });
     return;
   }
-  static std::vector<WorldItem> out;
   size_t start[65] = {};
   for (const WorldItem& it : items) ++start[it.sorting - lo + 1];
   for (int64_t i = 1; i <= span; ++i) start[i] += start[i - 1];
@@ -275,6 +274,17 @@ void DrawWidgetTree(DrawList& out, const GameObject& g, float scale, float scree
 
 }  // namespace
 
+// The draw-list build's storage, kept by its engine between frames to spare the allocations.
+struct detail::RenderScratch {
+  std::vector<WorldItem> items, sorted;
+};
+void detail::RenderScratchFree::operator()(RenderScratch* s) const { delete s; }
+
+detail::RenderScratch& Engine::renderScratch() {
+  if (!renderScratch_) renderScratch_.reset(new detail::RenderScratch);
+  return *renderScratch_;
+}
+
 void BuildDrawList(Engine& e, DrawList& out) {
   out.Clear();
   out.width = e.screenWidth();
@@ -301,8 +311,9 @@ void BuildDrawList(Engine& e, DrawList& out) {
     };
 
     // The list is in creation order, so a stable sort by sorting order alone gives sorting
-    // order, then creation order. Kept between frames to spare the allocations.
-    static std::vector<WorldItem> items;
+    // order, then creation order.
+    detail::RenderScratch& scratch = e.renderScratch();
+    std::vector<WorldItem>& items = scratch.items;
     items.clear();
     const std::vector<Component*>& drawables = e.drawables();
     const size_t n = drawables.size();
@@ -331,7 +342,7 @@ void BuildDrawList(Engine& e, DrawList& out) {
       Color c = s->flash > 0 ? mathf::Lerp(s->color, Color(1, 1, 1, s->color.a), 0.7f * s->flash) : s->color;
       items.push_back({s->sortingOrder, comp, true, s->shape.id(), ShapeArgs{toPx(pos.xy()), size * ppu, -tr.rotation(), c, time}});
     }
-    SortStably(items);
+    SortStably(items, scratch.sorted);
     for (const WorldItem& it : items) {
       if (it.ready) {
         ShapeRegistry::Draw(out, it.shape, it.args);

@@ -52,7 +52,6 @@ float Side(const ShapeArgs& a) { return std::min(a.size.x, a.size.y); }
 
 Rect Box(Vec2 centre, Vec2 size) { return {centre.x - size.x * 0.5f, centre.y - size.y * 0.5f, size.x, size.y}; }
 
-// A point given in fractions of the shape's size about its centre (y down), turned with it.
 // An offset in the shape's own axes, turned with the shape.
 Vec2 Turn(const ShapeArgs& a, float x, float y) {
   if (a.rotation != 0) {
@@ -62,6 +61,7 @@ Vec2 Turn(const ShapeArgs& a, float x, float y) {
   }
   return {x, y};
 }
+// A point given in fractions of the shape's size about its centre (y down), turned with it.
 Vec2 Local(const ShapeArgs& a, float fx, float fy) {
   Vec2 t = Turn(a, fx * a.size.x, fy * a.size.y);
   return {a.centre.x + t.x, a.centre.y + t.y};

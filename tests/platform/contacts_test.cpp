@@ -94,6 +94,24 @@ TEST(Contacts, LayersThatMayNotMeetAreSkippedAndDestroyedObjectsGetNoCalls) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST(Contacts, ALayerOutsideTheRangeIsRefusedAndLeavesTheMaskAlone) {
+  Engine e;
+  const int bad[][2] = {{32, 0}, {0, 32}, {-1, 0}, {0, 1000}};
+  for (auto [a, b] : bad) {
+    SCOPED_TRACE(std::to_string(a) + ", " + std::to_string(b));
+    const uint64_t before = e.log().total();
+    e.physics().SetLayerCollision(a, b, false);
+    EXPECT_FALSE(e.physics().LayersCollide(a, b));
+#ifdef NDEBUG
+    EXPECT_EQ(e.log().total(), before);
+#else
+    ASSERT_EQ(e.log().total(), before + 2);
+    EXPECT_NE(e.log().lines().back().find("layers are 0..31"), std::string::npos) << e.log().lines().back();
+#endif
+  }
+  for (int l = 0; l < Physics::kLayers; ++l) EXPECT_TRUE(e.physics().LayersCollide(l, 0) && e.physics().LayersCollide(0, l));
+}
+
 TEST(Contacts, AForgottenObjectsContactsEndSilentlyAndItMeetsTheSameBoxAnew) {
   // What a reused object gets: put away (inactive, forgotten) and brought back in one frame.
   Engine e;
