@@ -429,7 +429,7 @@ void Physics::Step() {
   Maintain();
   if (forgotten_) {
     std::erase_if(contacts_, [&](uint64_t pr) {
-      return info_[pr >> 32].forgotten | info_[pr & 0xffffffffu].forgotten;
+      return info_[pr >> 32].forgotten || info_[pr & 0xffffffffu].forgotten;
     });
     for (Info& in : info_) in.forgotten = false;
     forgotten_ = false;
