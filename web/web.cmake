@@ -24,7 +24,12 @@ target_compile_definitions(cubefall_web PRIVATE CUBEFALL_VERSION="${PROJECT_VERS
 set_target_properties(cubefall_web PROPERTIES
   OUTPUT_NAME cubefall SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${CUBEFALL_SITE}")
 
-set(WEB_LIBRARY "${CMAKE_SOURCE_DIR}/web/library_cubefall.js")
+# The page side of the front end, one file per concern; the linker joins them into one library.
+set(WEB_LIBRARY "")
+foreach(part page input audio storage drawing hook)
+  list(APPEND WEB_LIBRARY "${CMAKE_SOURCE_DIR}/web/js/${part}.js")
+  target_link_options(cubefall_web PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/js/${part}.js")
+endforeach()
 target_link_options(cubefall_web PRIVATE
   -sDISABLE_EXCEPTION_CATCHING=0
   -sENVIRONMENT=web
@@ -32,9 +37,8 @@ target_link_options(cubefall_web PRIVATE
   -sINITIAL_MEMORY=33554432
   -sMALLOC=emmalloc
   -sEXPORTED_RUNTIME_METHODS=ccall
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  --js-library "${WEB_LIBRARY}")
-set_property(TARGET cubefall_web APPEND PROPERTY LINK_DEPENDS "${WEB_LIBRARY}")
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+set_property(TARGET cubefall_web APPEND PROPERTY LINK_DEPENDS ${WEB_LIBRARY})
 
 # Level data goes inside the bundle, under /data.
 if(EXISTS "${CMAKE_SOURCE_DIR}/data")

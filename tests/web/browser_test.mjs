@@ -10,12 +10,12 @@
 // visit it starts and plays offline; a second build's service worker replaces the first's
 // cache; the first tap starts the page's sound; the loss vibrates the phone (stubbed); a phone
 // held sideways waits under a notice. Reports the bytes of a phone's first visit (checked to
-// stay under 1 MB), the time to the first menu frame, and frame times (frames.mjs).
+// stay under 1 MB) and the time to the first menu frame; frame times are bench/frames.mjs.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
-import { chromiumArgs, chromiumPath, describe, frameFigures, phoneOptions } from './frames.mjs';
+import { chromiumArgs, chromiumPath, phoneOptions } from './chromium.mjs';
 
 // Names the game's scene gives its objects, and the menu's texts.
 const MENU_LEVEL_TEXT = 'LEVEL 1';
@@ -458,12 +458,7 @@ try {
   fs.rmSync(served);
   fs.symlinkSync(site, served);
 
-  // Frame times at a phone's viewport, a figure and not a check: the animation-frame callback
-  // (the game's frame and its drawing) early in a level and late, with strong upgrades taken
-  // by the developer keys; the intervals between drawn frames over ten seconds; the same with
-  // the CPU slowed four times, as a low-end phone would run it.
-  figures.frames = await frameFigures(browser, base, out);
-  for (const [k, v] of Object.entries(figures.frames)) console.log(`figure: frames ${k}: ${describe(v)}`);
+  // Frame times are a benchmark's business: bench/frames.mjs.
 
   // Time from navigation to the first drawn menu frame, over fresh phone tabs: a figure, not a check.
   const times = [];

@@ -7,7 +7,7 @@
 
 namespace eng {
 
-// The kinds in the page's numbering (web/library_cubefall.js).
+// The kinds in the page's numbering (web/js/input.js).
 enum class PageEvent { TouchStart, TouchMove, TouchEnd, TouchCancel, MouseDown, MouseMove, MouseUp, Key };
 
 // A key event's id is its character code; the mouse is the left button. Unknown kinds are

@@ -16,7 +16,7 @@ void cf_view_size(int* w, int* h);
 int cf_take_resumed();
 int cf_hidden();
 int cf_take_events(float* out, int max);
-void cf_begin(int w, int h, float r, float g, float b);
+void cf_begin(int w, int h, float r, float g, float b, int vx, int vy, int vw, int vh);
 void cf_end(int commands);
 void cf_blend(int additive);
 void cf_rect(float x, float y, float w, float h, float radius, float rot, float r, float g, float b, float a,
@@ -105,7 +105,11 @@ bool WebFrontEnd::Tick(double nowMs) {
 }
 
 void WebFrontEnd::Present(const DrawList& list) {
-  cf_begin(list.width, list.height, list.clear.r, list.clear.g, list.clear.b);
+  // The screen's place in the canvas by the one letterbox rule, as the window's.
+  int cw = 0, ch = 0;
+  cf_view_size(&cw, &ch);
+  const PixelRect view = Letterbox(cw, ch, list.width, list.height);
+  cf_begin(list.width, list.height, list.clear.r, list.clear.g, list.clear.b, view.x, view.y, view.w, view.h);
   bool additive = false;
   for (const DrawCmd& d : list.cmds) {
     const Color& c = d.color;

@@ -1,10 +1,16 @@
-// Browser front end: drives the engine from the page's animation frames, draws its draw list
-// on the page's 2D canvas and feeds it touch, mouse and key input.
+// The browser front end (front_end.h): drives the engine from the page's animation frames,
+// draws its draw list on the page's 2D canvas and feeds it touch, mouse and key input. The page
+// side is web/js/: page.js (canvas, page life), input.js, audio.js, storage.js, drawing.js
+// and hook.js (window.cubefall, for tests), joined by the build.
 //
-// The screen: at each scene load its size is fixed to the canvas in its pixels (shaped by
-// the one letterbox rule, letterbox.h); after a resize or an address bar's change the same screen is
-// scaled to fit and centred, until the next load. A hidden tab gets no frames, and the first
-// frame after it comes back is an ordinary one, not all the time it was away.
+// The screen: at each scene load its size is fixed to the canvas in its pixels (shaped by the
+// one letterbox rule, letterbox.h); after a resize or an address bar's change the same screen is
+// placed by that rule's Letterbox (scaled to fit, centred) until the next load. A hidden tab
+// gets no frames, and the first frame after it comes back is an ordinary one, not all the time
+// it was away.
+//
+// Drawing: the page paints each small shape's look once into a picture of its own and copies it
+// (drawing.js); it does not use the engine's baked sprites yet.
 //
 // Sound: each frame hands the page's Web Audio the mixed samples it needs to stay a little
 // ahead; vibration where the phone has it.

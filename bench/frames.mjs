@@ -1,35 +1,26 @@
-// Frame times of the web build in headless chromium at a phone's viewport: figures, not checks.
-// The browser test reports them after its checks; run alone, this compares builds in one run:
+// Frame times of the web build in headless chromium at a phone's viewport, comparing builds in
+// one run (the browser test checks the page; the figures are here):
 //
-//   node tests/web/frames.mjs --site SITE [--site OTHER_SITE ...] [--deps build/npm] [--rounds N]
-//        [--runs blank,early,late,latePaths,lateGl] [--slow] [--out DIR]
+//   node bench/frames.mjs --site SITE [--site OTHER_SITE ...] [--deps build/npm] [--rounds N]
+//        [--runs blank,early,late,latePaths] [--slow] [--out DIR]
 //
 // Each round measures every run of every site in turn, so a busy machine slows them alike.
 // "blank" is a page whose animation-frame loop does nothing but count: what the browser's own
 // frame pacing allows, the ceiling for the game's figures. Early: 1 s into level 1. Late: strong
 // upgrades taken by the developer keys, then 4 s of play. latePaths paints every shape as a path
-// (as before small shapes were copied from pictures); lateGl draws through WebGL.
-import { execFileSync, spawn } from 'node:child_process';
+// (as before small shapes were copied from pictures).
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { chromiumArgs, chromiumPath, phoneOptions } from '../tests/web/chromium.mjs';
+
 const START_BUTTON = process.env.CUBEFALL_START_BUTTON || 'StartGameButton';
 const CHOICE_CARD = process.env.CUBEFALL_CHOICE_CARD || 'GradeButton 0';
 const CONTINUE_BUTTON = process.env.CUBEFALL_CONTINUE_BUTTON || 'ContinueButton';
 const MENU_LEVEL_TEXT = 'LEVEL 1';
-export const phoneOptions = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
-export const chromiumArgs = () => {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return args;
-};
-export function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
-}
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 // Times every animation-frame callback that drew a frame, from before the page's own scripts.
@@ -143,22 +134,7 @@ export const RUNS = {
   early: { seconds: 3 },
   late: { late: true },
   latePaths: { late: true, query: '&draw=paths' },
-  lateGl: { late: true, query: '&draw=gl' },
 };
-
-// The browser test's figures: the runs above on one site, with a slowed CPU for each.
-export async function frameFigures(browser, base, out) {
-  const result = {};
-  for (const name of ['blank', 'early', 'late', 'latePaths', 'lateGl']) {
-    const run = RUNS[name];
-    const r = await frameRun(browser, run.blank ? null : base, { ...run, slowSeconds: run.blank ? 0 : (run.late ? 5 : 3),
-      shot: run.late ? path.join(out, `web-${name}.png`) : '' });
-    result[name] = r;
-    if (r.slowCpu) result[name + 'SlowCpu'] = r.slowCpu;
-    delete r.slowCpu;
-  }
-  return result;
-}
 
 export const describe = (v) => `callback median ${v.callbackMedianMs} ms (drawing ${v.drawMedianMs}), p95 ${v.callbackP95Ms} ms, ` +
   `max ${v.callbackMaxMs} ms; ${v.fps} fps, ${v.over25ms} of ${v.frames} frames over 25 ms (longest gap ${v.gapMaxMs} ms); ` +
@@ -182,7 +158,7 @@ async function main() {
   const all = (name) => argv.flatMap((a, i) => (a === '--' + name && i + 1 < argv.length ? [argv[i + 1]] : []));
   const one = (name, fallback) => all(name).pop() ?? fallback;
   const here = path.dirname(fileURLToPath(import.meta.url));
-  const root = path.resolve(here, '../..');
+  const root = path.resolve(here, '..');
   const sites = all('site').map((s) => path.resolve(s));
   if (!sites.length) {
     console.error('usage: frames.mjs --site SITE [--site OTHER ...] [--deps DIR] [--rounds N] [--runs a,b] [--slow] [--out DIR]');
