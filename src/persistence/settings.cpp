@@ -100,7 +100,10 @@ void SettingsManager::MarkHintShown() {
   Write();
 }
 
-void SettingsManager::Apply() { engine().audio().SetMuted(!_settings.Sound); }
+void SettingsManager::Apply() {
+  engine().audio().SetMuted(!_settings.Sound);
+  engine().audio().mixer().musicMuted = !_settings.Music;
+}
 
 void SettingsManager::Write() {
   Apply();

@@ -22,6 +22,39 @@ void Mixer::StopAll() {
   for (Voice& v : voices_) v.clip = nullptr;
 }
 
+void Mixer::SetMusic(const SoundClip* loop, int beatSamples) {
+  if (loop && loop->samples.empty()) loop = nullptr;
+  if (loop == music() && (pending_ || loop == music_)) return;
+  next_ = loop;
+  pending_ = true;
+  beat_ = static_cast<size_t>(std::max(1, beatSamples));
+}
+
+float Mixer::MusicSample() {
+  // A change lands on a beat of the loop playing (at once when none plays).
+  if (pending_ && (!music_ || musicPos_ % beat_ == 0)) {
+    if (music_) {
+      fading_ = music_;
+      fadingPos_ = musicPos_;
+      fadeLeft_ = fadeLength_ = beat_;
+    }
+    music_ = next_;
+    musicPos_ = 0;
+    pending_ = false;
+  }
+  float m = 0;
+  if (music_) {
+    m += music_->samples[musicPos_];
+    if (++musicPos_ >= music_->samples.size()) musicPos_ = 0;
+  }
+  if (fading_) {
+    m += fading_->samples[fadingPos_] * (static_cast<float>(fadeLeft_) / static_cast<float>(fadeLength_));
+    if (++fadingPos_ >= fading_->samples.size()) fadingPos_ = 0;
+    if (--fadeLeft_ == 0) fading_ = nullptr;
+  }
+  return m;
+}
+
 int Mixer::BusyVoices() const {
   return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.clip; }));
 }
@@ -55,7 +88,7 @@ void Mixer::Mix(int16_t* out, size_t n) {
     std::fill(out, out + n, int16_t{0});
     return;
   }
-  if (BusyVoices() == 0) {  // most frames: nothing playing
+  if (BusyVoices() == 0 && !music_ && !fading_ && !(pending_ && next_) && limit_ >= 1) {  // nothing playing
     std::fill(out, out + n, int16_t{0});
     return;
   }
@@ -92,9 +125,19 @@ void Mixer::Mix(int16_t* out, size_t n) {
     }
     if (v.pos >= end) v.clip = nullptr;
   }
+  constexpr float kIn16 = 1.f / 32768.f;
+  const float music = musicMuted ? 0.f : std::max(0.f, musicVolume) * kIn16;
   const float master = std::max(0.f, masterVolume);
+  const float release = 1.f - std::exp(-1.f / (kReleaseSeconds * kAudioRate));
   for (size_t i = 0; i < n; ++i) {
-    const float y = std::clamp(SoftClip(acc[i] * master) * 32768.f, -32768.f, 32767.f);
+    const float m = MusicSample();  // advances even when unheard, so it stays on its beat
+    float x = (acc[i] + m * music) * master;
+    const float a = std::fabs(x);
+    const float want = a > kCeiling ? kCeiling / a : 1.f;
+    limit_ = want < limit_ ? want : limit_ + (1.f - limit_) * release;
+    if (limit_ > 0.9999f) limit_ = 1;
+    x *= limit_;
+    const float y = std::clamp(SoftClip(x) * 32768.f, -32768.f, 32767.f);
     out[i] = static_cast<int16_t>(y + (y >= 0 ? 0.5f : -0.5f));  // rounded, without a library call
   }
 }

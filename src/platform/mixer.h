@@ -4,9 +4,16 @@
 // thread starts voices and mixes (front ends pull samples from the frame loop, never from an
 // audio thread). When every voice is busy, a new sound takes the quietest one, the oldest of
 // equally quiet ones. A clip may start only a few times within one frame, so a burst of
-// identical events (thousands of bullets) is one sound, not a wall of noise. The sum is
-// clipped softly: unchanged below the knee, bending smoothly towards full scale above it, so
-// loud moments compress instead of wrapping or cracking.
+// identical events (thousands of bullets) is one sound, not a wall of noise.
+//
+// Music is one looping clip under the effects. A change of loop waits for the next beat of the
+// one playing and the old loop fades out over that beat, so the music changes in time.
+//
+// The master goes through a peak limiter: a sum that would pass the ceiling is turned down at
+// once, and the gain comes back slowly (a quarter of a second), so a boss kill stays below
+// clipping without the music pumping under every pop. What passes the limiter's ceiling
+// in the one sample it reacts on is clipped softly: unchanged below the knee, bending smoothly
+// towards full scale above it.
 #pragma once
 
 #include <array>
@@ -22,6 +29,8 @@ class Mixer {
  public:
   static constexpr int kVoices = 16;
   static constexpr float kKnee = 0.75f;  // full scale 1
+  static constexpr float kCeiling = 0.7f;  // the limiter's: about -3 dBFS
+  static constexpr float kReleaseSeconds = 0.25f;
 
   // Starts a clip; false when muted, when the clip has started startsPerFrame times in this
   // frame already, or for an empty clip. pitch scales the playback speed (and so its pitch).
@@ -35,6 +44,14 @@ class Mixer {
   void SetMuted(bool m);
   bool muted() const { return muted_; }
   float masterVolume = 1;
+
+  // The loop to play (null: none, fading out), changing at the next beat of beatSamples.
+  void SetMusic(const SoundClip* loop, int beatSamples);
+  const SoundClip* music() const { return pending_ ? next_ : music_; }
+  float musicVolume = 0.3f;
+  bool musicMuted = false;
+  // Nothing sounding, nor about to: no effect voice, no loop.
+  bool Silent() const { return BusyVoices() == 0 && !music_ && !fading_ && !(pending_ && next_); }
   int startsPerFrame = 2;
 
   int BusyVoices() const;
@@ -53,6 +70,12 @@ class Mixer {
   std::vector<float> acc_;
   uint64_t order_ = 0;
   bool muted_ = false;
+  // Music.
+  const SoundClip *music_ = nullptr, *next_ = nullptr, *fading_ = nullptr;
+  bool pending_ = false;
+  size_t musicPos_ = 0, fadingPos_ = 0, fadeLeft_ = 0, fadeLength_ = 1, beat_ = kAudioRate / 2;
+  float limit_ = 1;  // the limiter's gain
+  float MusicSample();
 };
 
 }  // namespace eng

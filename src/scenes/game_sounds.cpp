@@ -1,5 +1,7 @@
 #include "scenes/game_sounds.h"
 
+#include <iterator>
+
 #include "core/game_state_controller.h"
 #include "core/level_state_controller.h"
 #include "enemies/enemy_controller.h"
@@ -22,25 +24,56 @@ void GameSounds::Awake() {
   _coins = audio.Find(sounds::Coins);
   _win = audio.Find(sounds::Win);
   _lose = audio.Find(sounds::Lose);
+  _menuLoop = audio.Find(sounds::MusicMenu);
+  _playLoop = audio.Find(sounds::MusicPlay);
+  _bossLoop = audio.Find(sounds::MusicBoss);
 
   // Alternate two pitches a hair apart so a long burst of fire does not drone.
   _subscriptions.Add(BulletController::OnShot, [this] { Play(_shot, 0.5f, (++_shots & 1) ? 1.f : 1.04f); });
   _subscriptions.Add(EnemyController::OnCubeHit, [this](const Cube&) { Play(_hit, 0.6f); });
   _subscriptions.Add(EnemyController::OnCubeDestroyed, [this](EnemyBaseColor color, bool isBoss) {
-    // The pop climbs with the cube's colour: green low, yellow higher, red highest.
+    // The pop climbs with the cube's colour: green low, yellow higher, red highest; within a
+    // colour it walks a few steps of a scale, so a wave of green cubes is a little tune rather
+    // than one pop again and again (a counter, not the game's random source).
+    static constexpr float kSteps[] = {1.f, 1.122f, 0.944f, 1.26f, 1.059f, 0.891f};
     float pitch = color == EnemyBaseColor::Red ? 1.5f : color == EnemyBaseColor::Yellow ? 1.25f : 1.f;
+    pitch *= kSteps[_pops++ % std::size(kSteps)];
     Play(_pop, isBoss ? 0.6f : 0.8f, pitch);
   });
-  _subscriptions.Add(EnemyController::OnBossDestroyed, [this] { Play(_boom); });
-  _subscriptions.Add(LevelStateController::OnBossBanner, [this] { Play(_banner, 0.8f); });
-  _subscriptions.Add(GameStateController::OnShowUpgradePanel, [this] { Play(_chime); });
-  _subscriptions.Add(GameStateController::OnLevelComplete, [this] { Play(_win); });
-  _subscriptions.Add(GameStateController::OnKillPlayer, [this] { Play(_lose); });
+  _subscriptions.Add(EnemyController::OnBossDestroyed, [this] {
+    Play(_boom);
+    Music(_playLoop);
+  });
+  _subscriptions.Add(LevelStateController::OnBossBanner, [this] {
+    Play(_banner, 0.8f);
+    Music(_bossLoop);
+  });
+  // Well under the win jingle: it comes several times a level.
+  _subscriptions.Add(GameStateController::OnShowUpgradePanel, [this] { Play(_chime, 0.45f); });
+  _subscriptions.Add(GameStateController::OnLevelComplete, [this] {
+    Play(_win);
+    Music(-1);
+  });
+  _subscriptions.Add(GameStateController::OnKillPlayer, [this] {
+    Play(_lose);
+    Music(-1);
+  });
+  _subscriptions.Add(GameStateController::OnMenu, [this] { Music(_menuLoop); });
+  _subscriptions.Add(GameStateController::OnGameStarted, [this] {
+    // Every resume after a choice is a start too: a boss fight keeps its loop.
+    if (!_inBossFight) Music(_playLoop);
+  });
   _subscriptions.Add(MainGrades::OnPurchase, [this](MainGrades::MainGradeType) { Play(_coins); });
   _subscriptions.Add(engine().ui().clicked, [this](eng::Button&) { Play(_click, 0.7f); });
 }
 
 void GameSounds::OnDestroy() { _subscriptions.Clear(); }
+
+void GameSounds::Music(int loop) {
+  eng::AudioService& audio = engine().audio();
+  _inBossFight = loop == _bossLoop && loop >= 0;
+  audio.mixer().SetMusic(loop >= 0 ? audio.Clip(loop) : nullptr, sounds::kBeatSamples);
+}
 
 void GameSounds::Play(int id, float volume, float pitch) { engine().audio().Play(id, volume, pitch); }
 

@@ -15,10 +15,13 @@ class GameSounds : public eng::Component {
 
  private:
   void Play(int id, float volume = 1, float pitch = 1);
+  void Music(int loop);  // -1: none
   eng::Subscriptions _subscriptions;
   int _shot = -1, _hit = -1, _pop = -1, _banner = -1, _boom = -1, _chime = -1, _click = -1, _coins = -1, _win = -1,
       _lose = -1;
-  uint32_t _shots = 0;
+  int _menuLoop = -1, _playLoop = -1, _bossLoop = -1;
+  bool _inBossFight = false;
+  uint32_t _shots = 0, _pops = 0;
 };
 
 }  // namespace game

@@ -125,7 +125,85 @@ std::vector<eng::SoundDesc> Make() {
   return d;
 }
 
+// The loops: two bars of four beats at 120 a minute over one chord a bar-half (i - VI - III -
+// VII in the menu and play, a darker turn for the boss). Every note ends by the loop's end, so
+// it joins itself without a click.
+struct Chord {
+  float bass;
+  float notes[3];
+};
+
+eng::SoundDesc Loop(const char* name, const Chord (&chords)[4], int style, uint32_t seed) {
+  constexpr float kBeat = 0.5f;
+  std::vector<Tone> ts;
+  for (int c = 0; c < 4; ++c) {
+    const float at = static_cast<float>(c) * 2 * kBeat;
+    const Chord& ch = chords[c];
+    if (style == 0) {  // menu: a slow bass and a soft rising figure
+      Tone b = Note(Wave::Triangle, at, 2 * kBeat, ch.bass, 1, 1.2f);
+      b.lowpass = 500;
+      ts.push_back(b);
+      for (int i = 0; i < 4; ++i) {
+        Tone t = Note(Wave::Triangle, at + 0.25f * static_cast<float>(i), 0.25f, ch.notes[i % 3] * (i == 3 ? 2.f : 1.f), 0.35f, 1.8f);
+        t.lowpass = 2400;
+        ts.push_back(t);
+      }
+      continue;
+    }
+    // Play and boss: a pulsing bass in eighths, the figure in eighths, a kick on the beat and a
+    // tick off it; the boss adds a snare on the second and fourth beats and a brighter lead.
+    for (int e = 0; e < 8; ++e) {
+      const float t0 = at + 0.125f * static_cast<float>(e);
+      Tone b = Note(Wave::Square, t0, 0.125f, ch.bass, 0.55f, 1.5f);
+      b.lowpass = style == 2 ? 700 : 520;
+      ts.push_back(b);
+    }
+    for (int i = 0; i < 4; ++i) {
+      Tone t = Note(style == 2 ? Wave::Saw : Wave::Triangle, at + 0.25f * static_cast<float>(i), 0.25f,
+                    ch.notes[(i * 2) % 3] * 2.f, style == 2 ? 0.3f : 0.35f, 1.6f);
+      t.lowpass = style == 2 ? 2200 : 2600;
+      ts.push_back(t);
+    }
+    for (int beat = 0; beat < 2; ++beat) {
+      const float b0 = at + kBeat * static_cast<float>(beat);
+      Tone kick = Note(Wave::Sine, b0, 0.18f, 95, 0.9f, 2.5f);
+      kick.freqEnd = 42;
+      kick.attack = 0.002f;
+      ts.push_back(kick);
+      Tone tick = Note(Wave::Noise, b0 + 0.25f, 0.04f, 1, 0.18f, 3);
+      tick.lowpass = 9000;
+      tick.attack = 0.001f;
+      ts.push_back(tick);
+      if (style == 2 && beat == 1) {
+        Tone snare = Note(Wave::Noise, b0, 0.16f, 1, 0.45f, 2.5f);
+        snare.lowpass = 3500;
+        snare.attack = 0.001f;
+        ts.push_back(snare);
+      }
+    }
+  }
+  return {name, ts, 0.55f, seed};
+}
+
+std::vector<eng::SoundDesc> MakeMusic() {
+  // A minor: Am, F, C, G; the boss: Dm, Bb, A, A (the dominant leans back into the loop).
+  const Chord calm[4] = {{110.f, {440.f, 523.3f, 659.3f}},
+                         {87.31f, {349.2f, 440.f, 523.3f}},
+                         {130.8f, {523.3f, 659.3f, 784.f}},
+                         {98.f, {392.f, 493.9f, 587.3f}}};
+  const Chord boss[4] = {{73.42f, {293.7f, 349.2f, 440.f}},
+                         {58.27f, {233.1f, 293.7f, 349.2f}},
+                         {110.f, {440.f, 554.4f, 659.3f}},
+                         {110.f, {440.f, 554.4f, 659.3f}}};
+  return {Loop(MusicMenu, calm, 0, 21), Loop(MusicPlay, calm, 1, 22), Loop(MusicBoss, boss, 2, 23)};
+}
+
 }  // namespace
+
+const std::vector<eng::SoundDesc>& MusicDescriptions() {
+  static const std::vector<eng::SoundDesc> descriptions = MakeMusic();
+  return descriptions;
+}
 
 const std::vector<eng::SoundDesc>& Descriptions() {
   static const std::vector<eng::SoundDesc> descriptions = Make();
@@ -136,6 +214,11 @@ void AddTo(eng::AudioService& audio) {
   static const std::vector<eng::SoundClip> clips = [] {
     std::vector<eng::SoundClip> out;
     for (const auto& d : Descriptions()) out.push_back(eng::Synthesize(d));
+    for (const auto& d : MusicDescriptions()) {
+      eng::SoundClip c = eng::Synthesize(d);
+      c.samples.resize(static_cast<size_t>(kBeats) * kBeatSamples, 0);  // exactly its beats
+      out.push_back(std::move(c));
+    }
     return out;
   }();
   for (const auto& c : clips) audio.AddClip(c);

@@ -20,8 +20,16 @@ inline constexpr const char* Coins = "coins";
 inline constexpr const char* Win = "win";
 inline constexpr const char* Lose = "lose";
 
+// Music loops, each kBeats beats of kBeatSamples: the menu's, play's and the boss fight's.
+inline constexpr const char* MusicMenu = "music_menu";
+inline constexpr const char* MusicPlay = "music_play";
+inline constexpr const char* MusicBoss = "music_boss";
+inline constexpr int kBeatSamples = eng::kAudioRate / 2;  // 120 beats a minute
+inline constexpr int kBeats = 8;
+
 const std::vector<eng::SoundDesc>& Descriptions();
-// Every effect, synthesised once per program and handed to the service.
+const std::vector<eng::SoundDesc>& MusicDescriptions();
+// Every effect and loop, synthesised once per program and handed to the service.
 void AddTo(eng::AudioService& audio);
 
 }  // namespace game::sounds

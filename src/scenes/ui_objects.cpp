@@ -380,7 +380,7 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
     auto& pause = canvasObj.AddComponent<PausePanel>();
     pause._pauseButton = &MakeButton(engine, "PauseButton", strip.transform(), kCentre, {0, 0}, {130, 130},
                                      "icon_pause", "", 0, kWhite);
-    SwitchPanel sp = BuildSwitchPanel(engine, canvasObj, "Pause", "PAUSED", {S::Sound, S::Vibration},
+    SwitchPanel sp = BuildSwitchPanel(engine, canvasObj, "Pause", "PAUSED", {S::Sound, S::Music, S::Vibration},
                                       switch_layout::kPauseRoom);
     pause._settings = &sp.settings;
     pause._resumeButton = &MakeButton(engine, "ResumeButton", sp.card, switch_layout::kResume, "button_accent",
@@ -477,7 +477,7 @@ void BuildMenuUi(eng::Engine& engine, const GameData& data) {
   {
     using S = SettingsPanel::Setting;
     SwitchPanel sp = BuildSwitchPanel(engine, canvasObj, "Settings", "SETTINGS",
-                                      {S::Sound, S::Vibration, S::ReducedMotion}, switch_layout::kCloseRoom);
+                                      {S::Sound, S::Music, S::Vibration, S::ReducedMotion}, switch_layout::kCloseRoom);
     sp.settings._openButton = menu._settingsButton;
     sp.settings._closeButton = &MakeButton(engine, "SettingsCloseButton", sp.card, switch_layout::kClose,
                                            "button_accent", "CLOSE", 60);

@@ -62,22 +62,21 @@ TEST(Synth, TheSameDescriptionGivesTheSameSamples) {
   EXPECT_EQ(eng::Synthesize(d).samples, eng::Synthesize(d).samples);
 }
 
-TEST(Mixer, SumsVoicesAndClipsTheSumSoftlyNeverWrapping) {
+TEST(Mixer, SumsVoicesAndHoldsALoudSumAtTheLimitersCeilingNeverWrapping) {
   struct Case {
     const char* what;
     std::vector<float> levels;
     float expected;
   };
-  const float loud = Mixer::SoftClip(1.8f);
+  const float loud = Mixer::kCeiling;
   const Case cases[] = {
       {"one voice passes unchanged", {0.3f}, 0.3f},
       {"two sum", {0.2f, 0.3f}, 0.5f},
-      {"a sum past full scale bends below it", {0.6f, 0.6f, 0.6f}, loud},
+      {"a sum past full scale is held at the ceiling", {0.6f, 0.6f, 0.6f}, loud},
       {"and so does a negative one", {-0.6f, -0.6f, -0.6f}, -loud},
       {"opposite voices cancel", {0.5f, -0.5f}, 0.f},
   };
-  EXPECT_GT(loud, Mixer::kKnee);
-  EXPECT_LT(loud, 1.f);
+  EXPECT_LT(loud, Mixer::kKnee);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<SoundClip> clips;
@@ -85,7 +84,8 @@ TEST(Mixer, SumsVoicesAndClipsTheSumSoftlyNeverWrapping) {
     for (float l : c.levels) clips.push_back(Level(l));
     Mixer m;
     for (const SoundClip& clip : clips) ASSERT_TRUE(m.Play(clip));
-    for (int16_t s : Mix(m, 64)) EXPECT_NEAR(s / 32767.f, c.expected, 2.f / 32767.f);
+    // (The limiter's gain creeps back between samples by a few parts in 32768.)
+    for (int16_t s : Mix(m, 64)) EXPECT_NEAR(s / 32767.f, c.expected, 6.f / 32767.f);
   }
   // The curve is continuous at the knee and keeps rising towards full scale.
   EXPECT_NEAR(Mixer::SoftClip(Mixer::kKnee + 1e-4f), Mixer::kKnee, 2e-4f);

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../player/play_fixture.h"
 #include "core/game_state_controller.h"
+#include "core/level_state_controller.h"
 #include "enemies/cube.h"
 #include "enemies/enemy_controller.h"
 #include "persistence/settings.h"
@@ -105,4 +107,78 @@ TEST_F(GameSoundsTest, FireIsHeardAsShotsWithoutStackingIntoNoise) {
   EXPECT_GT(shots, 2);
   // Never more than a couple of starts of one effect in a frame, however much is fired.
   EXPECT_LE(shots, 2 * 120);
+}
+
+TEST_F(GameSoundsTest, MusicFollowsTheGameAndChangesOnTheBeat) {
+  Boot();
+  Listen();
+  eng::Mixer& mixer = e().audio().mixer();
+  auto loop = [&](const char* name) { return e().audio().Clip(e().audio().Find(name)); };
+  EXPECT_EQ(mixer.music(), loop(sounds::MusicMenu));
+  StopWaves();
+  Start();
+  EXPECT_EQ(mixer.music(), loop(sounds::MusicPlay));
+  LevelStateController::OnBossBanner.Raise();
+  EXPECT_EQ(mixer.music(), loop(sounds::MusicBoss));
+  GameStateController::Instance()->ShowUpgradePanel();  // a choice in the fight keeps its loop
+  Start();
+  EXPECT_EQ(mixer.music(), loop(sounds::MusicBoss));
+  KillTheBoss();
+  hl().Step();
+  EXPECT_EQ(mixer.music(), loop(sounds::MusicPlay));
+  Start();  // on from the choice the kill opened
+  GameStateController::Instance()->KillPlayer();
+  EXPECT_EQ(mixer.music(), nullptr);
+
+  // A change lands on a beat of the loop playing: samples before it are the old loop's.
+  eng::Mixer m;
+  eng::SoundClip a{"a", std::vector<int16_t>(8, 1000)}, b{"b", std::vector<int16_t>(8, -1000)};
+  m.musicVolume = 1;
+  m.SetMusic(&a, 4);
+  std::vector<int16_t> out(3);
+  m.Mix(out.data(), out.size());
+  m.SetMusic(&b, 4);
+  out.assign(6, 0);
+  m.Mix(out.data(), out.size());
+  EXPECT_GT(out[0], 0);  // the fourth sample of a's first beat
+  EXPECT_LT(out[5], out[0]);
+}
+
+TEST_F(GameSoundsTest, TheMusicSwitchSilencesTheMusicAndNotTheEffects) {
+  Boot();
+  Listen();
+  SettingsManager::Instance()->SetMusic(false);
+  EXPECT_TRUE(e().audio().mixer().musicMuted);
+  hl().Run(0.5f);
+  EXPECT_EQ(eng::Rms(recorder->samples()), 0.f);  // the menu: only music would sound
+  StopWaves();
+  Start();
+  DestroyAWaveCube();
+  hl().Run(0.2f);
+  EXPECT_GT(eng::Rms(recorder->samples()), 0.f);
+}
+
+TEST_F(GameSoundsTest, PopsOfOneColourWalkAScaleAndABossKillStaysBelowClipping) {
+  Boot();
+  Listen();
+  std::vector<float> pitches;
+  e().audio().played.Subscribe([&](const std::string& n, float, float pitch) {
+    if (n == sounds::Pop) pitches.push_back(pitch);
+  });
+  StopWaves();
+  Start();
+  for (int i = 0; i < 4; ++i) {
+    DestroyAWaveCube();
+    hl().Step();
+  }
+  ASSERT_GE(pitches.size(), 4u);
+  EXPECT_GE(std::set<float>(pitches.begin(), pitches.end()).size(), 3u);
+  // The loudest moment: a boss's cubes all popping with the boom, over the boss's music.
+  LevelStateController::OnBossBanner.Raise();
+  hl().Run(1.f);
+  KillTheBoss();
+  hl().Run(1.5f);
+  int peak = 0;
+  for (int16_t s : recorder->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  EXPECT_LE(peak, static_cast<int>(eng::Mixer::kCeiling * 32768) + 8);
 }

@@ -18,7 +18,12 @@
 #include "enemies/enemy_controller.h"
 #include "scenes/player_data.h"
 
-using namespace game;
+using game::CameraController;
+using game::Cube;
+using game::EnemyBaseColor;
+using game::EnemyController;
+using game::PlayerData;
+using game::WaveType;
 
 namespace {
 

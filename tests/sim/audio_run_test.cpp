@@ -9,7 +9,7 @@
 #include "platform/synth.h"
 #include "platform/wav.h"
 
-TEST(SimulationAudio, LevelOneIsSilentBeforeStartAndLoudAfterTheFirstCubeGoes) {
+TEST(SimulationAudio, LevelOneHasOnlyQuietMusicBeforeStartIsLoudAfterTheFirstCubeAndRingsOut) {
   namespace fs = std::filesystem;
   fs::path dir = fs::path(CUBEFALL_TEST_TMP) / "sim-audio";
   fs::remove_all(dir);
@@ -26,11 +26,15 @@ TEST(SimulationAudio, LevelOneIsSilentBeforeStartAndLoudAfterTheFirstCubeGoes) {
     if (name == "pop" && firstPop < 0) firstPop = at;
   };
   ASSERT_EQ(sim.Run(), 0) << sim.message();
-  ASSERT_GT(firstSound, 0.5) << "the menu and the gate come first, in silence";
+  ASSERT_GT(firstSound, 0.5) << "the menu and the gate come first, with no effect";
   ASSERT_GT(firstPop, firstSound);
-  // The recording lasts as long as the run's frames.
-  EXPECT_NEAR(static_cast<double>(sim.audio().size()) / eng::kAudioRate,
-              static_cast<double>(sim.frames()) / o.fps, 0.1);
+  // The recording lasts as long as the run's frames, and then what still sounds at the end (the
+  // win jingle, the music's last beat) rings out to silence.
+  const double seconds = static_cast<double>(sim.audio().size()) / eng::kAudioRate;
+  const double frames = static_cast<double>(sim.frames()) / o.fps;
+  EXPECT_GE(seconds, frames);
+  EXPECT_LT(seconds, frames + 5);
+  EXPECT_LT(eng::Rms(sim.audio(), sim.audio().size() - eng::kAudioRate / 60), 1e-4f);  // under -80 dBFS
 
   std::string why;
   ASSERT_TRUE(eng::WriteWav(o.audioPath, sim.audio(), eng::kAudioRate, &why)) << why;
@@ -43,8 +47,9 @@ TEST(SimulationAudio, LevelOneIsSilentBeforeStartAndLoudAfterTheFirstCubeGoes) {
   auto at = [](double s) { return static_cast<size_t>(s * eng::kAudioRate); };
   const float before = eng::Rms(wav.samples, 0, at(firstSound));
   const float after = eng::Rms(wav.samples, at(firstPop), at(0.5));
-  EXPECT_EQ(before, 0.f);
-  EXPECT_GT(after, 0.02f);
+  EXPECT_GT(before, 0.f);  // the menu's music, and nothing louder
+  EXPECT_LT(before, 0.08f);
+  EXPECT_GT(after, before);
 
   // Streamed as it is made, the same run gives the same file, and nothing is kept in memory.
   {

@@ -73,7 +73,7 @@ TEST_F(SettingsLook, TheRowsShownLeaveNoGapAndNoButtonShowsRoundTheCard) {
     std::vector<eng::Rect> rows;
     for (const SettingsPanel::Toggle& t : p._toggles)
       if (t.row->activeSelf()) rows.push_back(t.row->GetComponent<eng::RectTransform>()->CanvasRect());
-    ASSERT_EQ(rows.size(), vibrates ? 3u : 2u);
+    ASSERT_EQ(rows.size(), vibrates ? 4u : 3u);
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_NEAR(std::fabs(rows[i].y - rows[i - 1].y), p._rowHeight, 0.5f);
     const eng::Rect card = Card();
     // Title above the first row, the close button below the last: nothing else between.

@@ -174,6 +174,13 @@ int Simulation::Run() {
     }
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");
+  if (recorder && message_.empty()) {
+    // The tail: the music stops on its beat and what still sounds (the win jingle) rings out,
+    // with no more frames of the game.
+    eng::AudioService& audio = rt.engine().audio();
+    audio.mixer().SetMusic(nullptr, eng::kAudioRate / 2);
+    for (int i = 0; i < 20 * options_.fps && !audio.mixer().Silent(); ++i) audio.BeginFrame(dt);
+  }
   if (recorder) audio_ = recorder->Take();
   if (eng::JsonLinesSink* s = rt.analyticsSink()) s->observer = nullptr;
   if (!message_.empty()) return 1;
