@@ -117,7 +117,7 @@ std::string Script(eng::Headless& h, const std::string& scene) {
       return hud && hud->lost;
     };
     if (!pilot.RunUntil(lost, 240)) return "the ship was never hit";
-    h.Run(1.f);
+    h.Run(1.6f);  // the burst, then the panel's entrance
     return "";
   }
   if (scene == "fight") {
