@@ -44,7 +44,9 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
 
   // Doing nothing must lose.
   Rate idle1 = Share(c.idle, [](const RunRecord& r) { return WonWithin(r, 1, 1 << 30); });
-  add("idle wins level 1 (runs, any try)", "<= 5%", RateText(idle1), idle1.Value() <= 0.05);
+  Rate idleTry = c.idle.WonAt(1, 1);
+  add("idle wins level 1 (runs, any try)", "<= 5%",
+      RateText(idle1) + "; per try " + Percent(idleTry.Value()), idle1.n > 0 && idle1.Value() <= 0.05);
   Rate idle3 = Share(c.idle, [](const RunRecord& r) { return WonWithin(r, 3, 1 << 30); });
   add("idle clears level 3 (runs)", "0", std::to_string(idle3.wins) + " of " + std::to_string(idle3.n),
       idle3.wins == 0);
