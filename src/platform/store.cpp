@@ -17,6 +17,10 @@ namespace eng {
 namespace {
 std::string Errno(int e) { return std::strerror(e); }
 
+// The store's own file is kept in key order (a std::map underneath): the game's ordered JSON
+// finds a key by walking all of them, which made a store of many keys cost their square.
+using StoreJson = nlohmann::json;
+
 // Where a chain of symlinks ends (the path itself when it is none); stops after a few hops.
 std::filesystem::path ResolveLinks(std::filesystem::path p) {
   for (int hops = 0; hops < 16; ++hops) {
@@ -229,10 +233,10 @@ void FileStore::Read(const OpenHook& open) {
     MoveAside("holds a NUL byte, so not all of it can be read");
     return;
   }
-  Json j;
+  StoreJson j;
   try {
-    j = Json::parse(text);
-  } catch (const Json::exception&) {
+    j = StoreJson::parse(text);
+  } catch (const StoreJson::exception&) {
     MoveAside("is not valid JSON");
     return;
   }
@@ -252,6 +256,14 @@ void FileStore::Read(const OpenHook& open) {
     }
   }
   if (oddCount > 5) odd += " and " + std::to_string(oddCount - 5) + " more";
+  if (oddCount > 0) {
+    // A hand edit reads back in its own order: those entries come from an ordered parse (rare,
+    // so its cost for many keys does not matter).
+    Json ordered = Json::parse(text, nullptr, false);
+    if (ordered.is_object())
+      for (auto& [k, v] : ordered.items())
+        if (!v.is_string()) others_[k] = v.dump();
+  }
   if (odd.empty()) return;
   // Entries that are not text (a hand edit) stay as they are; the game may replace them, so
   // the file as it was is copied aside first.
@@ -274,7 +286,7 @@ bool FileStore::KeepCopy(const std::string& text, std::filesystem::path& kept, i
   auto sameEntries = [&](const std::filesystem::path& p) {
     std::string old;
     if (!ReadRegularFile(p, kMaxFileSize, old, false).ok) return false;
-    Json j = Json::parse(old, nullptr, false);
+    StoreJson j = StoreJson::parse(old, nullptr, false);
     if (!j.is_object()) return false;
     std::map<std::string, std::string> entries;
     for (auto& [k, v] : j.items())
@@ -361,13 +373,13 @@ std::string FileStore::WriteProblem() const {
 
 bool FileStore::Flush() {
   if (!readProblem_.empty()) return false;
-  Json j = Json::object();
-  for (auto& [k, v] : values_) j[k] = v;
-  for (auto& [k, v] : others_) j[k] = Json::parse(v);
+  StoreJson j = StoreJson::object();
+  for (auto& [k, v] : values_) j.emplace(k, v);
+  for (auto& [k, v] : others_) j.emplace(k, StoreJson::parse(v));
   std::string text;
   try {
     text = j.dump();
-  } catch (const Json::exception&) {
+  } catch (const StoreJson::exception&) {
     writeProblem_ = "a value is not valid UTF-8 text";
     return false;
   }
