@@ -4,8 +4,11 @@
 const CACHE = '@CUBEFALL_CACHE@';
 const FILES = @CUBEFALL_FILES@;
 
+// The files come from the server, not the browser's HTTP cache, which may hold the old build's.
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -50,7 +50,7 @@ endif()
 # The web app's icons are the desktop's, drawn by a native cubefall_icons: the one named here
 # (a desktop build's), or one this build makes for itself in host/.
 set(CUBEFALL_ICON_TOOL "" CACHE FILEPATH "A native cubefall_icons for the web app's icons (empty: build one)")
-set(web_icons "${CUBEFALL_SITE}/icon-192.png" "${CUBEFALL_SITE}/icon-512.png")
+set(web_icons "${CUBEFALL_SITE}/icon-192.png" "${CUBEFALL_SITE}/icon-512.png" "${CUBEFALL_SITE}/icon-maskable-512.png")
 if(CUBEFALL_ICON_TOOL)
   set(icon_tool "${CUBEFALL_ICON_TOOL}")
   set(icon_tool_dep "${CUBEFALL_ICON_TOOL}")
@@ -69,6 +69,7 @@ else()
 endif()
 add_custom_command(OUTPUT ${web_icons}
   COMMAND "${icon_tool}" "${CUBEFALL_SITE}/icon-{N}.png" 192 512
+  COMMAND "${icon_tool}" --maskable "${CUBEFALL_SITE}/icon-maskable-{N}.png" 512
   DEPENDS ${icon_tool_dep}
   COMMENT "Drawing the web app's icons")
 

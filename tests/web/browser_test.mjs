@@ -58,27 +58,45 @@ const served = path.join(work, 'served');
 fs.rmSync(served, { force: true, recursive: true });
 fs.symlinkSync(site, served);
 const servedLog = [], serverLines = [];
-const server = spawn('python3', [path.join(web, 'serve.py'), served, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-let errText = '';
-server.stderr.on('data', (d) => {
-  errText += d;
-  for (let i; (i = errText.indexOf('\n')) >= 0; errText = errText.slice(i + 1)) {
-    const line = errText.slice(0, i);
-    const m = line.match(/^(\S+) (\d+) (\d+) (\S+)$/);
-    if (m) servedLog.push({ path: m[1], status: +m[2], bytes: +m[3], coding: m[4] });
-    else if (line.trim()) serverLines.push(line);
-  }
-});
-const base = await new Promise((ok, no) => {
-  let text = '';
-  server.stdout.on('data', (d) => {
-    text += d;
-    const m = text.match(/on (http:\/\/\S+\/)/);
-    if (m) ok(m[1]);
+function startServer(extra) {
+  const proc = spawn('python3', [path.join(web, 'serve.py'), served, '--port', '0', ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let errText = '';
+  proc.stderr.on('data', (d) => {
+    errText += d;
+    for (let i; (i = errText.indexOf('\n')) >= 0; errText = errText.slice(i + 1)) {
+      const line = errText.slice(0, i);
+      const m = line.match(/^(\S+) (\d+) (\d+) (\S+)$/);
+      if (m) servedLog.push({ path: m[1], status: +m[2], bytes: +m[3], coding: m[4] });
+      else if (line.trim()) serverLines.push(line);
+    }
   });
-  server.on('exit', (code) => no(new Error(`the site's server stopped (${code}): ${serverLines.join(' | ')}`)));
-});
+  const base = new Promise((ok, no) => {
+    let text = '';
+    proc.stdout.on('data', (d) => {
+      text += d;
+      const m = text.match(/on (https?:\/\/\S+\/)/);
+      if (m) ok(m[1]);
+    });
+    proc.on('exit', (code) => no(new Error(`the site's server stopped (${code}): ${serverLines.join(' | ')}`)));
+  });
+  return { proc, base };
+}
+const plain = startServer([]);
+const server = plain.proc;
+const base = await plain.base;
 const url = `${base}?seed=7`;
+
+// The phone's path: https from a certificate that scripts/web-cert makes for a name of the LAN
+// (here one the browser maps to this machine), signed by an authority the phone was told to
+// trust; for chromium, the server key's hash is that trust.
+const tls = path.join(work, 'tls');
+execFileSync(path.join(web, '..', 'scripts', 'web-cert'), [tls, 'cubefall.test'], { stdio: 'ignore' });
+const secure = startServer(['--cert', path.join(tls, 'server.crt'), '--key', path.join(tls, 'server.key')]);
+const securePort = new URL(await secure.base).port;
+const secureUrl = `https://cubefall.test:${securePort}/?seed=7`;
+const spki = execFileSync('sh', ['-c', `openssl x509 -in "${path.join(tls, 'server.crt')}" -pubkey -noout | ` +
+  'openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64'], { encoding: 'utf8' }).trim();
+const phoneTrust = ['--host-resolver-rules=MAP cubefall.test 127.0.0.1', `--ignore-certificate-errors-spki-list=${spki}`];
 
 const args = chromiumArgs();
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
@@ -382,14 +400,14 @@ try {
   const profile = path.join(work, 'profile');
   fs.rmSync(profile, { force: true, recursive: true });
   const openProfile = () => chromium.launchPersistentContext(profile,
-    { executablePath: chromiumPath(), headless: true, args, ...phoneOptions });
+    { executablePath: chromiumPath(), headless: true, args: [...args, ...phoneTrust], ...phoneOptions });
   let visit = await openProfile();
   let vpage = visit.pages()[0] || await visit.newPage();
   vpage.on('console', (m) => consoleLines.push('visit ' + m.type() + ': ' + m.text()));
   const wasmResponse = vpage.waitForResponse((r) => new URL(r.url()).pathname === '/cubefall.wasm');
   const firstFrom = servedLog.length;
-  await vpage.goto(url);
-  check(await waitForTextOn(vpage, MENU_LEVEL_TEXT), 'a first visit shows the menu');
+  await vpage.goto(secureUrl);
+  check(await waitForTextOn(vpage, MENU_LEVEL_TEXT), 'a first visit over https to a LAN name shows the menu');
   const wasmHeaders = await (await wasmResponse).allHeaders();
   check(wasmHeaders['content-type'] === 'application/wasm' && ['br', 'gzip'].includes(wasmHeaders['content-encoding']),
     'the wasm comes compressed and typed application/wasm', `${wasmHeaders['content-type']}, ${wasmHeaders['content-encoding']}`);
@@ -409,7 +427,7 @@ try {
 
   const cdpVisit = await visit.newCDPSession(vpage);
   const { installabilityErrors } = await cdpVisit.send('Page.getInstallabilityErrors');
-  check(installabilityErrors.length === 0, 'chromium finds the page installable', JSON.stringify(installabilityErrors));
+  check(installabilityErrors.length === 0, 'chromium finds the page installable over https', JSON.stringify(installabilityErrors));
 
   // Offline after that one visit: the page starts from the worker's cache, and plays.
   await visit.setOffline(true);
@@ -424,8 +442,8 @@ try {
   check(offPlay, 'offline, a tap on start begins play');
   await visit.close();
 
-  // A second build at the same address: on the next visit its worker fills a new cache and drops
-  // the first build's.
+  // A second build at the same address, then a rollback to the first (older files, older times):
+  // each worker fills a new cache and drops the old one, and the page runs it after a reload.
   const second = path.join(work, 'second-site');
   fs.rmSync(second, { force: true, recursive: true });
   fs.cpSync(site, second, { recursive: true });
@@ -434,27 +452,48 @@ try {
   try { brotli = execFileSync('sh', ['-c', 'command -v brotli'], { encoding: 'utf8' }).trim(); } catch (e) { /* gzip only */ }
   execFileSync('cmake', [`-DWEB=${web}`, `-DSITE=${second}`, `-DBROTLI=${brotli}`, '-P', path.join(web, 'site.cmake')], { stdio: 'ignore' });
   const secondBuild = fs.readFileSync(path.join(second, 'build.txt'), 'utf8').trim();
-  fs.rmSync(served);
-  fs.symlinkSync(second, served);
-  const switchFrom = servedLog.length;
-  visit = await openProfile();
+  // The rollback serves the first build's bytes with file times older than the second's.
+  const rolledBack = path.join(work, 'rolled-back-site');
+  fs.rmSync(rolledBack, { force: true, recursive: true });
+  fs.cpSync(site, rolledBack, { recursive: true });
+  const older = new Date(Date.now() - 86400e3);
+  for (const f of fs.readdirSync(rolledBack)) fs.utimesSync(path.join(rolledBack, f), older, older);
+  // Over this machine's own address: chromium's service-worker update check does not survive the
+  // trust given by key hash above (the browser goes away); the server answers by the same bytes.
+  const updateProfile = path.join(work, 'update-profile');
+  fs.rmSync(updateProfile, { force: true, recursive: true });
+  const openUpdateProfile = () => chromium.launchPersistentContext(updateProfile,
+    { executablePath: chromiumPath(), headless: true, args, ...phoneOptions });
+  visit = await openUpdateProfile();
   vpage = visit.pages()[0] || await visit.newPage();
-  vpage.on('console', (m) => consoleLines.push('next visit ' + m.type() + ': ' + m.text()));
   await vpage.goto(url);
-  // What the browser does after a visit to a page a worker serves, at once rather than when it
-  // gets round to it.
-  await vpage.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-  let replaced = false;
-  for (let i = 0; i < 60 && !replaced; ++i) {
-    replaced = JSON.stringify(await cacheNames()) === JSON.stringify([secondBuild]);
-    if (!replaced) await sleep(250);
-  }
-  await vpage.reload();
-  const secondShown = await waitForTextOn(vpage, MENU_LEVEL_TEXT);
-  const newCode = await vpage.evaluate(() => fetch('cubefall.js').then((r) => r.text()).then((t) => t.includes('// second build')));
-  check(secondBuild !== firstBuild && replaced && secondShown && newCode, "a second build's worker replaces the first's cache",
-    `${firstBuild} -> ${JSON.stringify(await cacheNames())}, want ${secondBuild}, new code ${newCode}; served ` + servedLog.slice(switchFrom).map((r) => `${r.path} ${r.status}`).join(', '));
+  await waitForTextOn(vpage, MENU_LEVEL_TEXT);
+  await vpage.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 }).catch(() => {});
   await visit.close();
+  for (const [label, dir, build, isSecond] of [['a new build', second, secondBuild, true], ['a rollback', rolledBack, firstBuild, false]]) {
+    fs.rmSync(served);
+    fs.symlinkSync(dir, served);
+    const switchFrom = servedLog.length;
+    visit = await openUpdateProfile();
+    vpage = visit.pages()[0] || await visit.newPage();
+    vpage.on('console', (m) => consoleLines.push(label + ' visit ' + m.type() + ': ' + m.text()));
+    await vpage.goto(url);
+    await waitForTextOn(vpage, MENU_LEVEL_TEXT);
+    // The update check a browser makes after a visit, at once rather than when it gets round to it.
+    await vpage.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update())).catch(() => {});
+    let replaced = false;
+    for (let i = 0; i < 40 && !replaced; ++i) {
+      replaced = JSON.stringify(await cacheNames()) === JSON.stringify([build]);
+      if (!replaced) await sleep(250);
+    }
+    await vpage.reload();
+    const shown = await waitForTextOn(vpage, MENU_LEVEL_TEXT);
+    const runs = await vpage.evaluate(() => fetch('cubefall.js').then((r) => r.text()).then((t) => t.includes('// second build')));
+    check(secondBuild !== firstBuild && replaced && shown && runs === isSecond, `${label} replaces the cache and runs after a reload`,
+      `caches ${JSON.stringify(await cacheNames())}, want ${build}; runs the second build: ${runs}; served ` +
+      servedLog.slice(switchFrom).map((r) => `${r.path} ${r.status}`).join(', '));
+    await visit.close();
+  }
   fs.rmSync(served);
   fs.symlinkSync(site, served);
 
@@ -484,6 +523,7 @@ try {
   if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
   server.kill();
+  secure.proc.kill();
 }
 console.log(`${passes} passed, ${failures} failed`);
 process.exit(failures ? 1 : 0);

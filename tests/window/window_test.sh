@@ -107,4 +107,6 @@ game_pid=""
 grep -qF '\"Level\":' "$save/store.json" || fail "store.json holds no save record: $(cat "$save/store.json")"
 grep -q '"state":"start"' "$save/analytics.jsonl" || fail "analytics.jsonl has no level start"
 grep -q '"id":"level:1:start"' "$save/analytics.jsonl" || fail "analytics.jsonl has no design event of the start"
+# Without a sound card the game says so in one line of its own, and ALSA says nothing.
+if grep -q '^ALSA lib' "$tmp/game.log"; then fail "ALSA's own lines reached stderr: $(grep -c '^ALSA lib' "$tmp/game.log")"; fi
 echo "window test passed: started at $sx,$sy; $(wc -l <"$save/analytics.jsonl") analytics lines"

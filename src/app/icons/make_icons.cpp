@@ -1,6 +1,7 @@
 // Draws the game's icon at the given sizes, for the install tree and the web app.
 //
 //   cubefall_icons 'DIR/{N}x{N}/apps/cubefall.png' 16 32 48 256
+//   cubefall_icons --maskable 'site/icon-maskable-{N}.png' 512
 //
 // Every {N} in the pattern becomes the size; missing folders are made.
 #include <cstdio>
@@ -14,8 +15,13 @@
 #include "scenes/look.h"
 
 int main(int argc, char** argv) {
+  const bool maskable = argc > 1 && std::string(argv[1]) == "--maskable";
+  if (maskable) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: cubefall_icons PATTERN SIZE...   ({N} in PATTERN becomes the size)\n");
+    std::fprintf(stderr, "usage: cubefall_icons [--maskable] PATTERN SIZE...   ({N} in PATTERN becomes the size)\n");
     return 2;
   }
   const std::string font = app::FindFont("");
@@ -36,7 +42,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::string err;
-    if (!eng::SaveClearPng(app::GameIcon(n), font, path, &err)) {
+    if (!eng::SaveClearPng(maskable ? app::MaskableIcon(n) : app::GameIcon(n), font, path, &err)) {
       std::fprintf(stderr, "cubefall_icons: %s\n", err.c_str());
       return 1;
     }

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,9 +19,22 @@ void Silent(const std::string& why) {
   Log::Write(line);
   std::fprintf(stderr, "cubefall: %s\n", line.c_str());
 }
+extern "C" void IgnoreAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own lines on stderr for every device SDL tries on a machine without a sound
+// card; the game's one line above says what matters. The library is loaded here first (SDL
+// loads the same copy later) and kept for the program's life.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&IgnoreAlsa);
+}
 }  // namespace
 
 SdlAudio::SdlAudio() {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Silent("no audio on this machine");
     return;
