@@ -48,7 +48,7 @@ class Mixer {
   // The loop to play (null: none, fading out), changing at the next beat of beatSamples.
   void SetMusic(const SoundClip* loop, int beatSamples);
   const SoundClip* music() const { return pending_ ? next_ : music_; }
-  float musicVolume = 0.3f;
+  float musicVolume = 0.5f;
   bool musicMuted = false;
   // Nothing sounding, nor about to: no effect voice, no loop.
   bool Silent() const { return BusyVoices() == 0 && !music_ && !fading_ && !(pending_ && next_); }
