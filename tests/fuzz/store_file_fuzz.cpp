@@ -2,8 +2,8 @@
 #include <fstream>
 
 #include "fuzz_main.h"
+#include "platform/file_store.h"
 #include "platform/log.h"
-#include "platform/store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& dir = fuzz::Scratch("store");
