@@ -77,6 +77,7 @@ class FileStore : public MemoryStore {
   std::map<std::string, std::string> others_;  // entries that are not text, as their JSON, written back as they were
   std::string readProblem_;
   std::string writeProblem_;
+  size_t lastSize_ = 0;  // of the last file written, to size the next one at once
 };
 
 }  // namespace eng

@@ -38,6 +38,51 @@ int CreateExclusive(const std::filesystem::path& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
+// Appends `s` as a JSON string literal; false when it is not UTF-8 text (no overlong forms,
+// no surrogates), which JSON cannot carry.
+bool AppendJsonString(std::string& out, const std::string& s) {
+  out += '"';
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+          } else {
+            out += static_cast<char>(c);
+          }
+      }
+      ++i;
+      continue;
+    }
+    size_t len = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0 || i + len > n) return false;
+    uint32_t cp = c & (len == 2 ? 0x1f : len == 3 ? 0x0f : 0x07);
+    for (size_t k = 1; k < len; ++k) {
+      auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d >> 6) != 2) return false;
+      cp = (cp << 6) | (d & 0x3f);
+    }
+    const uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
+    out.append(s, i, len);
+    i += len;
+  }
+  out += '"';
+  return true;
+}
+
 bool WriteNewFile(const std::filesystem::path& path, const std::string& text, int& error) {
   int fd = CreateExclusive(path);
   if (fd < 0) {
@@ -373,13 +418,27 @@ std::string FileStore::WriteProblem() const {
 
 bool FileStore::Flush() {
   if (!readProblem_.empty()) return false;
-  StoreJson j = StoreJson::object();
-  for (auto& [k, v] : values_) j.emplace(k, v);
-  for (auto& [k, v] : others_) j.emplace(k, StoreJson::parse(v));
+  // Written straight from the two maps, in key order: a store of many keys is saved often
+  // (every level), and a JSON object of it built afresh each time cost most of a level.
   std::string text;
-  try {
-    text = j.dump();
-  } catch (const StoreJson::exception&) {
+  text.reserve(lastSize_ + 256);
+  text += '{';
+  bool utf8 = true;
+  auto a = values_.begin();
+  auto b = others_.begin();
+  while (utf8 && (a != values_.end() || b != others_.end())) {
+    const bool text_ = b == others_.end() || (a != values_.end() && a->first < b->first);
+    const auto& entry = text_ ? *a++ : *b++;
+    if (text.size() > 1) text += ',';
+    utf8 = AppendJsonString(text, entry.first);
+    text += ':';
+    if (text_)
+      utf8 = utf8 && AppendJsonString(text, entry.second);
+    else
+      text += entry.second;  // the entry's own JSON, as read
+  }
+  text += '}';
+  if (!utf8) {
     writeProblem_ = "a value is not valid UTF-8 text";
     return false;
   }
@@ -387,6 +446,7 @@ bool FileStore::Flush() {
     writeProblem_ = "the store would be larger than " + std::to_string(kMaxFileSize >> 20) + " MiB";
     return false;
   }
+  lastSize_ = text.size();
   std::string error;
   if (!WriteFileAtomically(target_, text, beforeRenameHook, &error)) {
     writeProblem_ = error;

@@ -277,3 +277,22 @@ TEST(LogFileTest, HostilePlacesAreRefusedAndAStuckRotationStopsAtTheCap) {
   EXPECT_EQ(stops, 1);
   EXPECT_LE(fs::file_size(dir / "stuck.log"), 100u);
 }
+
+// The file is written straight from the entries: any text comes back exactly, a key as well as
+// a value, and text that is not UTF-8 is refused, the file left as it was.
+TEST(StoreFaults, AnyTextRoundTripsAndNonUtf8IsRefused) {
+  fs::path dir = FreshDir("round-trip");
+  const std::vector<std::string> texts = {std::string("a\0b", 3), "\x01\x1f\x7f", "\"\\/\b\f\n\r\t", "é€😀", ""};
+  {
+    FileStore s(dir);
+    for (size_t i = 0; i < texts.size(); ++i) ASSERT_TRUE(s.SetString("k" + texts[i] + std::to_string(i), texts[i]));
+    const std::string before = ReadFile(dir / "store.json");
+    EXPECT_FALSE(s.SetString("bad", "\xed\xa0\x80"));  // a surrogate
+    EXPECT_FALSE(s.SetString("bad", "\xc0\xaf"));      // an overlong slash
+    EXPECT_NE(s.WriteProblem().find("UTF-8"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "store.json"), before);
+    s.DeleteKey("bad");
+  }
+  FileStore again(dir);
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(again.GetString("k" + texts[i] + std::to_string(i)), texts[i]) << i;
+}
