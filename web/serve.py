@@ -27,6 +27,7 @@ TYPES = {
     '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json',
     '.png': 'image/png',
+    '.woff2': 'font/woff2',
     '.txt': 'text/plain; charset=utf-8',
 }
 CODINGS = (('br', '.br'), ('gzip', '.gz'))  # the better first

@@ -20,7 +20,8 @@ function(write_if_changed path content)
   file(WRITE "${path}" "${content}")
 endfunction()
 
-foreach(f cubefall.js cubefall.wasm icon-192.png icon-512.png icon-maskable-512.png)
+foreach(f cubefall.js cubefall.wasm icon-192.png icon-512.png icon-maskable-512.png dejavusans.woff2
+          dejavusans-bold.woff2)
   if(NOT EXISTS "${SITE}/${f}")
     message(FATAL_ERROR "site.cmake: ${SITE}/${f} is missing")
   endif()
@@ -39,7 +40,8 @@ file(READ "${WEB}/manifest.webmanifest" manifest)
 write_if_changed("${SITE}/manifest.webmanifest" "${manifest}")
 
 # Everything the game needs offline; "./" is the page as the home screen opens it.
-set(files index.html manifest.webmanifest cubefall.js cubefall.wasm icon-192.png icon-512.png icon-maskable-512.png)
+set(files index.html manifest.webmanifest cubefall.js cubefall.wasm icon-192.png icon-512.png icon-maskable-512.png
+          dejavusans.woff2 dejavusans-bold.woff2)
 set(hashes "")
 foreach(f ${files})
   file(SHA256 "${SITE}/${f}" h)

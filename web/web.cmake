@@ -73,6 +73,28 @@ add_custom_command(OUTPUT ${web_icons}
   DEPENDS ${icon_tool_dep}
   COMMENT "Drawing the web app's icons")
 
+# The page's font, shipped with it (phones have no DejaVu Sans): the two faces the game draws
+# with, cut to the characters of its texts (about 20 KB each as WOFF2), and DejaVu's licence.
+find_program(CUBEFALL_FONT_SUBSET pyftsubset REQUIRED)  # fonttools, python3-brotli (scripts/deps web)
+set(web_fonts "")
+foreach(face DejaVuSans DejaVuSans-Bold)
+  find_file(CUBEFALL_FONT_${face} ${face}.ttf PATHS /usr/share/fonts PATH_SUFFIXES truetype/dejavu dejavu
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  string(TOLOWER "${face}" name)
+  add_custom_command(OUTPUT "${CUBEFALL_SITE}/${name}.woff2"
+    COMMAND "${CUBEFALL_FONT_SUBSET}" "${CUBEFALL_FONT_${face}}" --flavor=woff2 --layout-features=kern,liga
+            --unicodes=U+0020-007E,U+00A0-00FF,U+2013-2014,U+2018-201D,U+2022,U+2026,U+2190-2193
+            --output-file=${CUBEFALL_SITE}/${name}.woff2
+    DEPENDS "${CUBEFALL_FONT_${face}}"
+    COMMENT "Cutting ${face} for the page")
+  list(APPEND web_fonts "${CUBEFALL_SITE}/${name}.woff2")
+endforeach()
+find_file(CUBEFALL_FONT_LICENCE copyright PATHS /usr/share/doc/fonts-dejavu-core NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_custom_command(OUTPUT "${CUBEFALL_SITE}/dejavu-licence.txt"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CUBEFALL_FONT_LICENCE}" "${CUBEFALL_SITE}/dejavu-licence.txt"
+  DEPENDS "${CUBEFALL_FONT_LICENCE}")
+list(APPEND web_fonts "${CUBEFALL_SITE}/dejavu-licence.txt")
+
 # The page, manifest, service worker and compressed copies; run after every build (cheap when
 # nothing changed, and the worker's build name must follow the files).
 find_program(CUBEFALL_BROTLI brotli)
@@ -82,5 +104,5 @@ endif()
 add_custom_target(cubefall_site ALL
   COMMAND ${CMAKE_COMMAND} -DWEB=${CMAKE_SOURCE_DIR}/web -DSITE=${CUBEFALL_SITE}
           -DBROTLI=$<$<BOOL:${CUBEFALL_BROTLI}>:${CUBEFALL_BROTLI}> -P ${CMAKE_SOURCE_DIR}/web/site.cmake
-  DEPENDS cubefall_web ${web_icons}
+  DEPENDS cubefall_web ${web_icons} ${web_fonts}
   VERBATIM)

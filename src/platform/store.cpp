@@ -35,7 +35,7 @@ std::filesystem::path ResolveLinks(std::filesystem::path p) {
 
 // Creates `path` for writing only if nothing is there, so no link is ever written through.
 int CreateExclusive(const std::filesystem::path& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);  // the player's alone
 }
 
 // Appends `s` as a JSON string literal; false when it is not UTF-8 text (no overlong forms,

@@ -61,6 +61,9 @@ std::vector<std::string> MoveOldFiles(const std::filesystem::path& from, const s
     } else {
       moved = Append(old, now) && std::filesystem::remove(old, ec);
     }
+    // An older version made them readable by everyone; here they are the player's alone.
+    if (moved && !both)
+      std::filesystem::permissions(now, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     notes.push_back(moved ? (both ? "added the lines of " : "moved ") + old.string() + " to " + now.string()
                           : "cannot move " + old.string() + " to " + to.string() + "; it stays where it was");
   }

@@ -199,6 +199,9 @@ TEST(Analytics, TheLogAndQueueMoveFromTheSaveFolderToTheStateFolderOnce) {
   ASSERT_GE(queue.size(), 2u);
   EXPECT_EQ(queue[0]["id"], "newer");
   EXPECT_EQ(queue[1]["id"], "old");
+  // The files are the player's alone, those moved over too.
+  for (const fs::path& f : {save / "store.json", state / "cubefall.log"})
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write) << f;
 
   // Folders made by the game are 0700, those that existed are left alone.
   fs::remove_all(root);
