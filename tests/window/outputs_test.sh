@@ -18,6 +18,8 @@ if [ "$(id -u)" -eq 0 ]; then
   else as=(skip); fi
 fi
 sim=(simulate --levels 1 --seed 3)
+# Three levels: a trace well past the 4 KiB cut however short the tuned level 1 is.
+sim3=(simulate --levels 3 --seed 3)
 seeds=(simulate --seeds 1-2 --jobs 2)
 shot=(screenshot --scene shapes --size 90x160)
 
@@ -67,7 +69,7 @@ done <<'CASES'
 2|ro|the sound file: cannot write .*ro/a.wav \(Permission denied|"${sim[@]}" --audio "$tmp/ro/a.wav"
 2|ro|the report: cannot write .*ro/r.html \(Permission denied|"${seeds[@]}" --report "$tmp/ro/r.html"
 1|cut|cannot write .*rw/keep \(File too large|"${shot[@]}" --size 400x700 --out "$tmp/rw/keep"
-1|cut|the trace file: cannot write .*rw/keep \(File too large|"${sim[@]}" --trace "$tmp/rw/keep"
+1|cut|the trace file: cannot write .*rw/keep \(File too large|"${sim3[@]}" --trace "$tmp/rw/keep"
 1|cut|the sound file: cannot write .*rw/keep \(File too large|"${sim[@]}" --audio "$tmp/rw/keep"
 1|cut|the report: cannot write .*rw/keep \(File too large|"${seeds[@]}" --report "$tmp/rw/keep"
 CASES
