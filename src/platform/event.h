@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -50,9 +51,21 @@ class Event {
 
   void Raise(Args... args) const {
     if (subs_.empty()) return;
-    // Copy so that a callback changing the list cannot break this walk. The owner is asked
-    // again at each call: an earlier callback may have destroyed it.
-    auto snapshot = subs_;
+    // Copy so that a callback changing the list cannot break this walk; into a list kept for
+    // the depth of this raise (a callback may raise the event again), so an event raised many
+    // times a frame allocates nothing. The owner is asked again at each call: an earlier
+    // callback may have destroyed it.
+    if (snapshots_.size() <= depth_) snapshots_.emplace_back();
+    std::vector<Sub>& snapshot = snapshots_[depth_];
+    snapshot.assign(subs_.begin(), subs_.end());
+    struct Depth {
+      size_t& d;
+      std::vector<Sub>& s;
+      ~Depth() {
+        s.clear();
+        --d;
+      }
+    } depth{++depth_, snapshot};
     for (auto& s : snapshot)
       if (s.Live()) s.cb(args...);
   }
@@ -74,6 +87,8 @@ class Event {
   }
   std::vector<Sub> subs_;
   Token nextToken_ = 0;
+  mutable std::deque<std::vector<Sub>> snapshots_;  // a deque: deeper ones leave these in place
+  mutable size_t depth_ = 0;
 };
 
 }  // namespace eng

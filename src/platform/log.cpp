@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,10 +13,30 @@ namespace eng {
 
 void LogBuffer::Write(const std::string& line, LogLevel level) {
   ++total_;
-  lines_.push_back(line);
-  while (lines_.size() > capacity) lines_.pop_front();
+  if (ring_.size() != capacity && head_ != 0) {
+    // The capacity changed since the ring filled: oldest first again.
+    std::rotate(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(head_), ring_.end());
+    head_ = 0;
+  }
+  if (ring_.size() > capacity) ring_.erase(ring_.begin(), ring_.begin() + static_cast<std::ptrdiff_t>(ring_.size() - capacity));
+  if (ring_.size() < capacity) {
+    // Room for a longer line later, so a slot written over is seldom grown.
+    std::string slot;
+    slot.reserve(std::max<size_t>(line.size(), 80));
+    slot.assign(line);
+    ring_.push_back(std::move(slot));
+  } else if (capacity > 0) {
+    ring_[head_].assign(line);
+    head_ = (head_ + 1) % ring_.size();
+  }
   if (file) file(line, level);
   if (alert && level != LogLevel::Info) alert(line, level);
+}
+
+std::deque<std::string> LogBuffer::lines() const {
+  std::deque<std::string> out;
+  for (size_t k = 0; k < ring_.size(); ++k) out.push_back(ring_[(head_ + k) % ring_.size()]);
+  return out;
 }
 
 std::string WithLevel(const std::string& line, LogLevel level) {

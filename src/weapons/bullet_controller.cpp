@@ -104,8 +104,8 @@ void BulletController::SpawnTurelBullet() {
     eng::Transform* point = (*_turels)[i].get();
     if (!point) continue;
     for (Bullet* b : spawn->SpawnEvent(point->position())) {
-      eng::Log::Write("i => " + std::to_string(i));
-      eng::Log::Write("_turels.Count => " + std::to_string(_turels->size()));
+      eng::Log::Write(eng::LogLine(_line, "i => ", i));
+      eng::Log::Write(eng::LogLine(_line, "_turels.Count => ", _turels->size()));
       AddFlying(b);
     }
   }

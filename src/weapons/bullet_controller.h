@@ -7,6 +7,7 @@
 // inactive, off the list, and its contacts end without a call.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/singleton.h"
@@ -84,6 +85,7 @@ class BulletController : public Singleton<BulletController> {
     std::vector<eng::Ref<Bullet>> bullets;
   };
   std::vector<Waiting> _waiting;
+  std::string _line;  // the log lines, built without a new string each
   static inline uint64_t _serial = 0;
   void PutAway(Bullet& b);
 };

@@ -25,10 +25,11 @@ void BulletSpawn::Awake() {
   GradesInGame::OnUpgradeDamageBullet.Subscribe(*this, [this](int g) { CalculationDamageBullet(g); });
 }
 
-std::vector<Bullet*> BulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) {
-  std::vector<Bullet*> bullets = SpawnFrontBullet(spawnPosition);
-  for (Bullet* b : SpawnSideBullet(spawnPosition)) bullets.push_back(b);
-  return bullets;
+const std::vector<Bullet*>& BulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) {
+  _volley.clear();
+  SpawnFrontBullet(spawnPosition);
+  SpawnSideBullet(spawnPosition);
+  return _volley;
 }
 
 void BulletSpawn::SetBaseDamage(float baseDamage) {
@@ -48,23 +49,19 @@ void BulletSpawn::CalculationPositionsForFrontBullet(int grade) {
   _positions = PositionCalculation::GetPositions(static_cast<float>(grade), _baseStep);
 }
 
-std::vector<Bullet*> BulletSpawn::SpawnFrontBullet(eng::Vec3 spawnPosition) {
-  std::vector<Bullet*> result;
+void BulletSpawn::SpawnFrontBullet(eng::Vec3 spawnPosition) {
   for (float o : _positions)
-    if (Bullet* b = SpawnBullet(engine(), _bulletPref, spawnPosition, o, {1, 0, _currentDamage, 3})) result.push_back(b);
-  return result;
+    if (Bullet* b = SpawnBullet(engine(), _bulletPref, spawnPosition, o, {1, 0, _currentDamage, 3})) _volley.push_back(b);
 }
 
-std::vector<Bullet*> BulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
-  std::vector<Bullet*> result;
+void BulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
   for (size_t i = 0; i < _directions.size(); ++i) {
     // Left-going bullets start at the leftmost front bullet, right-going ones at the rightmost.
     float o = 0;
     if (!_positions.empty()) o = i % 2 == 0 ? _positions.front() : _positions.back();
     const eng::Vec2 d = _directions[i];
-    if (Bullet* b = SpawnBullet(engine(), _bulletPref, spawnPosition, o, {d.x, d.y, _currentDamage, 3})) result.push_back(b);
+    if (Bullet* b = SpawnBullet(engine(), _bulletPref, spawnPosition, o, {d.x, d.y, _currentDamage, 3})) _volley.push_back(b);
   }
-  return result;
 }
 
 }  // namespace game

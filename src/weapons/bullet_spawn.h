@@ -20,8 +20,9 @@ class BulletSpawn : public eng::Component {
 
   void Awake() override;
 
-  // The bullets of one volley at the ship's position: front bullets, then side bullets.
-  std::vector<Bullet*> SpawnEvent(eng::Vec3 spawnPosition);
+  // The bullets of one volley at the ship's position: front bullets, then side bullets. The list
+  // is this component's own, kept from volley to volley, and holds only the latest volley.
+  const std::vector<Bullet*>& SpawnEvent(eng::Vec3 spawnPosition);
   void SetBaseDamage(float baseDamage);
   void CalculationDirectionsForSideBullet(int grade);
   void CalculationPositionsForFrontBullet(int grade);
@@ -36,9 +37,10 @@ class BulletSpawn : public eng::Component {
 
  private:
   void CalculationDamageBullet(int grade);
-  std::vector<Bullet*> SpawnFrontBullet(eng::Vec3 spawnPosition);
-  std::vector<Bullet*> SpawnSideBullet(eng::Vec3 spawnPosition);
+  void SpawnFrontBullet(eng::Vec3 spawnPosition);
+  void SpawnSideBullet(eng::Vec3 spawnPosition);
 
+  std::vector<Bullet*> _volley;
   std::vector<eng::Vec2> _directions;
   std::vector<float> _positions;
   int _currentDamage = 0;

@@ -14,7 +14,7 @@ void TurelBulletSpawn::Awake() {
   GradesInGame::OnUpgradeTurelSideBullet.Subscribe(*this, [this](int g) { CalculationDirectionsForSideBullet(g); });
 }
 
-std::vector<Bullet*> TurelBulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) { return SpawnSideBullet(spawnPosition); }
+const std::vector<Bullet*>& TurelBulletSpawn::SpawnEvent(eng::Vec3 spawnPosition) { return SpawnSideBullet(spawnPosition); }
 
 void TurelBulletSpawn::SetBaseDamage(float baseDamage) {
   _baseDamage = baseDamage;
@@ -31,14 +31,14 @@ void TurelBulletSpawn::CalculationDirectionsForSideBullet(int grade) {
   if (grade > 0) _directions.push_back({1, 0});
 }
 
-std::vector<Bullet*> TurelBulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
-  std::vector<Bullet*> result;
-  eng::Log::Write("_directions.Count -> " + std::to_string(_directions.size()));
+const std::vector<Bullet*>& TurelBulletSpawn::SpawnSideBullet(eng::Vec3 spawnPosition) {
+  _volley.clear();
+  eng::Log::Write(eng::LogLine(_line, "_directions.Count -> ", _directions.size()));
   for (const eng::Vec2& d : _directions)
     if (Bullet* b = SpawnBullet(engine(), _turelBulletPref, spawnPosition, 0, {d.x, d.y, _currentDamage, 1}))
-      result.push_back(b);
-  eng::Log::Write("newBullet -> " + std::to_string(result.size()));
-  return result;
+      _volley.push_back(b);
+  eng::Log::Write(eng::LogLine(_line, "newBullet -> ", _volley.size()));
+  return _volley;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // and a widening fan with each further grade.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,7 +20,8 @@ class TurelBulletSpawn : public eng::Component {
 
   void Awake() override;
 
-  std::vector<Bullet*> SpawnEvent(eng::Vec3 spawnPosition);
+  // The bullets of one turret's volley; the list is kept from volley to volley.
+  const std::vector<Bullet*>& SpawnEvent(eng::Vec3 spawnPosition);
   void SetBaseDamage(float baseDamage);
   void CalculationDirectionsForSideBullet(int grade);
 
@@ -28,8 +30,10 @@ class TurelBulletSpawn : public eng::Component {
 
  private:
   void CalculationDamageBullet(int grade);
-  std::vector<Bullet*> SpawnSideBullet(eng::Vec3 spawnPosition);
+  const std::vector<Bullet*>& SpawnSideBullet(eng::Vec3 spawnPosition);
 
+  std::vector<Bullet*> _volley;
+  std::string _line;  // the log lines, built without a new string each
   std::vector<eng::Vec2> _directions;
   int _currentDamage = 0;
 };

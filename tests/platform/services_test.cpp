@@ -110,6 +110,41 @@ TEST(Events, RaiseInSubscriptionOrderAndChangesDuringARaiseWaitForTheNext) {
   EXPECT_EQ(got.size(), 2u);
 }
 
+TEST(Events, ARaiseInsideARaiseWalksItsOwnListAndTheOuterOneGoesOn) {
+  Event<int> ev;
+  std::vector<int> got;
+  ev.Subscribe([&](int v) {
+    got.push_back(v);
+    if (v == 1) {
+      ev.Subscribe([&](int w) { got.push_back(w * 100); });
+      ev.Raise(2);  // sees the one just added: the change is before this raise
+    }
+  });
+  ev.Subscribe([&](int v) { got.push_back(v * 10); });
+  ev.Raise(1);
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 200, 10}));
+}
+
+TEST(Log, AFullLogKeepsTheNewestLinesOldestFirstAlsoAfterItsCapacityChanges) {
+  LogBuffer log;
+  log.capacity = 3;
+  for (int i = 1; i <= 5; ++i) log.Write("line " + std::to_string(i) + std::string(i * 20, '.'));
+  auto heads = [&] {
+    std::vector<std::string> out;
+    for (const std::string& l : log.lines()) out.push_back(l.substr(0, 6));
+    return out;
+  };
+  EXPECT_EQ(heads(), (std::vector<std::string>{"line 3", "line 4", "line 5"}));
+  EXPECT_EQ(log.lines().back().size(), 106u);
+  log.capacity = 4;
+  log.Write("line 6");
+  EXPECT_EQ(heads(), (std::vector<std::string>{"line 3", "line 4", "line 5", "line 6"}));
+  log.capacity = 2;
+  log.Write("line 7");
+  EXPECT_EQ(heads(), (std::vector<std::string>{"line 6", "line 7"}));
+  EXPECT_EQ(log.total(), 7u);
+}
+
 namespace {
 // Hears an event it does not own, through its own members (so a stale call reads freed memory).
 struct Listener : Component {

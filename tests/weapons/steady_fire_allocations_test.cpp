@@ -1,0 +1,62 @@
+// Steady fire allocates nothing: with every weapon upgrade on, bullets are fired, bounce and die
+// at the walls each frame, and the heap is not asked for memory once play has settled.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "../player/play_fixture.h"
+#include "upgrades/grades_in_game.h"
+#include "weapons/bullet_controller.h"
+
+namespace {
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocationsCounted{0};
+}  // namespace
+
+// Counts every allocation of this test program while `countingAllocations` is set.
+void* operator new(std::size_t n) {
+  if (countingAllocations.load(std::memory_order_relaxed)) allocationsCounted.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace game;
+
+namespace {
+class SteadyFire : public game::testing::PlayFixture {};
+}  // namespace
+
+TEST_F(SteadyFire, FramesOfFireBouncesAndDeathsAtTheWallsAllocateNothing) {
+  StopWaves();
+  Start();
+  GradesInGame& grades = *GradesInGame::Instance();
+  for (int i = 0; i < 3; ++i) grades.UpgradeTurel();
+  for (int i = 0; i < 4; ++i) grades.UpgradeSideBulled();
+  for (int i = 0; i < 2; ++i) grades.UpgradeFrontBulled();
+  for (int i = 0; i < 4; ++i) grades.UpgradeSpeedBulled();
+  grades.UseBounces();
+  // The turret volleys' log lines fill a short log soon; from then on it writes over itself.
+  e().log().capacity = 400;
+  hl().Run(6.f);
+  BulletController& gun = *BulletController::Instance();
+  const uint64_t firstShot = BulletController::NextSerial();
+  const size_t objects = e().ObjectCount(), flying = gun.bullets().size();
+
+  countingAllocations = true;
+  allocationsCounted = 0;
+  hl().Run(2.f);
+  countingAllocations = false;
+  EXPECT_EQ(allocationsCounted.load(), 0);
+  // Fire went on all along, and bullets died at the walls to be fired again.
+  const uint64_t shots = BulletController::NextSerial() - firstShot;
+  EXPECT_GT(shots, 100u);
+  EXPECT_GT(flying + shots - gun.bullets().size(), 100u);  // died
+  EXPECT_EQ(e().ObjectCount(), objects);
+}
