@@ -193,6 +193,37 @@ try {
   await sleep(1500);
   await page.screenshot({ path: path.join(out, 'web-play.png') });
 
+  // Pause by touch: the HUD's button opens the pause panel and no time passes in the game (the
+  // score stands); RESUME goes on. An upgrade choice that is up is answered first.
+  {
+    const ts = await texts();
+    const title = ts.findIndex((t) => t.text === 'Choose an upgrade');
+    if (title >= 0 && title + 1 < ts.length) {
+      await page.touchscreen.tap(ts[title + 1].x, ts[title + 1].y);
+      await sleep(300);
+      const go = await page.evaluate(() => window.cubefall.objectPosition('ContinueButton'));
+      if (go) await page.touchscreen.tap(go.x, go.y);
+      await sleep(300);
+    }
+  }
+  const pauseAt = await page.evaluate(() => window.cubefall.objectPosition('PauseButton'));
+  check(pauseAt !== null, 'the pause button is on the screen in play', JSON.stringify(pauseAt));
+  if (pauseAt) {
+    await page.touchscreen.tap(pauseAt.x, pauseAt.y);
+    const paused = await waitForText('PAUSED', 3000);
+    check(paused, 'a tap on the pause button opens the pause panel');
+    const held = await page.evaluate((n) => window.cubefall.objectText(n), SCORE_TEXT);
+    const shipHeld = await page.evaluate((n) => window.cubefall.objectPosition(n), SHIP);
+    await sleep(1500);
+    const heldAfter = await page.evaluate((n) => window.cubefall.objectText(n), SCORE_TEXT);
+    check(held === heldAfter, 'while paused the score stands still', `${held} -> ${heldAfter}`);
+    const resume = await page.evaluate(() => window.cubefall.objectPosition('ResumeButton'));
+    if (resume) await page.touchscreen.tap(resume.x, resume.y);
+    const resumed = await page.waitForFunction(() => !window.cubefall.texts().some((x) => x.text === 'PAUSED'), null,
+      { timeout: 3000 }).then(() => true, () => false);
+    check(resumed && shipHeld !== null, 'a tap on RESUME closes the pause panel and play goes on');
+  }
+
   // A resize (an address bar, a turned phone) keeps the screen and fits it into the window.
   await page.setViewportSize({ width: 390, height: 700 });
   await sleep(200);
