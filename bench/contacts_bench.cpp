@@ -3,7 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 using namespace eng;
 

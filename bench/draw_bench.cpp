@@ -25,7 +25,8 @@
 #include "app/sim/bot.h"
 #include "crowd_scene.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/sdl/offscreen.h"
 #if __has_include("platform/sprite_atlas.h")
 #include "platform/sdl/draw_executor.h"

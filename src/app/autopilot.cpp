@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace app {
 

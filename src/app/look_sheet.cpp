@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "scenes/look.h"
 
 namespace app {

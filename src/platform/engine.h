@@ -44,6 +44,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/physics.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "platform/store.h"
 #include "platform/tween.h"
@@ -72,16 +73,6 @@ struct TimeState {
   int targetFrameRate = 60;
 };
 
-namespace Time {
-float deltaTime();
-float unscaledDeltaTime();
-float timeScale();
-void SetTimeScale(float s);
-double time();
-uint64_t frameCount();
-int targetFrameRate();
-void SetTargetFrameRate(int fps);
-}  // namespace Time
 
 class Engine;
 using SceneBuilder = std::function<void(Engine&)>;

@@ -1,7 +1,6 @@
 // Small value types and single-precision helpers shared by the engine and the game.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 

@@ -1,4 +1,8 @@
-// The engine's chief header: everything the game may use of its platform.
+// The engine's face: the words every game file speaks (vectors and colours, handles, the random
+// source, the clock) and the names of the engine's classes, for headers that only point at them.
+// What a file does with the engine comes from the header that tells it: engine.h for scenes,
+// objects and the frame (it includes the rest of the engine's everyday parts), render.h, ui.h,
+// audio.h, store.h and so on. This header stays small, as every game file parses it.
 //
 // Rules the game relies on (each told in full in the header named):
 //   engine.h   the lifecycle of components, the order of a frame, scene loads, type search,
@@ -15,18 +19,50 @@
 //   render.h   particle bursts end by themselves and destroy their object.
 #pragma once
 
-#include "platform/analytics.h"
-#include "platform/camera.h"
-#include "platform/draw_list.h"
-#include "platform/engine.h"
-#include "platform/event.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include <cstdint>
+
 #include "platform/math.h"
-#include "platform/object.h"
-#include "platform/physics.h"
 #include "platform/random.h"
-#include "platform/render.h"
-#include "platform/store.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/ref.h"
+
+namespace eng {
+
+class Engine;
+class Object;
+class Component;
+class GameObject;
+class Transform;
+class Camera;
+class BoxCollider;
+class Physics;
+class SpriteRenderer;
+class TextMesh;
+class ParticleSystem;
+class Animator;
+class Canvas;
+class RectTransform;
+class Image;
+class UIText;
+class Button;
+class Slider;
+class UISystem;
+class TweenSystem;
+class LogBuffer;
+class KeyValueStore;
+class AudioService;
+struct DrawList;
+struct InputState;
+struct TimeState;
+
+namespace Time {
+float deltaTime();
+float unscaledDeltaTime();
+float timeScale();
+void SetTimeScale(float s);
+double time();
+uint64_t frameCount();
+int targetFrameRate();
+void SetTargetFrameRate(int fps);
+}  // namespace Time
+
+}  // namespace eng

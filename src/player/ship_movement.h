@@ -2,7 +2,8 @@
 // touching it from the side; keeps it at a fixed height of the view while the camera zooms.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -1,7 +1,8 @@
 // Shifts the two star layers against the ship's position for a parallax effect.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

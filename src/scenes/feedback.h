@@ -8,7 +8,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/subscriptions.h"
 
 namespace game {

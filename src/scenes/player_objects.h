@@ -2,7 +2,8 @@
 // firing patterns and bullet templates.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

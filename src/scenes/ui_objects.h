@@ -2,7 +2,8 @@
 // components with the developer aids.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

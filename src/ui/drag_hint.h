@@ -3,7 +3,8 @@
 // settings remember it, not the progress record).
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/subscriptions.h"
 
 namespace game {

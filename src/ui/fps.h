@@ -1,7 +1,8 @@
 // Developer aid: a smoothed frame rate in a label; asks for up to 300 frames per second.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "core/singleton.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

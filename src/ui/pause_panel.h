@@ -4,7 +4,8 @@
 // sound settings and the main menu. It is not the upgrade choice's pause of the game state.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -5,7 +5,8 @@
 // the level played are exactly those of the longer way.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -1,7 +1,8 @@
 // Developer aid: a panel of buttons that applies single in-level upgrades at once.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -2,7 +2,8 @@
 // animation first finishes the running one.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

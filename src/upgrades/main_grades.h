@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "core/singleton.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -2,7 +2,8 @@
 // It never moves itself; the bullet controller moves every live bullet each frame.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 namespace game {
 

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "enemies/cube.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "playfield/movement.h"
 #include "weapons/bullet.h"
 

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 using namespace eng;
 

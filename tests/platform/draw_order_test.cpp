@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 using namespace eng;
 

@@ -8,7 +8,8 @@
 #include "platform/headless/headless.h"
 #include "platform/file_store.h"
 #include "platform/local_analytics.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 using namespace eng;
 

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 
 using namespace eng;
 

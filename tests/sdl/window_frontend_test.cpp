@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
 #include "../support/input_table.h"
 

@@ -14,7 +14,8 @@
 #include "core/game_state_controller.h"
 #include "core/trace_json.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "scenes/runtime.h"
 
 namespace testing_support {

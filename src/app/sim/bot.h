@@ -24,7 +24,8 @@
 #include "app/sim/novice.h"
 #include "app/sim/pilot.h"
 #include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "platform/engine.h"
+#include "platform/render.h"
 #include "scenes/scene_view.h"
 
 namespace app::sim {
