@@ -100,6 +100,20 @@ const phoneTrust = ['--host-resolver-rules=MAP cubefall.test 127.0.0.1', `--igno
 
 const args = chromiumArgs();
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
+// The page shows its test hooks only to a test (or with ?debug): every context here asks for them.
+const showHooks = () => { window.cubefallTestHooks = true; };
+const plainContext = browser.newContext.bind(browser);
+browser.newContext = async (options) => {
+  const c = await plainContext(options);
+  await c.addInitScript(showHooks);
+  return c;
+};
+const plainPersistent = chromium.launchPersistentContext.bind(chromium);
+chromium.launchPersistentContext = async (...a) => {
+  const c = await plainPersistent(...a);
+  await c.addInitScript(showHooks);
+  return c;
+};
 const phone = await browser.newContext(phoneOptions);
 const page = await phone.newPage();
 const consoleLines = [];
@@ -141,7 +155,7 @@ try {
   // add nothing to be seen, only pixels to paint.
   check(screen.width === 390 * 2 && screen.height === 844 * 2 && screen.dpr === 2,
     'the screen is the full phone at a pixel ratio of at most two', `${screen.width}x${screen.height} at ${screen.dpr}`);
-  const firstSave = await page.evaluate(() => localStorage.getItem('Save'));
+  const firstSave = await page.evaluate(() => localStorage.getItem('cubefall.Save'));
   check(firstSave !== null, 'a first run writes a new save record', String(firstSave));
 
   // Tap the start button where it is drawn.
@@ -158,7 +172,7 @@ try {
   } catch (e) {
     check(false, 'a tap on start leaves the menu');
   }
-  const saveAtStart = await page.evaluate(() => localStorage.getItem('Save'));
+  const saveAtStart = await page.evaluate(() => localStorage.getItem('cubefall.Save'));
   let record = null;
   try { record = JSON.parse(saveAtStart); } catch (e) { /* checked below */ }
   check(record && JSON.stringify(Object.keys(record)) === JSON.stringify(SAVE_FIELDS) && record.Level === 1,
@@ -256,10 +270,10 @@ try {
     `${(tHidden - t0).toFixed(2)} s while hidden, ${(t1 - t0).toFixed(2)} s over 1.7 s`);
 
   // Reload: the record in localStorage is the last one the game wrote, and the menu shows it.
-  const saveBeforeReload = await page.evaluate(() => localStorage.getItem('Save'));
+  const saveBeforeReload = await page.evaluate(() => localStorage.getItem('cubefall.Save'));
   await page.reload();
   check(await waitForText(MENU_LEVEL_TEXT), 'after a reload the menu is back');
-  const saveAfterReload = await page.evaluate(() => localStorage.getItem('Save'));
+  const saveAfterReload = await page.evaluate(() => localStorage.getItem('cubefall.Save'));
   check(saveAfterReload === saveBeforeReload, 'the save record survives the reload', saveAfterReload);
   let reread = null;
   try { reread = JSON.parse(saveAfterReload); } catch (e) { /* checked below */ }
@@ -374,11 +388,14 @@ try {
       }
     }, make);
     const exact = await run.page.evaluate((m) => {
-      const kept = localStorage.getItem('Save.damaged');
-      try { return JSON.parse(kept) === (0, eval)(m) && localStorage.getItem('Save') !== null; } catch (e) { return false; }
+      const kept = localStorage.getItem('cubefall.Save.damaged');
+      try { return JSON.parse(kept) === (0, eval)(m) && localStorage.getItem('cubefall.Save') !== null; } catch (e) { return false; }
     }, make);
+    // Seeded under the bare key of older pages: it moves to its new name whole, once.
+    const moved = await run.page.evaluate(() => localStorage.getItem('Save') === null && localStorage.getItem('cubefall.moved') === '1');
+    check(moved, `an old bare "Save" with ${what} moves to "cubefall.Save"`, '');
     check(run.shown && exact, `a damaged save record with ${what} is kept aside exactly and the menu shows`,
-      JSON.stringify(await run.page.evaluate(() => localStorage.getItem('Save.damaged'))));
+      JSON.stringify(await run.page.evaluate(() => localStorage.getItem('cubefall.Save.damaged'))));
     await run.ctx.close();
   }
   {
@@ -399,9 +416,10 @@ try {
     const start = await run.page.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
     if (start) await run.page.touchscreen.tap(start.x, start.y);
     await sleep(500);
+    // With no room for the longer name, the old record stays under its old name and is read there.
     const state = await run.page.evaluate(() => ({
-      save: localStorage.getItem('Save'),
-      aside: localStorage.getItem('Save.damaged'),
+      save: localStorage.getItem('cubefall.Save') === null ? localStorage.getItem('Save') : localStorage.getItem('cubefall.Save'),
+      aside: localStorage.getItem('cubefall.Save.damaged'),
       memory: window.cubefall.keptAside && window.cubefall.keptAside['Save.damaged'],
     }));
     check(notice && state.save === expected && state.aside === null && JSON.parse(state.memory || 'null') === expected,
@@ -411,6 +429,16 @@ try {
       'the console says truthfully that the damaged record was not kept aside',
       run.lines.filter((l) => l.includes('Save')).join(' | ').slice(0, 400));
     await run.ctx.close();
+  }
+  {
+    // A player's page keeps its test hooks to itself.
+    const plain = await plainContext({ viewport: { width: 390, height: 844 } });
+    const pp = await plain.newPage();
+    await pp.goto(url);
+    await sleep(3000);
+    const exposed = await pp.evaluate(() => !!(window.cubefall && window.cubefall.texts));
+    check(!exposed, 'a page opened without ?debug shows no test hooks', '');
+    await plain.close();
   }
   const refusing = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
   await refusing.addInitScript(() => {

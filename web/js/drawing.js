@@ -269,7 +269,7 @@ mergeInto(LibraryManager.library, {
     var now = performance.now();
     for (var i = 0; i < CF.texts.length && CF.firstSeen.size < 2000; ++i)
       if (!CF.firstSeen.has(CF.texts[i][0])) CF.firstSeen.set(CF.texts[i][0], now);
-    var hook = window.cubefall;
+    var hook = CF.hook || (CF.hook = {});
     hook.frames = (hook.frames || 0) + 1;
   },
 

@@ -1,10 +1,14 @@
-// The page's read-only hook for its tests and tools (window.cubefall): the texts on screen,
-// object positions and texts, the frame's figures, the sound's state, the analytics lines.
+// The page's read-only hook for its tests and tools (window.cubefall, only with ?debug or for the
+// browser test): the texts on screen, object positions and texts, the frame's figures, the
+// sound's state, the analytics lines.
 
 mergeInto(LibraryManager.library, {
   $CFHook: {
     install: function() {
-      var hook = window.cubefall || (window.cubefall = {});
+      // For a developer (?debug) and the browser test (which sets window.cubefallTestHooks
+      // before the page runs); a player's page keeps its hooks to itself.
+      var shown = new URLSearchParams(window.location.search).has('debug') || window.cubefallTestHooks === true;
+      var hook = CF.hook = shown ? Object.assign(window.cubefall || (window.cubefall = {}), CF.hook || {}) : (CF.hook || {});
       hook.analytics = hook.analytics || [];
       hook.texts = function() {
         return CF.shown.map(function(t) {
@@ -38,9 +42,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // One analytics line (JSON text): to the console and to window.cubefall.analytics.
+  cf_analytics__deps: ['$CF'],
   cf_analytics: function(line) {
     var text = UTF8ToString(line);
-    var hook = window.cubefall || (window.cubefall = {});
+    var hook = CF.hook || (CF.hook = {});
     hook.analytics = hook.analytics || [];
     try {
       hook.analytics.push(JSON.parse(text));

@@ -105,7 +105,7 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('resize', orient);
     window.addEventListener('orientationchange', orient);
     orient();
-    window.cubefall.sideways = function() { return CF.sideways; };
+    (CF.hook || (CF.hook = {})).sideways = function() { return CF.sideways; };
     return CF.mobile ? 1 : 0;
   },
 
