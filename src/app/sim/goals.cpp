@@ -109,8 +109,8 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
     for (const LevelOutcome& a : r.attempts)
       for (const LevelOutcome::Boss& b : a.bosses) waves.push_back(b.waves);
   double wavesMedian = Quantile(waves, 0.5);
-  add("steady: boss waves a boss sends (median)", ">= 1", Fixed(wavesMedian, 0) + " of " + std::to_string(waves.size()) +
-      " bosses", !waves.empty() && wavesMedian >= 1);
+  add("steady: boss waves a boss sends (median)", ">= 1", Fixed(wavesMedian, 0) + " over " + std::to_string(waves.size()) +
+      " boss fights", !waves.empty() && wavesMedian >= 1);
 
   // Pauses, over the novices' tries.
   int offersMax = 0;
