@@ -1,7 +1,8 @@
-// The crowd: a bouncing, walled late game, the hardest moment the benchmarks know. A copy of the
-// level data with bench/crowd/overrides.txt written over it and bench/crowd/walls.json as both
-// wave lists (dense red walls with a lane), played at a late level with every debug upgrade.
-// The copy is made by the simulation's own override code, so the game's loader checks it.
+// The crowd: a bouncing, walled late game, the hardest moment the benchmarks know. The level
+// data frozen in bench/crowd/data (so tuning data/ never moves the scene, here or in a peer built
+// from an older tree) with bench/crowd/overrides.txt written over it and bench/crowd/walls.json
+// as both wave lists (dense red walls with a lane), played at a late level with every debug
+// upgrade. The copy is made by the simulation's own override code, so the game's loader checks it.
 #pragma once
 
 #include <filesystem>
@@ -19,10 +20,12 @@ inline const char* const kKeys = "66666666111111111112222222333333333335";
 // The save the crowd is played from: a late level, fire rate bought.
 inline const char* const kSave = R"({"DamageGrade":0,"SpawnRateGrade":8,"BestScore":0,"Coins":0,"Level":60})";
 
-// The crowded copy of `base` in a new temporary folder; "" and `error` set when it cannot be made.
-inline std::filesystem::path Data(const std::filesystem::path& base, std::string& error) {
+// The crowded copy of the frozen data in a new temporary folder; "" and `error` set when it
+// cannot be made.
+inline std::filesystem::path Data(std::string& error) {
   namespace fs = std::filesystem;
   const fs::path bench = CUBEFALL_BENCH_DIR;
+  const fs::path base = bench / "crowd/data";
   const fs::path root = fs::temp_directory_path() / ("cubefall-crowd-" + std::to_string(::getpid()));
   std::error_code ec;
   fs::remove_all(root, ec);

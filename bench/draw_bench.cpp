@@ -57,7 +57,7 @@ struct Moment {
     o.seed = 5;
     if (state == kWalls) {
       std::string error;
-      crowdData = crowd::Data(CUBEFALL_DATA_DIR, error);
+      crowdData = crowd::Data(error);
       if (crowdData.empty()) {
         std::fprintf(stderr, "draw_bench: the crowd scene: %s\n", error.c_str());
         std::exit(1);

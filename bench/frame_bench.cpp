@@ -21,7 +21,8 @@
 //   --data DIR                      the level data to crowd (default: this build's data folder;
 //                                   the peer is given the same)
 //   --crowd                         the crowd of crowd_scene.h instead (walls, bounces, the
-//                                   steady bot at the controls); the peer is given it too
+//                                   steady bot at the controls, on its frozen data in
+//                                   bench/crowd whatever --data says); the peer is given it too
 //
 // Build the peer from another tree with scripts/frame-bench-peer.
 #include <algorithm>
@@ -290,7 +291,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  const fs::path data = crowdScene ? crowd::Data(base, error) : CrowdedData(base);
+  const fs::path data = crowdScene ? crowd::Data(error) : CrowdedData(base);
   if (data.empty()) {
     std::fprintf(stderr, "frame_bench: the crowd: %s\n", error.c_str());
     return 1;

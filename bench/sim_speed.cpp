@@ -12,8 +12,8 @@
 //     --peer    OTHER (this program built against another version of the game, see
 //               scripts/frame-bench-peer) plays the same cases in turns with this build, in the
 //               same run, and each case gets its ratio; may repeat
-//     --data    the level data to play (default: this build's data folder; the peer is given
-//               the same)
+//     --data    the level data of fresh and strong (default: this build's data folder; the peer
+//               is given the same); the crowd always plays its frozen data in bench/crowd
 //     --one     one round of the cases as lines of numbers (what --peer reads)
 // Run the release build: build/release/sim_speed.
 #include <algorithm>
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  const fs::path crowdData = crowd::Data(base, error);
+  const fs::path crowdData = crowd::Data(error);
   if (crowdData.empty()) {
     std::fprintf(stderr, "sim_speed: the crowd: %s\n", error.c_str());
     return 1;
