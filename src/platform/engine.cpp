@@ -478,17 +478,7 @@ void Engine::Frame(float dt) {
     c->LateUpdate();
   }
 
-  if (presenter) {
-    BuildDrawListNow();
-    presenter(drawList_);
-  }
-
-  ProcessDestroyQueue();
-  if (freePending_) {
-    listsDirty_ = true;
-    CompactLists();
-  }
-  inFrame_ = false;
+  EndFrame();
   if (pendingLoad_ >= 0) DoLoad();
 }
 
@@ -498,6 +488,16 @@ void Engine::PausedFrame(float dt) {
   audio_.BeginFrame(dt);  // the sound's own clock: what plays goes on to its end
   ui_.Dispatch(*this, input_);
   whilePaused.Raise();
+  EndFrame();
+  if (pendingLoad_ >= 0) {
+    paused = false;
+    DoLoad();
+  }
+}
+
+// Shared by the running and the paused frame: the picture goes out, then what was destroyed
+// during the frame is freed, while no component is being walked.
+void Engine::EndFrame() {
   if (presenter) {
     BuildDrawListNow();
     presenter(drawList_);
@@ -508,10 +508,6 @@ void Engine::PausedFrame(float dt) {
     CompactLists();
   }
   inFrame_ = false;
-  if (pendingLoad_ >= 0) {
-    paused = false;
-    DoLoad();
-  }
 }
 
 void Engine::BuildDrawListNow() { BuildDrawList(*this, drawList_); }

@@ -203,6 +203,7 @@ class Engine {
   void DoLoad();
   void CompactLists();
   void PausedFrame(float dt);
+  void EndFrame();
 
   struct SceneEntry {
     int index;
