@@ -130,6 +130,74 @@ eng::Button& MakeButton(eng::Engine& e, const std::string& name, eng::Transform&
   return MakeButton(e, name, parent, at.anchor, at.pos, at.size, sprite, text, fontSize, color);
 }
 
+// One row of a layout table: a widget's name (after the table's prefix), where it hangs, what it
+// is and, for the widgets a controller holds, where its handle goes.
+struct Row {
+  enum Kind { kText, kPicture, kButton };
+  Kind kind;
+  std::string name;
+  Spot at;
+  std::string content;  // a label's text; a picture's or a button's sprite
+  std::string caption;  // a button's text
+  float fontSize = 0;   // a label's, or a button caption's
+  eng::TextAlign align = eng::TextAlign::Center;
+  eng::Color color = kWhite;
+  eng::Ref<eng::UIText>* text = nullptr;
+  eng::Ref<eng::Image>* image = nullptr;
+  eng::Ref<eng::Button>* button = nullptr;
+
+  Row Into(eng::Ref<eng::UIText>& r) const { return With(&Row::text, &r); }
+  Row Into(eng::Ref<eng::Image>& r) const { return With(&Row::image, &r); }
+  Row Into(eng::Ref<eng::Button>& r) const { return With(&Row::button, &r); }
+
+ private:
+  template <class T>
+  Row With(T* Row::*slot, T* r) const {
+    Row c = *this;
+    c.*slot = r;
+    return c;
+  }
+};
+
+Row Text(std::string name, Spot at, std::string text, float fontSize, eng::TextAlign align = eng::TextAlign::Center,
+         eng::Color color = kWhite) {
+  return {Row::kText, std::move(name), at, std::move(text), "", fontSize, align, color};
+}
+Row Pic(std::string name, Spot at, std::string sprite, eng::Color color = kWhite) {
+  return {Row::kPicture, std::move(name), at, std::move(sprite), "", 0, eng::TextAlign::Center, color};
+}
+Row Btn(std::string name, Spot at, std::string sprite, std::string caption, float fontSize,
+        eng::Color color = kAccent) {
+  return {Row::kButton, std::move(name), at, std::move(sprite), std::move(caption), fontSize, eng::TextAlign::Center,
+          color};
+}
+
+// Builds a table's widgets in its order (later rows draw over earlier ones), each moved by shift.
+void Place(eng::Engine& e, eng::Transform& parent, std::initializer_list<Row> rows, const std::string& prefix = "",
+           Vec2 shift = {0, 0}) {
+  for (const Row& r : rows) {
+    const Spot at{r.at.anchor, r.at.pos + shift, r.at.size};
+    const std::string name = prefix + r.name;
+    switch (r.kind) {
+      case Row::kText: {
+        eng::UIText& t = Label(e, name, parent, at, r.content, r.fontSize, r.align, r.color);
+        if (r.text) *r.text = &t;
+        break;
+      }
+      case Row::kPicture: {
+        eng::Image& i = Picture(e, name, parent, at, r.content, r.color);
+        if (r.image) *r.image = &i;
+        break;
+      }
+      case Row::kButton: {
+        eng::Button& b = MakeButton(e, name, parent, at, r.content, r.caption, r.fontSize, r.color);
+        if (r.button) *r.button = &b;
+        break;
+      }
+    }
+  }
+}
+
 eng::GameObject& MakeCanvas(eng::Engine& e, const std::string& name, int sortingOrder) {
   eng::GameObject& g = e.CreateObject(name);
   g.AddComponent<eng::Canvas>().sortingOrder = sortingOrder;
@@ -181,40 +249,31 @@ void AddSaveNotice(eng::Engine& e, const std::string& name, eng::Transform& pare
 
 // An end panel: the dim, and a card with the title, the exact score, the best (or the news of a
 // new one), the coins earned and now held, and two ways on.
-namespace end_layout {
-constexpr Spot kCard{kCentre, {0, 0}, {920, 1100}};
-constexpr Spot kTitle{kTop, {0, -120}, {860, 130}};
-constexpr Spot kScoreLabel{kTop, {0, -245}, {700, 60}};
-constexpr Spot kScore{kTop, {0, -340}, {860, 130}};
-constexpr Spot kBest{kTop, {0, -460}, {860, 70}};
-constexpr Spot kCoinIcon{kTop, {-250, -580}, {80, 80}};
-constexpr Spot kEarned{kTop, {50, -580}, {520, 84}};
-constexpr Spot kHeld{kTop, {0, -680}, {860, 64}};
-constexpr Spot kMenu{kBottom, {-220, 140}, {400, 150}};
-constexpr Spot kOnward{kBottom, {220, 140}, {400, 150}};
-constexpr Spot kSaveNotice{kCentre, {0, -610}, {1000, 60}};
-}  // namespace end_layout
-
 EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string& name, const std::string& title,
                        eng::Color titleColor, const std::string& onward) {
-  namespace L = end_layout;
   EndPanel p{};
   eng::GameObject& root = Overlay(e, name, canvas);
   p.root = &root;
-  eng::Image& card = Picture(e, name + "Card", root.transform(), L::kCard, "panel", kPanel);
+  eng::Image& card = Picture(e, name + "Card", root.transform(), {kCentre, {0, 0}, {920, 1100}}, "panel", kPanel);
   eng::Transform& c = card.transform();
   p.card = &c;
-  Label(e, name + "Title", c, L::kTitle, title, 96, eng::TextAlign::Center, titleColor);
-  Label(e, name + "ScoreLabel", c, L::kScoreLabel, "SCORE", 48);
-  p.texts.score = &Label(e, name + "Score", c, L::kScore, "", 120);
-  p.texts.best = &Label(e, name + "Best", c, L::kBest, "", 56);
-  Picture(e, name + "CoinIcon", c, L::kCoinIcon, "coin");
-  p.texts.earned = &Label(e, name + "Coins", c, L::kEarned, "", 72, eng::TextAlign::Left);
-  p.texts.held = &Label(e, name + "Held", c, L::kHeld, "", 50);
-  p.menu = &MakeButton(e, name + "MainMenuButton", c, L::kMenu, "button", "MAIN MENU", 54, kRaised);
-  p.onward = &MakeButton(e, name + "OnwardButton", c, L::kOnward, "button_accent", onward, 54);
-  const Spot& n = L::kSaveNotice;
-  AddSaveNotice(e, name + "SaveNotice", root.transform(), n.anchor, n.pos);
+  eng::Ref<eng::Button> menu, next;
+  Place(e, c,
+        {
+            Text("Title", {kTop, {0, -120}, {860, 130}}, title, 96, eng::TextAlign::Center, titleColor),
+            Text("ScoreLabel", {kTop, {0, -245}, {700, 60}}, "SCORE", 48),
+            Text("Score", {kTop, {0, -340}, {860, 130}}, "", 120).Into(p.texts.score),
+            Text("Best", {kTop, {0, -460}, {860, 70}}, "", 56).Into(p.texts.best),
+            Pic("CoinIcon", {kTop, {-250, -580}, {80, 80}}, "coin"),
+            Text("Coins", {kTop, {50, -580}, {520, 84}}, "", 72, eng::TextAlign::Left).Into(p.texts.earned),
+            Text("Held", {kTop, {0, -680}, {860, 64}}, "", 50).Into(p.texts.held),
+            Btn("MainMenuButton", {kBottom, {-220, 140}, {400, 150}}, "button", "MAIN MENU", 54, kRaised).Into(menu),
+            Btn("OnwardButton", {kBottom, {220, 140}, {400, 150}}, "button_accent", onward, 54).Into(next),
+        },
+        name);
+  p.menu = menu.get();
+  p.onward = next.get();
+  AddSaveNotice(e, name + "SaveNotice", root.transform(), kCentre, {0, -610});
   auto& fade = root.AddComponent<FadeIn>();
   fade._card = p.card;
   fade._shield = &Shield(e, name + "Shield", root.transform());
@@ -225,13 +284,7 @@ EndPanel BuildEndPanel(eng::Engine& e, eng::Transform& canvas, const std::string
 namespace switch_layout {
 constexpr float kWidth = 880, kAbove = 200, kRowStep = 150;
 constexpr float kCloseRoom = 230, kPauseRoom = 420;  // below the rows
-constexpr Spot kTitle{kTop, {0, -100}, {800, 110}};
-constexpr Spot kRow{kTop, {0, 0}, {800, 130}};  // its height is placed by the panel
-constexpr Spot kLabel{kLeft, {260, 0}, {500, 100}};
-constexpr Spot kSwitch{kRight, {-130, 0}, {240, 110}};
-constexpr Spot kClose{kBottom, {0, 120}, {480, 140}};
-constexpr Spot kResume{kBottom, {0, 290}, {560, 150}};
-constexpr Spot kMainMenu{kBottom, {0, 115}, {480, 130}};
+constexpr Spot kRow{kTop, {0, 0}, {800, 130}};       // its height is placed by the panel
 }  // namespace switch_layout
 
 struct SwitchPanel {
@@ -251,16 +304,268 @@ SwitchPanel BuildSwitchPanel(eng::Engine& e, eng::GameObject& holder, const std:
   panel._rowHeight = L::kRowStep;
   panel._below = below;
   eng::Transform& c = box.transform();
-  Label(e, name + "Title", c, L::kTitle, title, 80);
+  Place(e, c, {Text("Title", {kTop, {0, -100}, {800, 110}}, title, 80)}, name);
   for (SettingsPanel::Setting which : rows) {
     static const char* const kNames[] = {"SOUND", "MUSIC", "VIBRATION", "REDUCED MOTION"};
     const std::string label = kNames[static_cast<int>(which)];
     eng::GameObject& r = Widget(e, name + label + "Row", c, L::kRow.anchor, L::kRow.pos, L::kRow.size);
-    Label(e, name + label + "Label", r.transform(), L::kLabel, label, 50, eng::TextAlign::Left);
-    eng::Button& b = MakeButton(e, name + label + "Switch", r.transform(), L::kSwitch, "switch_on", "ON", 52, kWhite);
-    panel._toggles.push_back({which, &r, &b, b.GetComponentInChildren<eng::UIText>()});
+    eng::Ref<eng::Button> b;
+    Place(e, r.transform(),
+          {
+              Text("Label", {kLeft, {260, 0}, {500, 100}}, label, 50, eng::TextAlign::Left),
+              Btn("Switch", {kRight, {-130, 0}, {240, 110}}, "switch_on", "ON", 52, kWhite).Into(b),
+          },
+          name + label);
+    panel._toggles.push_back({which, &r, b, b->GetComponentInChildren<eng::UIText>()});
   }
   return {panel, c};
+}
+
+// ---- the in-game canvas, top to bottom of the drawing order ----
+
+// The top strip's backing, behind the texts and the progress bar: cubes entering at the top pass
+// under it, so the level, the score and the bar stay readable. Then the strip: level and stage
+// on the left, the score large on the right.
+eng::GameObject& BuildTopStrip(eng::Engine& e, eng::Transform& canvas, InGameUIController& ui) {
+  auto& img = TopBand(e, "TopStripBacking", canvas, 250).AddComponent<eng::Image>();
+  img.sprite = "dim";
+  img.color = kBackdrop;
+  eng::GameObject& strip = TopBand(e, "TopStrip", canvas, 170);
+  Place(e, strip.transform(),
+        {
+            Text("LevelText", {kLeft, {300, 0}, {520, 90}}, "Level 1-1", 68, eng::TextAlign::Left).Into(ui._levelText),
+            Text("ScoreText", {kRight, {-300, 0}, {520, 120}}, "0", 96, eng::TextAlign::Right).Into(ui._scoreText),
+        });
+  return strip;
+}
+
+// Under the strip, with its bonus markers anchored at the bar's left end.
+ProgressBar& BuildProgressBar(eng::Engine& e, eng::Transform& canvas, const PlayerData& p) {
+  eng::GameObject& bar = Widget(e, "ProgressBar", canvas, kTop, {0, -210}, {960, 30});
+  auto& slider = bar.AddComponent<eng::Slider>();
+  slider.background = kPanel;
+  slider.fill = kAccent;
+  auto& progress = bar.AddComponent<ProgressBar>();
+  progress._progressSlider = &slider;
+  for (int i = 0; i < p.bonusMarkerCount; ++i) {
+    eng::GameObject& marker = e.CreateObject("BonusMarker " + std::to_string(i), &bar.transform());
+    auto& rt = marker.AddComponent<eng::RectTransform>();
+    rt.Place(kLeft, {0, 0}, {64, 64});
+    marker.AddComponent<eng::Image>().sprite = "marker_star";
+    marker.SetActive(false);
+    progress._bonusImage.push_back(&rt);
+  }
+  return progress;
+}
+
+// New best score, shown for a moment when the score first passes the best.
+eng::GameObject& BuildNewBest(eng::Engine& e, eng::Transform& canvas) {
+  eng::Ref<eng::Image> panel;
+  Place(e, canvas, {Pic("NewBestPanel", {kTop, {0, -320}, {620, 100}}, "panel", kPanel).Into(panel)});
+  Place(e, panel->transform(),
+        {Text("NewBestText", {kCentre, {0, 0}, {600, 90}}, "NEW BEST!", 68, eng::TextAlign::Center, kAccent)});
+  return panel->gameObject();
+}
+
+// First-time steering hint, just above the waiting ship (a fifth of the view up).
+void BuildDragHint(eng::Engine& e, eng::Transform& canvas) {
+  eng::GameObject& holder = e.CreateObject("DragHint", &canvas);
+  holder.AddComponent<eng::RectTransform>().Stretch();
+  auto& hint = holder.AddComponent<DragHint>();
+  eng::GameObject& shown = Widget(e, "DragHintPanel", holder.transform(), kBottom, {0, 700}, {900, 300});
+  eng::Ref<eng::Image> finger;
+  Place(e, shown.transform(),
+        {
+            Text("DragHintText", {kTop, {0, -50}, {900, 100}}, "Drag to steer", 72),
+            Pic("DragHintFinger", {kBottom, {0, 90}, {170, 170}}, "hint_finger").Into(finger),
+        });
+  hint._hint = &shown;
+  hint._finger = &finger->transform();
+}
+
+BossFightAnimation& BuildBossBanner(eng::Engine& e, eng::Transform& canvas) {
+  eng::UIText& banner = Label(e, "BossBanner", canvas, {kCentre, {0, 320}, {900, 240}}, "FIGHT", 180,
+                              eng::TextAlign::Center, kDanger.WithAlpha(0));
+  auto& animator = banner.gameObject().AddComponent<eng::Animator>();
+  animator.drive = DriveBanner;
+  auto& fight = banner.gameObject().AddComponent<BossFightAnimation>();
+  fight._animator = &animator;
+  return fight;
+}
+
+// The upgrade choice: a title, three cards side by side, the chosen one's description and a way on.
+GradePanel& BuildChoicePanel(eng::Engine& e, eng::Transform& canvas, const PlayerData& p) {
+  eng::GameObject& holder = e.CreateObject("GradePanel", &canvas);
+  holder.AddComponent<eng::RectTransform>().Stretch();
+  auto& panel = holder.AddComponent<GradePanel>();
+  eng::GameObject& choice = Overlay(e, "UpgradePanel", holder.transform());
+  panel._upgradePanel = &choice;
+  eng::Transform& c = choice.transform();
+  // A card of its own behind the title, the cards and the description, so nothing of the
+  // dimmed field shows through them.
+  Place(e, c,
+        {
+            Pic("ChoiceBacking", {kCentre, {0, 40}, {1040, 1180}}, "panel", kPanel.WithAlpha(0.94f)),
+            Text("ChooseText", {kCentre, {0, 520}, {1000, 120}}, "Choose an upgrade", 84),
+        });
+  for (int i = 0; i < 3; ++i) {
+    const float x = static_cast<float>(i - 1) * 330.f;
+    eng::Ref<eng::Button> card;
+    eng::Ref<eng::Image> image;
+    eng::Ref<eng::UIText> name;
+    Place(e, c, {Btn("GradeButton " + std::to_string(i), {kCentre, {x, 150}, {290, 380}}, "panel", "", 0, kPanel).Into(card)});
+    Place(e, card->transform(),
+          {
+              Pic("GradeImage", {kCentre, {0, 50}, {180, 180}}, p.upgradeSprites[0]).Into(image),
+              Text("GradeName", {kCentre, {0, -120}, {280, 80}}, p.upgradeNames[0], 46).Into(name),
+          });
+    panel._gradeButtons.push_back(card);
+    panel._gradeImages.push_back(image);
+    panel._gradeNameTexts.push_back(name);
+  }
+  panel._gradeSprites.assign(p.upgradeSprites.begin(), p.upgradeSprites.end());
+  panel._gradeNames.assign(p.upgradeNames.begin(), p.upgradeNames.end());
+  panel._gradeDescriptions.assign(p.upgradeDescriptions.begin(), p.upgradeDescriptions.end());
+  Place(e, c,
+        {
+            Text("DescriptionText", {kCentre, {0, -160}, {960, 110}}, "", 58).Into(panel._descriptionText),
+            Btn("ContinueButton", {kCentre, {0, -420}, {560, 160}}, "button_accent", "CONTINUE", 64)
+                .Into(panel._continueButton),
+        });
+  choice.AddComponent<FadeIn>()._shield = &Shield(e, "ChoiceShield", c);
+  return panel;
+}
+
+// The win and lose panels, over everything before them; the lose card also offers a revive.
+void BuildEndPanels(eng::Engine& e, eng::Transform& canvas, InGameUIController& ui) {
+  EndPanel win = BuildEndPanel(e, canvas, "WinPanel", "LEVEL COMPLETE", kAccent, "NEXT LEVEL");
+  EndPanel lose = BuildEndPanel(e, canvas, "LosePanel", "GAME OVER", kDanger, "PLAY AGAIN");
+  ui._winPanel = win.root;
+  ui._losePanel = lose.root;
+  ui._mainMenuInWinButton = win.menu;
+  ui._mainMenuInLoseButton = lose.menu;
+  ui._nextLevelButton = win.onward;
+  ui._playAgainButton = lose.onward;
+  ui._winTexts = win.texts;
+  ui._loseTexts = lose.texts;
+  Place(e, *lose.card,
+        {Btn("ReviveButton", {kBottom, {0, 320}, {560, 130}}, "button", "REVIVE", 56).Into(ui._reviveButton)});
+}
+
+// Pause: the button in the middle of the top strip, between the level and the score; the panel
+// over everything.
+void BuildPause(eng::Engine& e, eng::GameObject& canvas, eng::Transform& strip) {
+  using S = SettingsPanel::Setting;
+  auto& pause = canvas.AddComponent<PausePanel>();
+  Place(e, strip,
+        {Btn("PauseButton", {kCentre, {0, 0}, {130, 130}}, "icon_pause", "", 0, kWhite).Into(pause._pauseButton)});
+  SwitchPanel sp = BuildSwitchPanel(e, canvas, "Pause", "PAUSED", {S::Sound, S::Music, S::Vibration},
+                                    switch_layout::kPauseRoom);
+  pause._settings = &sp.settings;
+  Place(e, sp.card,
+        {
+            Btn("ResumeButton", {kBottom, {0, 290}, {560, 150}}, "button_accent", "RESUME", 64).Into(pause._resumeButton),
+            Btn("PauseMainMenuButton", {kBottom, {0, 115}, {480, 130}}, "button", "MAIN MENU", 54, kRaised)
+                .Into(pause._mainMenuButton),
+        });
+}
+
+// ---- the menu canvas ----
+
+// The level, the coins, the best and the two permanent levels at a glance, and the two ways on.
+// Anchored to the middle, the buttons stay clear of the ship, which waits at a fifth of the
+// view's height, on tall screens as well.
+void PlaceMenuFront(eng::Engine& e, eng::Transform& canvas, MenuUIController& menu) {
+  using A = eng::TextAlign;
+  Place(e, canvas,
+        {
+            Pic("Title", {kTop, {0, -300}, {900, 300}}, "title_cubes"),
+            Text("LevelText", {kCentre, {0, 360}, {900, 160}}, "LEVEL 1", 132).Into(menu._levelText),
+            Pic("CoinIcon", {kCentre, {-120, 190}, {80, 80}}, "coin"),
+            Text("CoinsText", {kCentre, {90, 190}, {320, 90}}, "0", 72, A::Left).Into(menu._currentCoinsValueInMenuText),
+            Text("BestLabel", {kCentre, {-170, 90}, {300, 70}}, "BEST", 50, A::Right),
+            Text("BestScoreText", {kCentre, {170, 90}, {300, 70}}, "0", 56, A::Left).Into(menu._bestScoreText),
+            Pic("DamageIcon", {kCentre, {-230, -30}, {80, 80}}, "icon_damage"),
+            Text("DamageLevelText", {kCentre, {-110, -30}, {140, 80}}, "1", 60, A::Left)
+                .Into(menu._damageUpdaterLevelInMainText),
+            Pic("SpeedIcon", {kCentre, {110, -30}, {80, 80}}, "icon_spawnrate"),
+            Text("SpeedLevelText", {kCentre, {230, -30}, {140, 80}}, "1", 60, A::Left)
+                .Into(menu._speedUpdaterLevelInMainText),
+            Btn("OpenUpgradesButton", {kCentre, {0, -160}, {520, 130}}, "button", "UPGRADES", 58, kPanel)
+                .Into(menu._openUpgradesButton),
+            Btn("StartGameButton", {kCentre, {0, -340}, {640, 190}}, "button_accent", "START", 96)
+                .Into(menu._startGameButton),
+        });
+  AddSaveNotice(e, "MenuSaveNotice", canvas, kBottom, {0, 90});
+}
+
+// One permanent upgrade's row on the upgrade card, placed at height y.
+void PlaceUpgradeRow(eng::Engine& e, eng::Transform& card, const std::string& name, const std::string& icon,
+                     const std::string& title, float y, eng::Ref<eng::UIText>& level, eng::Ref<eng::UIText>& price,
+                     eng::Ref<eng::Button>& buy) {
+  using A = eng::TextAlign;
+  Place(e, card,
+        {
+            Pic("Icon", {kCentre, {-370, 0}, {110, 110}}, icon),
+            Text("Title", {kCentre, {-180, 30}, {260, 70}}, title, 50, A::Left),
+            Text("LevelLabel", {kCentre, {-225, -35}, {170, 60}}, "LEVEL", 40, A::Left),
+            Text("LevelText", {kCentre, {-80, -35}, {120, 60}}, "1", 46, A::Left).Into(level),
+            Pic("PriceCoin", {kCentre, {40, 0}, {60, 60}}, "coin"),
+            Text("PriceText", {kCentre, {150, 0}, {170, 70}}, "1k", 50, A::Left).Into(price),
+            Btn("BuyButton", {kCentre, {340, 0}, {200, 110}}, "button_accent", "BUY", 50).Into(buy),
+        },
+        name, {0, y});
+}
+
+// The sliding upgrade panel: a card, closed (scale 0) at first, with the coins, a row per
+// permanent upgrade and a close button that shows once the card is open.
+void BuildUpgradePanel(eng::Engine& e, eng::GameObject& canvas, MenuUIController& menu, const PlayerData& p) {
+  eng::GameObject& upgradePanel = Widget(e, "UpgradePanel", canvas.transform(), kCentre, {0, 0}, {960, 820});
+  auto& cardImg = upgradePanel.AddComponent<eng::Image>();
+  cardImg.sprite = "panel";
+  cardImg.color = kPanel;
+  cardImg.raycastTarget = true;
+  upgradePanel.transform().localScale = {0, 0, 0};
+  upgradePanel.transform().localPosition = p.upgradePanelClosePosition;
+  eng::Transform& card = upgradePanel.transform();
+  Place(e, card,
+        {
+            Text("UpgradesTitle", {kTop, {0, -90}, {800, 100}}, "UPGRADES", 80),
+            Pic("UpgradeCoinIcon", {kTop, {-110, -200}, {70, 70}}, "coin"),
+            Text("UpgradeCoinsText", {kTop, {70, -200}, {300, 80}}, "0", 62, eng::TextAlign::Left)
+                .Into(menu._currentCoinsValueInUpgradeText),
+        });
+  PlaceUpgradeRow(e, card, "Damage", "icon_damage", "Damage", 40, menu._damageUpdaterLevelInUpgradeText,
+                  menu._damageUpdaterPriceText, menu._upgradeDamageButton);
+  PlaceUpgradeRow(e, card, "Speed", "icon_spawnrate", "Fire rate", -190, menu._speedUpdaterLevelInUpgradeText,
+                  menu._speedUpdaterPriceText, menu._upgradeSpeedButton);
+  Place(e, card,
+        {Btn("CloseUpgradesButton", {kTopRight, {-70, -70}, {100, 100}}, "icon_close", "", 0, kWhite)
+             .Into(menu._closeUpgradesButton)});
+  menu._closeUpgradesButton->gameObject().SetActive(false);
+
+  auto& anim = canvas.AddComponent<UpgradePanelAnimation>();
+  anim._upgradePanel = &card;
+  anim._closeButton = menu._closeUpgradesButton->GetComponent<eng::Image>();
+  anim._closePanelPosition = p.upgradePanelClosePosition;
+  anim._openPanelPosition = p.upgradePanelOpenPosition;
+  menu._upgradePanelAnimation = &anim;
+}
+
+// Settings: the cog in the top corner opens a panel over the menu.
+void BuildSettings(eng::Engine& e, eng::GameObject& canvas, MenuUIController& menu) {
+  using S = SettingsPanel::Setting;
+  Place(e, canvas.transform(),
+        {Btn("SettingsButton", {kTopRight, {-90, -90}, {120, 120}}, "icon_settings", "", 0, kWhite)
+             .Into(menu._settingsButton)});
+  SwitchPanel sp = BuildSwitchPanel(e, canvas, "Settings", "SETTINGS", {S::Sound, S::Music, S::Vibration, S::ReducedMotion},
+                                    switch_layout::kCloseRoom);
+  sp.settings._openButton = menu._settingsButton;
+  Place(e, sp.card,
+        {Btn("SettingsCloseButton", {kBottom, {0, 120}, {480, 140}}, "button_accent", "CLOSE", 60)
+             .Into(sp.settings._closeButton)});
+  // Nothing of the menu shows round the card's edge.
+  sp.settings._hideWhileOpen = {&menu._startGameButton->gameObject(), &menu._openUpgradesButton->gameObject()};
 }
 }  // namespace
 
@@ -271,219 +576,25 @@ void BuildInGameUi(eng::Engine& engine, const GameData& data) {
   auto& ui = canvasObj.AddComponent<InGameUIController>();
   ui._entranceWait = p.panelEntranceWait;
 
-  // The top strip's backing, behind the texts and the progress bar: cubes entering at the top
-  // pass under it, so the level, the score and the bar stay readable.
-  {
-    eng::GameObject& back = TopBand(engine, "TopStripBacking", canvas, 250);
-    auto& img = back.AddComponent<eng::Image>();
-    img.sprite = "dim";
-    img.color = kBackdrop;
-  }
-  // Top strip: level and stage on the left, the score large on the right.
-  eng::GameObject& strip = TopBand(engine, "TopStrip", canvas, 170);
-  ui._levelText = &Label(engine, "LevelText", strip.transform(), {0, 0.5f}, {300, 0}, {520, 90}, "Level 1-1", 68,
-                         eng::TextAlign::Left);
-  ui._scoreText = &Label(engine, "ScoreText", strip.transform(), {1, 0.5f}, {-300, 0}, {520, 120}, "0", 96,
-                         eng::TextAlign::Right);
-
-  // Progress bar under the strip, with its bonus markers anchored at the bar's left end.
-  eng::GameObject& bar = Widget(engine, "ProgressBar", canvas, kTop, {0, -210}, {960, 30});
-  auto& slider = bar.AddComponent<eng::Slider>();
-  slider.background = kPanel;
-  slider.fill = kAccent;
-  auto& progress = bar.AddComponent<ProgressBar>();
-  progress._progressSlider = &slider;
-  for (int i = 0; i < p.bonusMarkerCount; ++i) {
-    eng::GameObject& marker = engine.CreateObject("BonusMarker " + std::to_string(i), &bar.transform());
-    auto& rt = marker.AddComponent<eng::RectTransform>();
-    rt.Place({0, 0.5f}, {0, 0}, {64, 64});
-    marker.AddComponent<eng::Image>().sprite = "marker_star";
-    marker.SetActive(false);
-    progress._bonusImage.push_back(&rt);
-  }
-  ui._progressBar = &progress;
-
-  // New best score, shown for a moment when the score first passes the best.
-  eng::Image& newBest = Picture(engine, "NewBestPanel", canvas, kTop, {0, -320}, {620, 100}, "panel", kPanel);
-  Label(engine, "NewBestText", newBest.transform(), kCentre, {0, 0}, {600, 90}, "NEW BEST!", 68, eng::TextAlign::Center,
-        kAccent);
-  ui._newBestPanel = &newBest.gameObject();
-
-  // First-time steering hint, just above the waiting ship (a fifth of the view up).
-  {
-    eng::GameObject& holder = engine.CreateObject("DragHint", &canvas);
-    holder.AddComponent<eng::RectTransform>().Stretch();
-    auto& hint = holder.AddComponent<DragHint>();
-    eng::GameObject& shown = Widget(engine, "DragHintPanel", holder.transform(), kBottom, {0, 700}, {900, 300});
-    Label(engine, "DragHintText", shown.transform(), kTop, {0, -50}, {900, 100}, "Drag to steer", 72);
-    eng::Image& finger = Picture(engine, "DragHintFinger", shown.transform(), kBottom, {0, 90}, {170, 170}, "hint_finger");
-    hint._hint = &shown;
-    hint._finger = &finger.transform();
-  }
-
-  // Boss banner.
-  eng::UIText& banner = Label(engine, "BossBanner", canvas, kCentre, {0, 320}, {900, 240}, "FIGHT", 180,
-                              eng::TextAlign::Center, kDanger.WithAlpha(0));
-  auto& animator = banner.gameObject().AddComponent<eng::Animator>();
-  animator.drive = DriveBanner;
-  auto& fight = banner.gameObject().AddComponent<BossFightAnimation>();
-  fight._animator = &animator;
-  ui._bossFightAnimation = &fight;
-
-  // Upgrade choice panel.
-  eng::GameObject& choiceHolder = engine.CreateObject("GradePanel", &canvas);
-  choiceHolder.AddComponent<eng::RectTransform>().Stretch();
-  auto& panel = choiceHolder.AddComponent<GradePanel>();
-  eng::GameObject& choice = Overlay(engine, "UpgradePanel", choiceHolder.transform());
-  panel._upgradePanel = &choice;
-  // A card of its own behind the title, the cards and the description, so nothing of the
-  // dimmed field shows through them.
-  Picture(engine, "ChoiceBacking", choice.transform(), kCentre, {0, 40}, {1040, 1180}, "panel", kPanel.WithAlpha(0.94f));
-  Label(engine, "ChooseText", choice.transform(), kCentre, {0, 520}, {1000, 120}, "Choose an upgrade", 84);
-  for (int i = 0; i < 3; ++i) {
-    float x = static_cast<float>(i - 1) * 330.f;
-    eng::Button& card = MakeButton(engine, "GradeButton " + std::to_string(i), choice.transform(), kCentre, {x, 150},
-                                   {290, 380}, "panel", "", 0, kPanel);
-    panel._gradeButtons.push_back(&card);
-    panel._gradeImages.push_back(
-        &Picture(engine, "GradeImage", card.transform(), kCentre, {0, 50}, {180, 180}, p.upgradeSprites[0]));
-    panel._gradeNameTexts.push_back(
-        &Label(engine, "GradeName", card.transform(), kCentre, {0, -120}, {280, 80}, p.upgradeNames[0], 46));
-  }
-  panel._gradeSprites.assign(p.upgradeSprites.begin(), p.upgradeSprites.end());
-  panel._gradeNames.assign(p.upgradeNames.begin(), p.upgradeNames.end());
-  panel._gradeDescriptions.assign(p.upgradeDescriptions.begin(), p.upgradeDescriptions.end());
-  panel._descriptionText =
-      &Label(engine, "DescriptionText", choice.transform(), kCentre, {0, -160}, {960, 110}, "", 58);
-  panel._continueButton = &MakeButton(engine, "ContinueButton", choice.transform(), kCentre, {0, -420}, {560, 160},
-                                      "button_accent", "CONTINUE", 64);
-  choice.AddComponent<FadeIn>()._shield = &Shield(engine, "ChoiceShield", choice.transform());
-  ui._gradePanel = &panel;
-
-  // End panels, over everything else.
-  EndPanel win = BuildEndPanel(engine, canvas, "WinPanel", "LEVEL COMPLETE", kAccent, "NEXT LEVEL");
-  EndPanel lose = BuildEndPanel(engine, canvas, "LosePanel", "GAME OVER", kDanger, "PLAY AGAIN");
-  ui._winPanel = win.root;
-  ui._losePanel = lose.root;
-  ui._mainMenuInWinButton = win.menu;
-  ui._mainMenuInLoseButton = lose.menu;
-  ui._nextLevelButton = win.onward;
-  ui._playAgainButton = lose.onward;
-  ui._winTexts = win.texts;
-  ui._loseTexts = lose.texts;
-  ui._reviveButton = &MakeButton(engine, "ReviveButton", *lose.card, kBottom, {0, 320}, {560, 130}, "button", "REVIVE", 56);
-
-  // Pause: the button in the middle of the top strip, between the level and the score; the
-  // panel over everything.
-  {
-    using S = SettingsPanel::Setting;
-    auto& pause = canvasObj.AddComponent<PausePanel>();
-    pause._pauseButton = &MakeButton(engine, "PauseButton", strip.transform(), kCentre, {0, 0}, {130, 130},
-                                     "icon_pause", "", 0, kWhite);
-    SwitchPanel sp = BuildSwitchPanel(engine, canvasObj, "Pause", "PAUSED", {S::Sound, S::Music, S::Vibration},
-                                      switch_layout::kPauseRoom);
-    pause._settings = &sp.settings;
-    pause._resumeButton = &MakeButton(engine, "ResumeButton", sp.card, switch_layout::kResume, "button_accent",
-                                      "RESUME", 64);
-    pause._mainMenuButton = &MakeButton(engine, "PauseMainMenuButton", sp.card, switch_layout::kMainMenu, "button",
-                                        "MAIN MENU", 54, kRaised);
-  }
+  eng::GameObject& strip = BuildTopStrip(engine, canvas, ui);
+  ui._progressBar = &BuildProgressBar(engine, canvas, p);
+  ui._newBestPanel = &BuildNewBest(engine, canvas);
+  BuildDragHint(engine, canvas);
+  ui._bossFightAnimation = &BuildBossBanner(engine, canvas);
+  ui._gradePanel = &BuildChoicePanel(engine, canvas, p);
+  BuildEndPanels(engine, canvas, ui);
+  BuildPause(engine, canvasObj, strip.transform());
 }
 
 void BuildMenuUi(eng::Engine& engine, const GameData& data) {
-  const PlayerData& p = data.player;
   // The menu reads the permanent levels that MainGrades loads at its start.
   engine.CreateObject("MainGrades").AddComponent<MainGrades>();
 
   eng::GameObject& canvasObj = MakeCanvas(engine, kMenuCanvas, 0);
-  eng::Transform& canvas = canvasObj.transform();
   auto& menu = canvasObj.AddComponent<MenuUIController>();
-
-  Picture(engine, "Title", canvas, kTop, {0, -300}, {900, 300}, "title_cubes");
-  menu._levelText = &Label(engine, "LevelText", canvas, kCentre, {0, 360}, {900, 160}, "LEVEL 1", 132);
-  Picture(engine, "CoinIcon", canvas, kCentre, {-120, 190}, {80, 80}, "coin");
-  menu._currentCoinsValueInMenuText =
-      &Label(engine, "CoinsText", canvas, kCentre, {90, 190}, {320, 90}, "0", 72, eng::TextAlign::Left);
-  Label(engine, "BestLabel", canvas, kCentre, {-170, 90}, {300, 70}, "BEST", 50, eng::TextAlign::Right);
-  menu._bestScoreText = &Label(engine, "BestScoreText", canvas, kCentre, {170, 90}, {300, 70}, "0", 56,
-                               eng::TextAlign::Left);
-  // The two permanent levels at a glance.
-  Picture(engine, "DamageIcon", canvas, kCentre, {-230, -30}, {80, 80}, "icon_damage");
-  menu._damageUpdaterLevelInMainText =
-      &Label(engine, "DamageLevelText", canvas, kCentre, {-110, -30}, {140, 80}, "1", 60, eng::TextAlign::Left);
-  Picture(engine, "SpeedIcon", canvas, kCentre, {110, -30}, {80, 80}, "icon_spawnrate");
-  menu._speedUpdaterLevelInMainText =
-      &Label(engine, "SpeedLevelText", canvas, kCentre, {230, -30}, {140, 80}, "1", 60, eng::TextAlign::Left);
-
-  // Anchored to the middle, the buttons stay clear of the ship, which waits at a fifth of the
-  // view's height, on tall screens as well.
-  menu._openUpgradesButton =
-      &MakeButton(engine, "OpenUpgradesButton", canvas, kCentre, {0, -160}, {520, 130}, "button", "UPGRADES", 58, kPanel);
-  menu._startGameButton =
-      &MakeButton(engine, "StartGameButton", canvas, kCentre, {0, -340}, {640, 190}, "button_accent", "START", 96);
-  AddSaveNotice(engine, "MenuSaveNotice", canvas, kBottom, {0, 90});
-
-  // The sliding upgrade panel: dim layer and card, closed (scale 0) at first.
-  eng::GameObject& upgradePanel = Widget(engine, "UpgradePanel", canvas, kCentre, {0, 0}, {960, 820});
-  auto& cardImg = upgradePanel.AddComponent<eng::Image>();
-  cardImg.sprite = "panel";
-  cardImg.color = kPanel;
-  cardImg.raycastTarget = true;
-  upgradePanel.transform().localScale = {0, 0, 0};
-  upgradePanel.transform().localPosition = p.upgradePanelClosePosition;
-  eng::Transform& card = upgradePanel.transform();
-  Label(engine, "UpgradesTitle", card, kTop, {0, -90}, {800, 100}, "UPGRADES", 80);
-  Picture(engine, "UpgradeCoinIcon", card, kTop, {-110, -200}, {70, 70}, "coin");
-  menu._currentCoinsValueInUpgradeText =
-      &Label(engine, "UpgradeCoinsText", card, kTop, {70, -200}, {300, 80}, "0", 62, eng::TextAlign::Left);
-
-  struct Row {
-    const char* name;
-    const char* icon;
-    const char* title;
-    float y;
-  };
-  auto buildRow = [&](const Row& row, eng::Ref<eng::UIText>& level, eng::Ref<eng::UIText>& price,
-                      eng::Ref<eng::Button>& buy) {
-    std::string n = row.name;
-    Picture(engine, n + "Icon", card, kCentre, {-370, row.y}, {110, 110}, row.icon);
-    Label(engine, n + "Title", card, kCentre, {-180, row.y + 30}, {260, 70}, row.title, 50, eng::TextAlign::Left);
-    Label(engine, n + "LevelLabel", card, kCentre, {-225, row.y - 35}, {170, 60}, "LEVEL", 40, eng::TextAlign::Left);
-    level = &Label(engine, n + "LevelText", card, kCentre, {-80, row.y - 35}, {120, 60}, "1", 46, eng::TextAlign::Left);
-    Picture(engine, n + "PriceCoin", card, kCentre, {40, row.y}, {60, 60}, "coin");
-    price = &Label(engine, n + "PriceText", card, kCentre, {150, row.y}, {170, 70}, "1k", 50, eng::TextAlign::Left);
-    buy = &MakeButton(engine, n + "BuyButton", card, kCentre, {340, row.y}, {200, 110}, "button_accent", "BUY", 50);
-  };
-  buildRow({"Damage", "icon_damage", "Damage", 40}, menu._damageUpdaterLevelInUpgradeText, menu._damageUpdaterPriceText,
-           menu._upgradeDamageButton);
-  buildRow({"Speed", "icon_spawnrate", "Fire rate", -190}, menu._speedUpdaterLevelInUpgradeText,
-           menu._speedUpdaterPriceText, menu._upgradeSpeedButton);
-
-  eng::Button& close = MakeButton(engine, "CloseUpgradesButton", card, kTopRight, {-70, -70}, {100, 100}, "icon_close",
-                                  "", 0, kWhite);
-  menu._closeUpgradesButton = &close;
-  close.gameObject().SetActive(false);
-
-  auto& anim = canvasObj.AddComponent<UpgradePanelAnimation>();
-  anim._upgradePanel = &upgradePanel.transform();
-  anim._closeButton = close.GetComponent<eng::Image>();
-  anim._closePanelPosition = p.upgradePanelClosePosition;
-  anim._openPanelPosition = p.upgradePanelOpenPosition;
-  menu._upgradePanelAnimation = &anim;
-
-  // Settings: the cog in the top corner opens a panel over the menu.
-  menu._settingsButton = &MakeButton(engine, "SettingsButton", canvas, kTopRight, {-90, -90}, {120, 120}, "icon_settings",
-                                     "", 0, kWhite);
-  {
-    using S = SettingsPanel::Setting;
-    SwitchPanel sp = BuildSwitchPanel(engine, canvasObj, "Settings", "SETTINGS",
-                                      {S::Sound, S::Music, S::Vibration, S::ReducedMotion}, switch_layout::kCloseRoom);
-    sp.settings._openButton = menu._settingsButton;
-    sp.settings._closeButton = &MakeButton(engine, "SettingsCloseButton", sp.card, switch_layout::kClose,
-                                           "button_accent", "CLOSE", 60);
-    // Nothing of the menu shows round the card's edge.
-    sp.settings._hideWhileOpen = {&menu._startGameButton->gameObject(), &menu._openUpgradesButton->gameObject()};
-  }
+  PlaceMenuFront(engine, canvasObj.transform(), menu);
+  BuildUpgradePanel(engine, canvasObj, menu, data.player);
+  BuildSettings(engine, canvasObj, menu);
   // Shop, spin and skins lead nowhere in this game, so they are not built.
 }
 
