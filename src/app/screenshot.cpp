@@ -1,16 +1,14 @@
 #include "app/screenshot.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "app/autopilot.h"
+#include "app/commands.h"
 #include "app/launch.h"
 #include "app/look_sheet.h"
-#include "app/options.h"
 #include "platform/headless/headless.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -26,55 +24,6 @@
 namespace app {
 
 namespace {
-constexpr const char* kUsage =
-    "usage: cubefall screenshot --out FILE.png [options]\n"
-    "Renders a moment of a scripted run to a PNG, with no display.\n"
-    "  --out FILE.png   where to write the picture (required)\n"
-    "  --size WxH       picture size in pixels, at most 8192 a side (default 540x1110)\n"
-    "  --scene NAME     menu, upgrades (the menu's upgrade panel), play, choice (an upgrade\n"
-    "                   choice), fight (the boss banner), boss (a boss in view), kill (the\n"
-    "                   moment after a boss kill), lose (the game-over panel), settings,\n"
-    "                   pause (the pause panel in play) or shapes\n"
-    "                   (every shape of the look; default menu)\n"
-    "  --at SECONDS     extra seconds of play before the picture (default 0; the scene's own\n"
-    "                   script runs first)\n"
-    "  --seed N         seed of the random source (default 1)\n"
-    "  --data DIR       level data folder\n"
-    "  --font FILE      font for all text\n"
-    "  --debug          with the developer aids (debug panel, frame rate)\n";
-
-struct ShotOptions {
-  std::string out, scene = "menu", dataDir, fontPath;
-  Size size{540, 1110};
-  double at = 0;
-  uint64_t seed = 1;
-  bool help = false, debug = false;
-};
-
-ShotOptions Parse(int argc, char** argv) {
-  ShotOptions o;
-  Args args(argc, argv, 1);
-  while (!args.Done()) {
-    std::string w = args.Next();
-    if ((w == "--help" || w == "-h") && args.Flag(w)) o.help = true;
-    else if (w == "--out") o.out = args.Value(w);
-    else if (w == "--size") o.size = ParseSize(w, args.Value(w));
-    else if (w == "--scene") o.scene = args.Value(w);
-    else if (w == "--at") o.at = ParseSeconds(w, args.Value(w));
-    else if (w == "--seed") o.seed = ParseSeed(w, args.Value(w));
-    else if (w == "--data") o.dataDir = args.Value(w);
-    else if (w == "--font") o.fontPath = args.Value(w);
-    else if (w == "--debug" && args.Flag(w)) o.debug = true;
-    else throw UsageError("screenshot: unknown option '" + w + "' (cubefall screenshot --help lists them)");
-  }
-  if (o.help) return o;
-  if (o.out.empty()) throw UsageError("screenshot needs --out FILE.png");
-  static const char* const kScenes[] = {"menu", "upgrades", "play", "choice", "fight", "boss", "kill", "lose", "settings", "pause", "shapes"};
-  if (std::find(std::begin(kScenes), std::end(kScenes), o.scene) == std::end(kScenes))
-    throw UsageError("--scene must be menu, upgrades, play, choice, fight, boss, kill, lose, settings, pause or shapes; got '" + o.scene + "'");
-  CheckWritable("--out", o.out);
-  return o;
-}
 // Drives the real game to the asked moment; returns why it could not, or "".
 std::string Script(eng::Headless& h, const std::string& scene) {
   eng::Engine& e = h.engine();
@@ -164,7 +113,7 @@ std::string Script(eng::Headless& h, const std::string& scene) {
 
 int ScreenshotMain(int argc, char** argv) {
   ShotOptions o;
-  if (auto stop = ReadOptions(o, [&] { return Parse(argc, argv); }, kUsage)) return *stop;
+  if (auto stop = ReadShotOptions({argv + (argc > 0 ? 1 : 0), argv + argc}, o)) return *stop;
 #ifdef CUBEFALL_HAVE_SDL
   const Report report = ToStderr("cubefall: ");
   return Launch(report, [&] {

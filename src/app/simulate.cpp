@@ -287,12 +287,13 @@ int SeedsMain(const sim::SimOptions& o) {
 int SimulateChecked(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   sim::ParsedOptions parsed = sim::ParseSimOptions(args);
-  if (!parsed.error.empty()) return Fail(parsed.error, 2);
-  const sim::SimOptions& o = parsed.options;  // its data folder may be replaced by a varied copy
-  if (o.help) {
+  if (parsed.stop == cli::Parsed::Stop::Help) {
     std::fputs(sim::SimUsage().c_str(), stdout);
     return 0;
   }
+  if (parsed.stop == cli::Parsed::Stop::Version) return cli::PrintVersion();
+  if (!parsed.error.empty()) return Fail(cli::Explained(sim::SimCommand(), parsed.error), 2);
+  const sim::SimOptions& o = parsed.options;  // its data folder may be replaced by a varied copy
 
   if (!o.merge.empty()) return MergeMain(o);
   if (o.lifeStart) game::SetLifeStartExperiment(o.lifeStartBase, o.lifeStartStep);

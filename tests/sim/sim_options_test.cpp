@@ -96,7 +96,7 @@ TEST(SimOptions, HelpListsEveryOption) {
   for (const char* name : {"--levels", "--seed", "--fps", "--bot", "--save-dir", "--data", "--no-metrics", "--trace",
                            "--plot", "--json", "--max-minutes", "--help", "--seeds", "--jobs", "--report", "--merge", "--set", "--compare", "--life-start"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
-  EXPECT_TRUE(ParseSimOptions({"--help"}).options.help);
+  EXPECT_EQ(ParseSimOptions({"--help"}).stop, app::cli::Parsed::Stop::Help);
 }
 
 TEST(SimOptions, NoviceParametersAreSetByName) {

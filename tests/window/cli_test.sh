@@ -35,6 +35,12 @@ expect 2 "--window needs" --window=400x
 expect 2 "unknown option '--bogus'" --bogus
 expect 2 "--save-dir needs a value" --save-dir
 expect 0 'usage: cubefall screenshot' screenshot --help
+# Help and version anywhere, for each mode; "--" ends the options.
+expect 0 'usage: cubefall \[options\]' --seed 3 -h
+expect 0 'usage: cubefall simulate' simulate --seeds 1-3 --help
+expect 0 '^cubefall [0-9]' simulate --levels 2 --version
+expect 0 '^cubefall [0-9]' screenshot --size 10x10 --version
+expect 2 "unexpected '--help' after '--'" simulate -- --help
 expect 2 'screenshot needs --out' screenshot
 expect 2 "--scene must be menu, upgrades, play, choice, fight, boss, kill, lose, settings, pause or shapes" screenshot --out "$tmp/x.png" --scene lobby
 expect 2 "--at needs a number of seconds" screenshot --out "$tmp/x.png" --at -1
@@ -48,7 +54,7 @@ done <<'CASES'
 --save-dir needs a value, and it is empty|--save-dir ""
 --data needs a value, and it is empty|--data ""
 --data needs a value, and it is empty|--data=
---save-dir needs a folder|simulate --save-dir ""
+--save-dir needs a value, and it is empty|simulate --save-dir ""
 --debug takes no value|--debug=1
 --no-vsync takes no value|--no-vsync=0
 --help takes no value|--help=yes

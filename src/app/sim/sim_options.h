@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli.h"
 #include "app/sim/data_overrides.h"
 #include "app/sim/novice.h"
 #include "app/sim/sweep.h"
@@ -45,18 +46,21 @@ struct SimOptions {
   std::filesystem::path audioPath;  // empty: silent; else the mixed sound of the run as a WAV
   bool json = false;                // summary as one JSON document
   double maxMinutes = 20;           // simulated time per level before giving up
-  bool help = false;
 };
 
 struct ParsedOptions {
   SimOptions options;
   std::string error;  // empty when the command line was good
+  cli::Parsed::Stop stop = cli::Parsed::Stop::None;  // --help or --version was given
 };
 
 // Whether each seed draws its own novice: in a campaign, with --goals or with a --range.
 bool DrawsNovices(const SimOptions& o);
 
-// `args` are the words after "simulate". Accepts "--name value" and "--name=value".
+// The command line's table: each option, where it goes in `o`, its range and its help.
+std::vector<cli::Option> SimTable(SimOptions& o);
+const cli::Command& SimCommand();
+// `args` are the words after "simulate"; see cli.h for the forms.
 ParsedOptions ParseSimOptions(const std::vector<std::string>& args);
 std::string SimUsage();
 
