@@ -102,21 +102,26 @@ void Feedback::Burst(eng::Vec3 at, std::initializer_list<Ring> rings) {
   for (const Ring& r : rings) {
     eng::GameObject& burst = engine().CreateObject(r.name ? r.name : "Burst");
     burst.transform().localPosition = at;
-    auto& ps = burst.AddComponent<eng::ParticleSystem>();
+    auto& ps = AddBurst(burst, r.count, r.lifetime, r.speed, r.size, 2.2f);
     ps.startColor = r.color;
-    ps.count = r.count;
-    ps.lifetime = r.lifetime;
-    ps.speed = r.speed;
-    ps.size = r.size;
-    ps.drag = 2.2f;
     ps.sortingOrder = 4;
-    ps.destroyOnEnd = true;
   }
 }
 
 void Feedback::Buzz(int milliseconds) {
   SettingsManager* s = SettingsManager::Instance();
   if (s && s->Get().Vibration) engine().haptics().Vibrate(milliseconds);
+}
+
+eng::ParticleSystem& AddBurst(eng::GameObject& obj, int count, float lifetime, float speed, float size, float drag) {
+  auto& ps = obj.AddComponent<eng::ParticleSystem>();
+  ps.count = count;
+  ps.lifetime = lifetime;
+  ps.speed = speed;
+  ps.size = size;
+  ps.drag = drag;
+  ps.destroyOnEnd = true;
+  return ps;
 }
 
 }  // namespace game

@@ -44,4 +44,8 @@ class Feedback : public eng::Component {
   float _shakeLeft = 0, _shakeLength = 0, _shakeStrength = 0, _shakeClock = 0;
 };
 
+// A one-off spray of particles that frees its object when the last one has faded: the cubes'
+// deaths and the bursts above are made alike.
+eng::ParticleSystem& AddBurst(eng::GameObject& obj, int count, float lifetime, float speed, float size, float drag);
+
 }  // namespace game

@@ -140,13 +140,7 @@ eng::Template MakeDeathParticleTemplate(const GameData& data) {
   const DeathParticleData p = data.deathParticle;
   return [p](eng::GameObject& obj) {
     obj.name = "DeathParticle";
-    auto& ps = obj.AddComponent<eng::ParticleSystem>();
-    ps.count = p.count;
-    ps.lifetime = p.lifetime;
-    ps.speed = p.speed;
-    ps.size = p.size;
-    ps.drag = p.drag;
-    ps.destroyOnEnd = true;
+    AddBurst(obj, p.count, p.lifetime, p.speed, p.size, p.drag);
   };
 }
 

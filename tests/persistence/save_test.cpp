@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/fresh_dir.h"
 #include "core/game_state_controller.h"
 #include "core/score.h"
 #include "platform/file_store.h"
@@ -164,9 +165,7 @@ std::string FileText(const std::filesystem::path& p) {
 // retried at the next save; the record on disk stays the last good one.
 TEST_F(SaveTest, AFailedWriteShowsTheNoticeAndTheNextSaveRetries) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(CUBEFALL_TEST_TMP) / "save-write-fails";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = testing_support::FreshDir("save-write-fails");
   const std::string earlier = R"({"DamageGrade":1,"SpawnRateGrade":1,"BestScore":0,"Coins":70,"Level":2})";
   std::ofstream(dir / "store.json") << eng::Json({{"Save", earlier}}).dump();
   fs::create_directory(dir / "store.json.tmp");  // no temporary file can be made

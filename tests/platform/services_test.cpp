@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/fresh_dir.h"
 #include "platform/headless/headless.h"
 #include "platform/file_store.h"
 #include "platform/local_analytics.h"
@@ -14,12 +15,6 @@
 using namespace eng;
 
 namespace {
-std::filesystem::path TempDir(const std::string& name) {
-  auto dir = std::filesystem::path(CUBEFALL_TEST_TMP) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 }  // namespace
 
 TEST(Camera, ConversionsOnATenByTwentyView) {
@@ -72,7 +67,7 @@ TEST(Tweens, LinearAndOutCubicValuesCompleteNowAndUnscaledTime) {
 }
 
 TEST(Store, AValueSurvivesReopeningAndAWriteThatDiesBeforeTheRenameKeepsTheOld) {
-  auto dir = TempDir("store");
+  auto dir = testing_support::FreshDir("store");
   {
     FileStore s(dir);
     EXPECT_FALSE(s.HasKey("Save"));
@@ -89,7 +84,7 @@ TEST(Store, AValueSurvivesReopeningAndAWriteThatDiesBeforeTheRenameKeepsTheOld) 
 }
 
 TEST(Store, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
-  auto dir = TempDir("store-damaged");
+  auto dir = testing_support::FreshDir("store-damaged");
   std::ofstream(dir / "store.json") << "{not json";
   FileStore s(dir);
   EXPECT_FALSE(s.HasKey("Save"));
@@ -193,7 +188,7 @@ TEST(Random, SameSeedSameSequenceAndRangesStayInBounds) {
 }
 
 TEST(Analytics, LocalServicesWriteJsonLinesAndAnswerInitialisationOnALaterFrame) {
-  auto dir = TempDir("analytics");
+  auto dir = testing_support::FreshDir("analytics");
   Engine e;
   Headless h(e);
   JsonLinesSink sink(dir / "analytics.jsonl");
@@ -219,7 +214,7 @@ TEST(Analytics, LocalServicesWriteJsonLinesAndAnswerInitialisationOnALaterFrame)
 // A queue that cannot be written (a FIFO, a link, a folder in its place) warns once and keeps
 // the events in memory, up to its bound; nothing reaches a link's target.
 TEST(Analytics, AQueueThatCannotBeWrittenWarnsOnceAndKeepsItsEventsToABound) {
-  auto dir = TempDir("analytics-hostile");
+  auto dir = testing_support::FreshDir("analytics-hostile");
   std::ofstream(dir / "victim") << "victim";
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
   std::filesystem::create_symlink(dir / "victim", dir / "link");

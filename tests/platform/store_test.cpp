@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/fresh_dir.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/file_store.h"
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path FreshDir(const std::string& name) {
-  auto dir = fs::path(CUBEFALL_TEST_TMP) / "store-faults" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+fs::path FaultDir(const std::string& name) { return testing_support::FreshDir(fs::path("store-faults") / name); }
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -64,7 +60,7 @@ TEST(StoreFaults, AnUnreadableStoreIsLeftAloneAndNeverWrittenOver) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fs::path dir = FreshDir(std::string("unreadable-") + c.name);
+    fs::path dir = FaultDir(std::string("unreadable-") + c.name);
     fs::path file = dir / "store.json";
     c.make(file);
     const fs::file_type before = fs::symlink_status(file).type();
@@ -85,7 +81,7 @@ TEST(StoreFaults, AnUnreadableStoreIsLeftAloneAndNeverWrittenOver) {
 }
 
 TEST(StoreFaults, EntriesThatAreNotTextAreKeptAndTheFileAsItWasIsCopiedAside) {
-  fs::path dir = FreshDir("not-text");
+  fs::path dir = FaultDir("not-text");
   const std::string original = R"({"Save":{"Level":3,"Coins":9},"Volume":0.5,"Name":"ann"})";
   WriteFile(dir / "store.json", original);
   LogBuffer log;
@@ -104,7 +100,7 @@ TEST(StoreFaults, EntriesThatAreNotTextAreKeptAndTheFileAsItWasIsCopiedAside) {
 }
 
 TEST(StoreFaults, EachDamagedOrOversizedFileGetsItsOwnKeptAsideCopy) {
-  fs::path dir = FreshDir("damaged-twice");
+  fs::path dir = FaultDir("damaged-twice");
   const std::string first = "{not json", second = "[1,2]";
   std::string oversized(FileStore::kMaxFileSize + 1, ' ');
   oversized.front() = '{';
@@ -126,7 +122,7 @@ TEST(StoreFaults, EachDamagedOrOversizedFileGetsItsOwnKeptAsideCopy) {
 // A kept-aside value is a JSON string literal: any text comes back exactly, and a second
 // damage gets a key of its own.
 TEST(StoreFaults, KeepAsideNumbersItsKeysAndKeepsTheTextExactly) {
-  fs::path dir = FreshDir("keep-aside");
+  fs::path dir = FaultDir("keep-aside");
   const std::string texts[] = {std::string("a\0b \"q\" \\ \n\x01", 12), "{\"Level\":"};
   {
     FileStore s(dir);
@@ -142,7 +138,7 @@ TEST(StoreFaults, KeepAsideNumbersItsKeysAndKeepsTheTextExactly) {
 
 // When even the copy cannot be stored, the key is held: its only copy is never written over.
 TEST(StoreFaults, AKeyWhoseCopyCannotBeStoredIsHeld) {
-  fs::path dir = FreshDir("held");
+  fs::path dir = FaultDir("held");
   FileStore s(dir);
   ASSERT_TRUE(s.SetString("Save", "damaged"));
   s.beforeRenameHook = [] { return false; };
@@ -157,7 +153,7 @@ TEST(StoreFaults, AKeyWhoseCopyCannotBeStoredIsHeld) {
 }
 
 TEST(StoreFaults, AFailedWriteSaysWhyAndTheNextSuccessClearsIt) {
-  fs::path dir = FreshDir("write-fails");
+  fs::path dir = FaultDir("write-fails");
   FileStore s(dir);
   ASSERT_TRUE(s.SetString("Save", "1"));
   fs::create_directory(dir / "store.json.tmp");
@@ -170,7 +166,7 @@ TEST(StoreFaults, AFailedWriteSaysWhyAndTheNextSuccessClearsIt) {
 }
 
 TEST(LogFileTest, RotatesAtItsLimitKeepingOneOlderFile) {
-  fs::path dir = FreshDir("log");
+  fs::path dir = FaultDir("log");
   {
     LogFile f(dir / "cubefall.log", 100);
     for (int i = 0; i < 30; ++i) f.Append("line " + std::to_string(i), i == 29 ? LogLevel::Warning : LogLevel::Info);
@@ -183,7 +179,7 @@ TEST(LogFileTest, RotatesAtItsLimitKeepingOneOlderFile) {
 // Names around the store that point elsewhere: a planted temporary link is removed, never
 // written through; a store.json that is a link stays one and its target gets the record.
 TEST(StoreFaults, NoLinkIsWrittenThroughAndALinkedStoreStaysLinked) {
-  fs::path dir = FreshDir("links");
+  fs::path dir = FaultDir("links");
   fs::path victim = dir / "victim", elsewhere = dir / "elsewhere";
   fs::create_directories(dir / "save");
   fs::create_directories(elsewhere);
@@ -204,7 +200,7 @@ TEST(StoreFaults, NoLinkIsWrittenThroughAndALinkedStoreStaysLinked) {
 // Anything the parser would not see (past a NUL) makes the file damaged: it is kept whole, and
 // the menu hears where it went as well as the log.
 TEST(StoreFaults, BytesAfterANulMakeTheStoreDamagedAndTheMenuIsTold) {
-  fs::path dir = FreshDir("nul");
+  fs::path dir = FaultDir("nul");
   const std::string text("{\"Save\":\"{}\"}\0{\"Precious\":1}", 28);
   WriteFile(dir / "store.json", text);
   LogBuffer log;
@@ -217,7 +213,7 @@ TEST(StoreFaults, BytesAfterANulMakeTheStoreDamagedAndTheMenuIsTold) {
 
 // The same hand edit is copied aside once, however often the game starts.
 TEST(StoreFaults, ANonTextEntryIsCopiedAsideOncePerContent) {
-  fs::path dir = FreshDir("kept-once");
+  fs::path dir = FaultDir("kept-once");
   WriteFile(dir / "store.json", R"({"Save":"{}","Volume":0.5})");
   for (const char* save : {"{\"Level\":2}", "{\"Level\":3}"}) {
     LogBuffer log;
@@ -234,7 +230,7 @@ TEST(StoreFaults, ANonTextEntryIsCopiedAsideOncePerContent) {
 // A damaged value too large to copy within the capped store goes to a file of its own, so the
 // game can save again at once.
 TEST(StoreFaults, ALargeDamagedValueIsKeptInAFileOfItsOwn) {
-  fs::path dir = FreshDir("large-damage");
+  fs::path dir = FaultDir("large-damage");
   std::string huge(FileStore::kMaxFileSize / 2 + 1000, 'x');
   {
     FileStore s(dir);
@@ -252,7 +248,7 @@ TEST(StoreFaults, ALargeDamagedValueIsKeptInAFileOfItsOwn) {
 // The log never waits on a FIFO, never writes through a link, and a log that cannot rotate
 // stops at its cap and says so once.
 TEST(LogFileTest, HostilePlacesAreRefusedAndAStuckRotationStopsAtTheCap) {
-  fs::path dir = FreshDir("log-hostile");
+  fs::path dir = FaultDir("log-hostile");
   WriteFile(dir / "victim", "victim");
   ASSERT_EQ(::mkfifo((dir / "fifo.log").c_str(), 0644), 0);
   fs::create_symlink(dir / "victim", dir / "link.log");
@@ -281,7 +277,7 @@ TEST(LogFileTest, HostilePlacesAreRefusedAndAStuckRotationStopsAtTheCap) {
 // The file is written straight from the entries: any text comes back exactly, a key as well as
 // a value, and text that is not UTF-8 is refused, the file left as it was.
 TEST(StoreFaults, AnyTextRoundTripsAndNonUtf8IsRefused) {
-  fs::path dir = FreshDir("round-trip");
+  fs::path dir = FaultDir("round-trip");
   const std::vector<std::string> texts = {std::string("a\0b", 3), "\x01\x1f\x7f", "\"\\/\b\f\n\r\t", "é€😀", ""};
   {
     FileStore s(dir);

@@ -8,6 +8,8 @@
 #include "core/camera_controller.h"
 #include "core/game_state_controller.h"
 #include "core/level_state_controller.h"
+#include "enemies/cube.h"
+#include "enemies/enemy_controller.h"
 #include "platform/headless/headless.h"
 #include "scenes/runtime.h"
 
@@ -30,6 +32,21 @@ class PlayFixture : public ::testing::Test {
   void Start() { GameStateController::Instance()->StartGameButtonPress(); }
   // No waves: the level flow stands still, so only what a test places is in the field.
   void StopWaves() { LevelStateController::Instance()->enabled = false; }
+  // Into play with no waves of its own, one frame on.
+  void PlayWithoutWaves() {
+    StopWaves();
+    Start();
+    h->Step();
+  }
+  // A normal wave into the field; its last cube (null when it brought none).
+  Cube* SpawnNormalWave() {
+    EnemyController& enemies = *EnemyController::Instance();
+    enemies.SpawnNewEnemyWave(WaveType::Normal);
+    Cube* last = nullptr;
+    for (auto& c : enemies.cubes())
+      if (c) last = c.get();
+    return last;
+  }
   // Waits for the camera's zoom to the easy size to end.
   void SettleCamera() {
     ASSERT_TRUE(h->RunUntil([] { return !CameraController::Instance()->changing(); }, 5.f));

@@ -23,11 +23,6 @@ namespace {
 
 class FeedbackTest : public game::testing::PlayFixture {
  protected:
-  void Play() {
-    StopWaves();
-    Start();
-    hl().Step();
-  }
   void KillTheBoss() {
     EnemyController& enemies = *EnemyController::Instance();
     enemies.SpawnBoss();
@@ -44,14 +39,10 @@ class FeedbackTest : public game::testing::PlayFixture {
 }  // namespace
 
 TEST_F(FeedbackTest, AHitCubeFlashesLightForAMomentThenShowsItsLifesColourAgain) {
-  Play();
-  EnemyController& enemies = *EnemyController::Instance();
-  enemies.SpawnNewEnemyWave(WaveType::Normal);
-  Cube* cube = nullptr;
-  for (auto& c : enemies.cubes())
-    if (c) cube = c.get();
+  PlayWithoutWaves();
+  Cube* cube = SpawnNormalWave();
   ASSERT_NE(cube, nullptr);
-  enemies.enabled = false;  // cubes stand still, so two pictures differ only by the flash
+  EnemyController::Instance()->enabled = false;  // cubes stand still, so two pictures differ only by the flash
   EnemyController::OnCubeHit.Raise(*cube);  // what a bullet that leaves it alive raises
   eng::SpriteRenderer& sprite = *cube->Sprite;
   const eng::Color lifes = sprite.color;
@@ -70,7 +61,7 @@ TEST_F(FeedbackTest, ABossKillAndTheLossShakeThePictureNeverTheCamera) {
   for (int moment = 0; moment < 2; ++moment) {
     SCOPED_TRACE(moment == 0 ? "boss kill" : "loss");
     Boot();
-    Play();
+    PlayWithoutWaves();
     SettleCamera();
     const eng::Vec3 camera = eng::Camera::main()->transform().position();
     if (moment == 0)
@@ -92,7 +83,7 @@ TEST_F(FeedbackTest, ABossKillAndTheLossShakeThePictureNeverTheCamera) {
 }
 
 TEST_F(FeedbackTest, TheOffsetMovesTheWorldsPictureAndLeavesTheDisplayAlone) {
-  Play();
+  PlayWithoutWaves();
   e().BuildDrawListNow();
   const std::vector<eng::DrawCmd> still = e().drawList().cmds;
   e().pictureOffset = {12, -7};
@@ -122,7 +113,7 @@ TEST_F(FeedbackTest, ABossKillAndTheLossVibrateUnlessTheSettingsSayNo) {
     std::vector<int> buzzes;
     e().haptics().vibrate = [&](int ms) { buzzes.push_back(ms); };
     SettingsManager::Instance()->SetVibration(allowed);
-    Play();
+    PlayWithoutWaves();
     KillTheBoss();
     hl().Step();
     EXPECT_EQ(buzzes.size(), allowed ? 1u : 0u);
@@ -133,7 +124,7 @@ TEST_F(FeedbackTest, ABossKillAndTheLossVibrateUnlessTheSettingsSayNo) {
 }
 
 TEST_F(FeedbackTest, AtTheLossTheShipBurstsInColourAndTheLosePanelEntersOnlyAfterIt) {
-  Play();
+  PlayWithoutWaves();
   eng::GameObject& ship = Find<ShipMovement>().gameObject();
   eng::SpriteRenderer& shipSprite = *ship.GetComponent<eng::SpriteRenderer>();
   const eng::Color shipColour = shipSprite.color;
@@ -175,7 +166,7 @@ TEST_F(FeedbackTest, AtTheLossTheShipBurstsInColourAndTheLosePanelEntersOnlyAfte
 }
 
 TEST_F(FeedbackTest, TheChoiceAfterABossKillOpensAtTheKillButEntersAfterTheBurst) {
-  Play();
+  PlayWithoutWaves();
   int offers = 0;
   GameStateController::OnShowUpgradePanel.Subscribe([&] { ++offers; });
   KillTheBoss();
@@ -209,7 +200,7 @@ TEST_F(FeedbackTest, WithoutAWatcherPanelsEnterAtOnce) {
   h.reset();
   rt.reset();
   Boot(o);
-  Play();
+  PlayWithoutWaves();
   GameStateController::Instance()->KillPlayer();
   hl().Step();
   InGameUIController& hud = *InGameUIController::Instance();

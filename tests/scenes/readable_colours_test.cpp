@@ -104,9 +104,7 @@ class ReadableColours : public game::testing::PlayFixture {};
 }  // namespace
 
 TEST_F(ReadableColours, LifesBandsStayApartForEveryVisionOrCarryAMark) {
-  StopWaves();
-  Start();
-  hl().Step();
+  PlayWithoutWaves();
   EnemyController& enemies = *EnemyController::Instance();
   // A cube of each band at full lifes shows the gradient at its band's top; every cube fades to
   // the gradient's start as it loses lifes, the digits saying how many are left.
@@ -117,10 +115,7 @@ TEST_F(ReadableColours, LifesBandsStayApartForEveryVisionOrCarryAMark) {
   } bands[] = {{"green", EnemyBaseColor::Green, 0.3f}, {"yellow", EnemyBaseColor::Yellow, 0.6f},
                {"red", EnemyBaseColor::Red, 1.f}};
   std::string shapes[3];
-  enemies.SpawnNewEnemyWave(WaveType::Normal);
-  Cube* cube = nullptr;
-  for (auto& c : enemies.cubes())
-    if (c) cube = c.get();
+  Cube* cube = SpawnNormalWave();
   ASSERT_NE(cube, nullptr);
   for (int i = 0; i < 3; ++i) {
     cube->baseColor = bands[i].color;

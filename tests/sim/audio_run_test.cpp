@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/fresh_dir.h"
 #include "app/sim/simulation.h"
 #include "platform/output_file.h"
 #include "platform/synth.h"
@@ -11,9 +12,7 @@
 
 TEST(SimulationAudio, LevelOneHasOnlyQuietMusicBeforeStartIsLoudAfterTheFirstCubeAndRingsOut) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(CUBEFALL_TEST_TMP) / "sim-audio";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = testing_support::FreshDir("sim-audio");
   app::sim::SimOptions o;
   o.levels = 1;
   o.seed = 7;
@@ -70,9 +69,7 @@ TEST(SimulationAudio, LevelOneHasOnlyQuietMusicBeforeStartIsLoudAfterTheFirstCub
 // The limit is checked as the sound is written: the run stops there, with the reason.
 TEST(SimulationAudio, ASoundPastItsLimitStopsTheRun) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(CUBEFALL_TEST_TMP) / "sim-audio-limit";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = testing_support::FreshDir("sim-audio-limit");
   app::sim::SimOptions o;
   o.audioPath = dir / "long.wav";
   eng::OutputFile out(o.audioPath);

@@ -9,30 +9,22 @@
 #include "app/sim/run_summary.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/simulation.h"
+#include "../support/fresh_dir.h"
+#include "../support/run_records.h"
 #include "trace_records.h"
 
 using namespace app::sim;
 using simtest::Rec;
+using testing_support::Attempt;
+using testing_support::Record;
 
 namespace {
 
 LevelOutcome Try(int level, const char* result, double time, int64_t coinsBefore = 0, std::vector<double> offers = {}) {
-  LevelOutcome l;
-  l.level = level;
-  l.result = result;
-  l.time = time;
+  LevelOutcome l = Attempt(level, result, time);
   l.coinsBefore = coinsBefore;
   l.offers = std::move(offers);
   return l;
-}
-
-RunRecord Record(uint64_t seed, std::vector<LevelOutcome> attempts, const char* policy = "", const char* end = "done") {
-  RunRecord r;
-  r.seed = seed;
-  r.attempts = std::move(attempts);
-  r.policy = policy;
-  r.campaignEnd = end;
-  return r;
 }
 
 }  // namespace
@@ -175,9 +167,7 @@ TEST(Campaign, ARunEndsDoneStalledOrOutOfTime) {
     o.bot = c.bot;
     o.maxMinutes = 10;
     o.dataDir = CUBEFALL_DATA_DIR;
-    auto dir = std::filesystem::path(CUBEFALL_TEST_TMP) / "campaign-run";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    auto dir = testing_support::FreshDir("campaign-run");
     Simulation sim(o, dir, nullptr);
     ASSERT_EQ(sim.Run(), 0) << c.bot << ": " << sim.message();
     EXPECT_EQ(sim.campaignEnd(), c.end) << c.bot;

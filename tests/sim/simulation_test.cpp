@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/fresh_dir.h"
 #include "app/sim/simulation.h"
 #include "app/simulate.h"
 #include "core/game_state_controller.h"
@@ -16,12 +17,6 @@ using eng::Json;
 
 namespace {
 
-std::filesystem::path FreshDir(const std::string& name) {
-  auto dir = std::filesystem::path(CUBEFALL_TEST_TMP) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 struct RunResult {
   int rc = 0;
@@ -32,7 +27,7 @@ struct RunResult {
 
 RunResult Simulate(SimOptions o, const std::string& dirName) {
   std::ostringstream trace;
-  Simulation sim(o, FreshDir(dirName), &trace);
+  Simulation sim(o, testing_support::FreshDir(dirName), &trace);
   RunResult r;
   r.rc = sim.Run();
   r.trace = trace.str();
@@ -103,7 +98,7 @@ TEST(Simulation, IdleBotLosesLevelOneAndStillGetsItsScoreAsCoins) {
   SimOptions o = TwoLevels("idle");
   o.levels = 1;
   std::ostringstream trace;
-  Simulation sim(o, FreshDir("sim-idle"), &trace);
+  Simulation sim(o, testing_support::FreshDir("sim-idle"), &trace);
   ASSERT_EQ(sim.Run(), 0);
   ASSERT_EQ(sim.summary().levels().size(), 1u);
   const auto& l = sim.summary().levels()[0];
@@ -121,7 +116,7 @@ TEST(Simulation, PanelsThatCannotBeGotPastStopTheRunAtOnce) {
   SimOptions o = TwoLevels("idle");
   o.levels = 1;
   game::GameStateController::OnShowUpgradePanel.Subscribe([] { game::GameStateController::OnKillPlayer.Raise(); });
-  Simulation sim(o, FreshDir("sim-dead-end"), nullptr);
+  Simulation sim(o, testing_support::FreshDir("sim-dead-end"), nullptr);
   EXPECT_EQ(sim.Run(), 1);
   EXPECT_NE(sim.message().find("frame "), std::string::npos) << sim.message();
   EXPECT_NE(sim.message().find("upgrade choice, lose panel"), std::string::npos) << sim.message();
@@ -138,10 +133,10 @@ TEST(Simulation, NoviceIsRepeatablePerSeedAndWeakerThanSteady) {
     RunResult a = Simulate(o, "sim-novice-a"), b = Simulate(o, "sim-novice-b");
     ASSERT_EQ(a.rc, 0);
     EXPECT_EQ(a.trace, b.trace) << "seed " << seed;
-    Simulation novice(o, FreshDir("sim-novice-c"), nullptr);
+    Simulation novice(o, testing_support::FreshDir("sim-novice-c"), nullptr);
     ASSERT_EQ(novice.Run(), 0);
     o.bot = "steady";
-    Simulation steady(o, FreshDir("sim-novice-s"), nullptr);
+    Simulation steady(o, testing_support::FreshDir("sim-novice-s"), nullptr);
     ASSERT_EQ(steady.Run(), 0);
     noviceScore += novice.summary().levels()[0].score;
     steadyScore += steady.summary().levels()[0].score;
@@ -153,7 +148,7 @@ TEST(Simulation, NoviceIsRepeatablePerSeedAndWeakerThanSteady) {
 }
 
 TEST(Simulation, CommandLineWritesTraceAndPlotAndGivesUpWithExitOne) {
-  auto dir = FreshDir("sim-cli");
+  auto dir = testing_support::FreshDir("sim-cli");
   std::string trace = (dir / "t.jsonl").string(), plot = (dir / "p.svg").string();
   std::vector<std::string> words = {"simulate", "--bot",   "idle", "--fps",  "30",  "--json", "--trace",
                                     trace,      "--plot", plot,   "--data", CUBEFALL_DATA_DIR};
@@ -190,7 +185,7 @@ TEST(Simulation, CommandLineWritesTraceAndPlotAndGivesUpWithExitOne) {
 // A save that never reaches the disk does not pass for success: the trace says so and the run
 // ends with its own exit code, while the record on disk stays the last good one.
 TEST(Simulation, ASaveThatFailsIsTracedAndGivesItsOwnExitCode) {
-  std::filesystem::path dir = FreshDir("sim-save-fails");
+  std::filesystem::path dir = testing_support::FreshDir("sim-save-fails");
   const std::string earlier = R"({"Save":"{\"DamageGrade\":1,\"SpawnRateGrade\":1,\"BestScore\":0,\"Coins\":5,\"Level\":1}"})";
   std::ofstream(dir / "store.json") << earlier;
   std::filesystem::create_directory(dir / "store.json.tmp");

@@ -5,6 +5,7 @@
 #include "app/sim/report.h"
 #include "app/sim/sweep.h"
 #include "app/sim/workers.h"
+#include "../support/run_records.h"
 
 using namespace app::sim;
 
@@ -52,11 +53,9 @@ TEST(Sweep, WilsonIntervalsOfKnownCases) {
 
 namespace {
 
-LevelOutcome Try(int level, const char* result, double time, int64_t score, int64_t coins, int stage) {
-  LevelOutcome l;
-  l.level = level;
-  l.result = result;
-  l.time = time;
+// An attempt with its score, the coins after it and the stage it reached.
+LevelOutcome Ended(int level, const char* result, double time, int64_t score, int64_t coins, int stage) {
+  LevelOutcome l = testing_support::Attempt(level, result, time);
   l.score = score;
   l.coins = coins;
   l.stage = stage;
@@ -65,9 +64,10 @@ LevelOutcome Try(int level, const char* result, double time, int64_t score, int6
 
 // Three runs of two attempts: a win then a loss at level 2, two losses, a loss then a win.
 std::vector<RunRecord> ThreeRuns() {
-  return {{3, 0, "", {Try(1, "lose", 20, 100, 100, 1), Try(1, "win", 90, 900, 1000, 4)}, "", "", {}},
-          {1, 0, "", {Try(1, "win", 80, 800, 800, 4), Try(2, "lose", 30, 50, 850, 2)}, "", "", {}},
-          {2, 0, "", {Try(1, "lose", 10, 40, 40, 1), Try(1, "lose", 12, 60, 100, 1)}, "", "", {}}};
+  using testing_support::Record;
+  return {Record(3, {Ended(1, "lose", 20, 100, 100, 1), Ended(1, "win", 90, 900, 1000, 4)}, "", ""),
+          Record(1, {Ended(1, "win", 80, 800, 800, 4), Ended(2, "lose", 30, 50, 850, 2)}, "", ""),
+          Record(2, {Ended(1, "lose", 10, 40, 40, 1), Ended(1, "lose", 12, 60, 100, 1)}, "", "")};
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ TEST(Sweep, ReportTicksStayFewForAnyTime) {
   for (double t : {1e5, 1e7, 1e8}) {
     RunRecord r;
     r.seed = 1;
-    r.attempts.push_back(Try(1, "lose", t, 10, 10, 1));
+    r.attempts.push_back(Ended(1, "lose", t, 10, 10, 1));
     std::string page = ReportHtml(Aggregate({"steady", 1, {}}, {r}));
     EXPECT_LT(page.size(), 20000u) << t;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/game_state_controller.h"
+#include "fresh_dir.h"
 #include "core/trace_json.h"
 #include "platform/headless/headless.h"
 #include "platform/engine.h"
@@ -23,9 +24,7 @@ namespace testing_support {
 // A copy of data/ under the test folder, with level.json changed by `patch`.
 inline std::filesystem::path PatchedDataDir(const std::string& name, const std::function<void(eng::Json&)>& patch) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(CUBEFALL_TEST_TMP) / "data" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  fs::path dir = FreshDir(fs::path("data") / name);
   fs::copy(CUBEFALL_DATA_DIR, dir, fs::copy_options::recursive);
   if (patch) {
     std::ifstream in(dir / "level.json");

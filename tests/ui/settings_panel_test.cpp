@@ -90,14 +90,8 @@ TEST_F(SettingsLook, TheRowsShownLeaveNoGapAndNoButtonShowsRoundTheCard) {
 
 TEST_F(SettingsLook, ReducedMotionTurnsOffTheShakeAndTheFlashes) {
   SettingsManager::Instance()->SetReducedMotion(true);
-  StopWaves();
-  Start();
-  hl().Step();
-  EnemyController& enemies = *EnemyController::Instance();
-  enemies.SpawnNewEnemyWave(WaveType::Normal);
-  Cube* cube = nullptr;
-  for (auto& c : enemies.cubes())
-    if (c) cube = c.get();
+  PlayWithoutWaves();
+  Cube* cube = SpawnNormalWave();
   ASSERT_NE(cube, nullptr);
   EnemyController::OnCubeHit.Raise(*cube);
   EXPECT_EQ(cube->Sprite->flash, 0.f);
