@@ -38,10 +38,17 @@ set(pkgdir "${CMAKE_BINARY_DIR}/packaging")
 configure_file(packaging/changelog.in "${pkgdir}/changelog" @ONLY)
 configure_file(packaging/cubefall.metainfo.xml "${pkgdir}/${CUBEFALL_APP_ID}.metainfo.xml" @ONLY)
 find_program(GZIP_PROGRAM gzip REQUIRED)
+# The page's option lists come from the tables the program reads its command line with.
+add_executable(cubefall_man_page packaging/man_page.cpp)
+target_link_libraries(cubefall_man_page PRIVATE app_support sim cubefall_warnings)
+add_custom_command(OUTPUT "${pkgdir}/cubefall.6"
+  COMMAND cubefall_man_page "${CMAKE_SOURCE_DIR}/packaging/cubefall.6.in" "${pkgdir}/cubefall.6"
+  DEPENDS cubefall_man_page packaging/cubefall.6.in
+  COMMENT "Writing the manual page")
 add_custom_command(OUTPUT "${pkgdir}/changelog.gz" "${pkgdir}/cubefall.6.gz"
   COMMAND "${GZIP_PROGRAM}" -9n -c "${pkgdir}/changelog" > "${pkgdir}/changelog.gz"
-  COMMAND "${GZIP_PROGRAM}" -9n -c "${CMAKE_SOURCE_DIR}/packaging/cubefall.6" > "${pkgdir}/cubefall.6.gz"
-  DEPENDS "${pkgdir}/changelog" packaging/cubefall.6
+  COMMAND "${GZIP_PROGRAM}" -9n -c "${pkgdir}/cubefall.6" > "${pkgdir}/cubefall.6.gz"
+  DEPENDS "${pkgdir}/changelog" "${pkgdir}/cubefall.6"
   COMMENT "Compressing the changelog and the manual page")
 add_custom_target(package_docs ALL DEPENDS "${pkgdir}/changelog.gz" "${pkgdir}/cubefall.6.gz")
 

@@ -51,7 +51,7 @@ Option WholeOf(std::string name, std::string arg, T& target, T lo, T hi, std::st
 // The standard options every command knows; they stop the reading.
 const Option& HelpOption() {
   static const Option o = [] {
-    Option h = Row("--help", "", "print this text and exit", Option::Takes::Nothing, nullptr);
+    Option h = Row("--help", "", "print the options and exit", Option::Takes::Nothing, nullptr);
     h.alias = "-h";
     return h;
   }();
