@@ -63,6 +63,22 @@ const Option& VersionOption() {
   return o;
 }
 
+// The rows of a table, then --help and --version (under their own heading when the table has
+// headings).
+std::vector<const Option*> WithStandard(const std::vector<Option>& options) {
+  static const Option headed = [] {
+    Option h = HelpOption();
+    h.section = "help";
+    return h;
+  }();
+  std::vector<const Option*> all;
+  for (const Option& o : options) all.push_back(&o);
+  const bool sections = !options.empty() && !options.front().section.empty();
+  all.push_back(sections ? &headed : &HelpOption());
+  all.push_back(&VersionOption());
+  return all;
+}
+
 // The length of the UTF-8 sequence at `s[i]`, or 0 when it is not one.
 size_t Utf8Length(const std::string& s, size_t i) {
   const auto c = static_cast<unsigned char>(s[i]);
@@ -129,6 +145,12 @@ std::string HelpOf(const Option& o) {
   std::string h = o.help;
   if (auto at = h.find("{range}"); at != std::string::npos) h.replace(at, 7, o.range);
   return h;
+}
+
+// The help's lower-case phrases start sentences on the page.
+std::string Sentence(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 std::string Roff(const std::string& text) {
@@ -241,6 +263,11 @@ Option Rest(std::string name, std::string arg, std::string plural, Store store, 
   return o;
 }
 
+std::vector<Option> Section(std::string heading, std::vector<Option> rows) {
+  if (!rows.empty()) rows.front().section = std::move(heading);
+  return rows;
+}
+
 bool Parsed::Given(const std::string& name) const { return std::find(given.begin(), given.end(), name) != given.end(); }
 
 Parsed Parse(const std::vector<Option>& options, const std::vector<std::string>& words) {
@@ -342,12 +369,9 @@ std::string Help(const Command& c, const std::vector<Option>& options) {
     start = end + 1;
   }
   out += Paragraphs(c.about, kWidth);
-  out += "\noptions:\n";
-  std::vector<const Option*> all;
-  for (const Option& o : options) all.push_back(&o);
-  all.push_back(&HelpOption());
-  all.push_back(&VersionOption());
-  for (const Option* o : all) {
+  if (options.empty() || options.front().section.empty()) out += "\noptions:\n";
+  for (const Option* o : WithStandard(options)) {
+    if (!o->section.empty()) out += "\n" + o->section + ":\n";
     std::string head = "  " + Heading(*o);
     if (head.size() + 2 > kColumn) {
       out += head + "\n" + std::string(kColumn, ' ');
@@ -362,18 +386,14 @@ std::string Help(const Command& c, const std::vector<Option>& options) {
 
 std::string ManList(const std::vector<Option>& options) {
   std::string out;
-  std::vector<const Option*> all;
-  for (const Option& o : options) all.push_back(&o);
-  all.push_back(&HelpOption());
-  all.push_back(&VersionOption());
-  for (const Option* o : all) {
+  for (const Option* o : WithStandard(options)) {
+    if (!o->section.empty()) out += ".SS \"" + Roff(Sentence(o->section)) + "\"\n";
     out += ".TP\n";
     std::string names = "\\fB" + Roff(o->name) + "\\fR";
     if (!o->alias.empty()) names += ", \\fB" + Roff(o->alias) + "\\fR";
     if (!o->arg.empty()) names += " \\fI" + Roff(o->arg) + "\\fR";
     out += names + "\n";
-    std::string help = HelpOf(*o);
-    if (!help.empty()) help[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(help[0])));
+    std::string help = Sentence(HelpOf(*o));
     if (!help.empty() && help.back() != '.') help += '.';
     out += Roff(help) + "\n";
   }
@@ -381,7 +401,9 @@ std::string ManList(const std::vector<Option>& options) {
 }
 
 std::string Explained(const Command& c, const std::string& error) {
-  return error.rfind("unknown option", 0) == 0 ? error + " (" + c.name + " --help lists them)" : error;
+  // Messages quote what was given; whatever part quoted it, odd bytes are shown, not sent.
+  const std::string shown = Printable(error);
+  return error.rfind("unknown option", 0) == 0 ? shown + " (" + c.name + " --help lists them)" : shown;
 }
 
 std::optional<int> Finish(const Command& c, const std::vector<Option>& options, const Parsed& p) {
@@ -397,9 +419,11 @@ std::optional<int> Finish(const Command& c, const std::vector<Option>& options, 
   return std::nullopt;
 }
 
-std::string Quote(const std::string& text) {
+std::string Quote(const std::string& text) { return "'" + Printable(text) + "'"; }
+
+std::string Printable(const std::string& text) {
   static const char kHex[] = "0123456789abcdef";
-  std::string out = "'";
+  std::string out;
   for (size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     size_t n = Utf8Length(text, i);
@@ -413,7 +437,7 @@ std::string Quote(const std::string& text) {
       i += n;
     }
   }
-  return out + "'";
+  return out;
 }
 
 }  // namespace app::cli

@@ -33,6 +33,7 @@ struct Option {
   Store store;
   std::string plural = "values";  // what a Rest option takes, in errors
   std::string range;              // the values a number may take, "1 to 100000", as the help says it
+  std::string section;            // a heading shown before this row ("many seeds"), or ""
 };
 
 // A flag sets `target` to `value`.
@@ -60,6 +61,9 @@ Option Custom(std::string name, std::string arg, Store store, std::string help);
 // Takes every word after it (`store` once per word); `plural` names them in errors ("files").
 Option Rest(std::string name, std::string arg, std::string plural, Store store, std::string help);
 
+// `rows` under one heading in the help.
+std::vector<Option> Section(std::string heading, std::vector<Option> rows);
+
 struct Parsed {
   enum class Stop { None, Help, Version };
   Stop stop = Stop::None;          // the first --help/-h or --version on the line
@@ -85,7 +89,8 @@ std::string Help(const Command& c, const std::vector<Option>& options);
 // The options as a manual page (roff) list.
 std::string ManList(const std::vector<Option>& options);
 
-// `error` with a pointer to the help where it helps (an unknown option).
+// `error` as shown: printable (see Printable), with a pointer to the help where it helps (an
+// unknown option).
 std::string Explained(const Command& c, const std::string& error);
 // Ends the command line's reading: prints the help, the version or the error (exit 2) and gives
 // the exit code when the program should stop here; nothing when it goes on.
@@ -97,5 +102,7 @@ int PrintVersion();
 // `text` between single quotes, with control characters and bytes that are not UTF-8 written
 // as \xNN, so that an odd value cannot garble the terminal it is shown on.
 std::string Quote(const std::string& text);
+// The same without the quotes.
+std::string Printable(const std::string& text);
 
 }  // namespace app::cli

@@ -144,6 +144,7 @@ TEST(CommandLine, SimulateHelpAnywhereAndRangeEnds) {
       {{"--max-minutes", "0"}, 2, "--max-minutes needs a number above 0 (at most 100000)"},
       {{"--play-minutes", "100000.5", "--campaign", "1"}, 2, "--play-minutes needs a number above 0"},
       {{"--bot", "nov\xe9"}, 2, "--bot is steady, novice or idle, not 'nov\\xe9'"},
+      {{"--bot", "novice", "--bot-param", "reaction=\x1b[2J"}, 2, "not '\\x1b[2J'"},  // quoted by the bot's own check
       {{"--merge"}, 2, "--merge needs one or more files"},
       {{"--merge", ""}, 2, "--merge needs a value, and it is empty"},
       {{"--save-dir", ""}, 2, "--save-dir needs a value, and it is empty"},
@@ -198,7 +199,7 @@ TEST(CommandLine, HelpAndManualPageComeFromTheTable) {
   // No line of the page may start like a roff request unless it is one.
   for (size_t s = 0, e; (e = man.find('\n', s)) != std::string::npos; s = e + 1)
     if (man[s] == '.') {
-      EXPECT_EQ(man.compare(s, 4, ".TP\n"), 0) << man.substr(s, e - s);
+      EXPECT_TRUE(man.compare(s, 4, ".TP\n") == 0 || man.compare(s, 5, ".SS \"") == 0) << man.substr(s, e - s);
     }
 }
 

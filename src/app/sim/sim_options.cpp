@@ -64,9 +64,11 @@ const cli::Command& SimCommand() {
   return c;
 }
 
-std::vector<cli::Option> SimTable(SimOptions& o) {
+namespace {
+
+std::vector<cli::Option> PlayRows(SimOptions& o) {
   using cli::Range;
-  return {
+  return cli::Section("what is played", {
       cli::Whole("--levels", "N", o.levels, 1, 100000,
                  "levels to play, {range} (default 1); a loss counts as one, the level played again"),
       cli::Whole("--campaign", "N", o.campaign, 1, 100000,
@@ -83,6 +85,17 @@ std::vector<cli::Option> SimTable(SimOptions& o) {
                 "buying and never-buying novices for 30 minutes of play) and prints each goal, its target, the "
                 "figure measured and whether it is met"),
       cli::Whole("--seed", "S", o.seed, 0, kAnySeed, "seed of the random source (default 1)"),
+      // Below 3 the engine caps the frame time, so the run would not be the one asked for.
+      cli::Number("--fps", "F", o.fps, Range{3, 1000},
+                  "frames per second of simulated time, {range} (default 60)"),
+      cli::Number("--max-minutes", "M", o.maxMinutes, Range{0, 100000, true},
+                  "simulated minutes per level, pauses included, before giving up with exit code 1 ({range}; "
+                  "default 20)"),
+  });
+}
+
+std::vector<cli::Option> SweepRows(SimOptions& o) {
+  return cli::Section("many seeds", {
       cli::Custom(
           "--seeds", "LIST",
           [&o](const std::string& v) {
@@ -105,6 +118,15 @@ std::vector<cli::Option> SimTable(SimOptions& o) {
           },
           "aggregate the --json documents of earlier runs (the rest of the words are files; after a -- even "
           "one named --help)"),
+      cli::Path("--compare", "FILE", o.comparePath,
+                "with --seeds: run FILE's PATH=VALUE lines (one a line) against the plain data on the same seeds; "
+                "prints the difference in win rate per level with its 95% interval"),
+  });
+}
+
+std::vector<cli::Option> VariantsRows(SimOptions& o) {
+  return cli::Section("the level data", {
+      cli::Path("--data", "DIR", o.dataDir, "level data folder (default: the game's own)"),
       cli::Custom(
           "--set", "PATH=VALUE",
           [&o](const std::string& v) {
@@ -115,16 +137,15 @@ std::vector<cli::Option> SimTable(SimOptions& o) {
           "change one value of the level data for the run (repeatable), such as enemies.speed=2.2 or "
           "level.bonusPoints[0]=[0.2,0.6]; player.X and ui.X name player.json and ui.json; checked like the "
           "files"),
-      cli::Path("--compare", "FILE", o.comparePath,
-                "with --seeds: run FILE's PATH=VALUE lines (one a line) against the plain data on the same seeds; "
-                "prints the difference in win rate per level with its 95% interval"),
       cli::Custom(
           "--life-start", "BASE[:STEP]", [&o](const std::string& v) { return SetLifeStart(o, v); },
           "an experiment only the simulation makes: the start value the life formula adds to the wave count "
           "becomes BASE + STEP x (level - 1) instead of the game's fixed 1 (each 0 to 1000)"),
-      // Below 3 the engine caps the frame time, so the run would not be the one asked for.
-      cli::Number("--fps", "F", o.fps, Range{3, 1000},
-                  "frames per second of simulated time, {range} (default 60)"),
+  });
+}
+
+std::vector<cli::Option> BotsRows(SimOptions& o) {
+  return cli::Section("the bot", {
       cli::Custom(
           "--bot", "NAME", [&o](const std::string& v) { return SetBots(o, v); },
           "steady (plays to win, the default), novice (plays like a first-time player) or idle (presses the "
@@ -156,17 +177,27 @@ std::vector<cli::Option> SimTable(SimOptions& o) {
           "(0.45:1) from the range, and its card policy from cards=P/P/... (each policy a kind that goes "
           "first, the six kinds in order, or random; default every kind first in turn, and random). "
           "Campaigns and --goals always draw; --bot-param pins one"),
+  });
+}
+
+std::vector<cli::Option> OutputsRows(SimOptions& o) {
+  return cli::Section("saves and outputs", {
       cli::Path("--save-dir", "DIR", o.saveDir, "save folder (default: a new temporary folder, removed afterwards)"),
-      cli::Path("--data", "DIR", o.dataDir, "level data folder (default: the game's own)"),
       cli::Flag("--no-metrics", o.metrics, "run without the app-metrics client", false),
       cli::Path("--trace", "FILE", o.tracePath, "write every game event as JSON lines"),
       cli::Path("--plot", "FILE.svg", o.plotPath, "draw the pacing of each level as an SVG chart"),
       cli::Path("--audio", "FILE.wav", o.audioPath, "write the mixed sound of the whole run (16-bit mono WAV)"),
       cli::Flag("--json", o.json, "print the summary as one JSON document"),
-      cli::Number("--max-minutes", "M", o.maxMinutes, Range{0, 100000, true},
-                  "simulated minutes per level, pauses included, before giving up with exit code 1 ({range}; "
-                  "default 20)"),
-  };
+  });
+}
+
+}  // namespace
+
+std::vector<cli::Option> SimTable(SimOptions& o) {
+  std::vector<cli::Option> all;
+  for (auto rows : {PlayRows, SweepRows, VariantsRows, BotsRows, OutputsRows})
+    for (cli::Option& row : rows(o)) all.push_back(std::move(row));
+  return all;
 }
 
 std::string SimUsage() {
