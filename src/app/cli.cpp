@@ -270,93 +270,103 @@ std::vector<Option> Section(std::string heading, std::vector<Option> rows) {
 
 bool Parsed::Given(const std::string& name) const { return std::find(given.begin(), given.end(), name) != given.end(); }
 
-Parsed Parse(const std::vector<Option>& options, const std::vector<std::string>& words) {
-  Parsed p;
-  auto fail = [&](std::string why) {
-    if (p.error.empty()) p.error = std::move(why);
-  };
-  auto find = [&](const std::string& name) -> const Option* {
+namespace {
+
+// One pass over the words; the first error is kept, and the rest still read for --help.
+class Reader {
+ public:
+  Reader(const std::vector<Option>& options, const std::vector<std::string>& words) : options_(options), words_(words) {}
+
+  Parsed Read() {
+    bool ended = false;  // a "--" was seen: what follows is no option
+    for (i_ = 0; i_ < words_.size(); ++i_) {
+      const std::string& word = words_[i_];
+      if (ended) {
+        Fail("unexpected " + Quote(word) + " after '--': no option takes it");
+      } else if (word == "--") {
+        ended = true;
+      } else {
+        Word(word);
+      }
+    }
+    return std::move(p_);
+  }
+
+ private:
+  void Fail(std::string why) {
+    if (p_.error.empty()) p_.error = std::move(why);
+  }
+  void Stop(const Option& o) {
+    if (p_.stop == Parsed::Stop::None) p_.stop = &o == &VersionOption() ? Parsed::Stop::Version : Parsed::Stop::Help;
+  }
+  const Option* Find(const std::string& name) const {
     auto is = [&](const Option& o) { return name == o.name || (!o.alias.empty() && name == o.alias); };
     for (const Option* o : {&HelpOption(), &VersionOption()})
       if (is(*o)) return o;
-    for (const Option& o : options)
+    for (const Option& o : options_)
       if (is(o)) return &o;
     return nullptr;
-  };
-  bool ended = false;  // a "--" was seen: what follows is no option
-  for (size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (ended) {
-      fail("unexpected " + Quote(word) + " after '--': no option takes it");
-      continue;
-    }
-    if (word == "--") {
-      ended = true;
-      continue;
-    }
+  }
+
+  void Word(const std::string& word) {
     std::string name = word;
     std::optional<std::string> inlineValue;
     if (auto eq = word.find('='); word.rfind("--", 0) == 0 && eq != std::string::npos) {
       name = word.substr(0, eq);
       inlineValue = word.substr(eq + 1);
     }
-    const Option* o = find(name);
-    if (!o) {
-      fail("unknown option " + Quote(word));
-      continue;
+    const Option* o = Find(name);
+    if (!o) return Fail("unknown option " + Quote(word));
+    p_.given.push_back(o->name);
+    switch (o->takes) {
+      case Option::Takes::Nothing:
+        if (inlineValue) return Fail(o->name + " takes no value; got " + Quote(word));
+        if (o == &HelpOption() || o == &VersionOption()) return Stop(*o);
+        return Fail(o->store(""));
+      case Option::Takes::Rest:
+        return Rest(*o, inlineValue);
+      case Option::Takes::Value:
+        break;
     }
-    p.given.push_back(o->name);
-    if (o->takes == Option::Takes::Nothing) {
-      if (inlineValue) {
-        fail(o->name + " takes no value; got " + Quote(word));
-        continue;
-      }
-      if (o == &HelpOption() || o == &VersionOption()) {
-        if (p.stop == Parsed::Stop::None) p.stop = o == &HelpOption() ? Parsed::Stop::Help : Parsed::Stop::Version;
-        continue;
-      }
-      fail(o->store(""));
-      continue;
-    }
-    if (o->takes == Option::Takes::Rest) {
-      // Every word after it is a value, but --help and --version still count until a "--".
-      std::vector<std::string> values;
-      if (inlineValue) values.push_back(*inlineValue);
-      bool literal = false;
-      for (++i; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        if (!literal && w == "--") {
-          literal = true;
-        } else if (!literal && (w == "--help" || w == "-h" || w == "--version")) {
-          if (p.stop == Parsed::Stop::None) p.stop = w == "--version" ? Parsed::Stop::Version : Parsed::Stop::Help;
-        } else {
-          values.push_back(w);
-        }
-      }
-      if (values.empty()) fail(o->name + " needs one or more " + o->plural);
-      for (const std::string& v : values) {
-        if (v.empty()) fail(o->name + " needs a value, and it is empty");
-        else fail(o->store(v));
-      }
-      break;
-    }
-    std::string value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else if (i + 1 < words.size()) {
-      value = words[++i];
-    } else {
-      fail(o->name + " needs a value");
-      continue;
-    }
-    // An empty value is a mistake (an unset shell variable), not a wish for the default.
-    if (value.empty()) {
-      fail(o->name + " needs a value, and it is empty");
-      continue;
-    }
-    fail(o->store(value));
+    if (!inlineValue && i_ + 1 >= words_.size()) return Fail(o->name + " needs a value");
+    Value(*o, inlineValue ? *inlineValue : words_[++i_]);
   }
-  return p;
+
+  void Value(const Option& o, const std::string& value) {
+    // An empty value is a mistake (an unset shell variable), not a wish for the default.
+    if (value.empty()) return Fail(o.name + " needs a value, and it is empty");
+    Fail(o.store(value));
+  }
+
+  // Every word after it is a value, but --help and --version still count until a "--".
+  void Rest(const Option& o, const std::optional<std::string>& inlineValue) {
+    std::vector<std::string> values;
+    if (inlineValue) values.push_back(*inlineValue);
+    bool literal = false;
+    for (++i_; i_ < words_.size(); ++i_) {
+      const std::string& w = words_[i_];
+      const Option* standard = literal ? nullptr : Find(w);
+      if (!literal && w == "--")
+        literal = true;
+      else if (standard == &HelpOption() || standard == &VersionOption())
+        Stop(*standard);
+      else
+        values.push_back(w);
+    }
+    if (values.empty()) Fail(o.name + " needs one or more " + o.plural);
+    for (const std::string& v : values) Value(o, v);
+  }
+
+  const std::vector<Option>& options_;
+  const std::vector<std::string>& words_;
+  size_t i_ = 0;
+  Parsed p_;
+};
+
+}  // namespace
+
+Parsed Parse(const std::vector<Option>& options, const std::vector<std::string>& words) {
+  return Reader(options, words).Read();
 }
 
 std::string Help(const Command& c, const std::vector<Option>& options) {
