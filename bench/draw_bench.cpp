@@ -12,11 +12,15 @@
 // as in play. Counters: draw commands (a mean while playing), live bullets at the moment.
 //
 // bench/draw_peer.sh runs this same file against an older commit, interleaved, with ratios.
+// --pictures=DIR saves each benchmark's last frame there (DIR/NAME.png), to compare builds with
+// bench/picture_diff.mjs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <tuple>
 
 #ifndef CUBEFALL_BENCH_DIR
@@ -106,6 +110,16 @@ struct Moment {
 // The game's controllers and events are one per program: one moment lives at a time, kept for
 // the next benchmark of the same state and size.
 std::unique_ptr<Moment> current;
+std::string picturesDir;
+
+// The frame on the target, for comparing builds (kind: the benchmark's own word for it).
+void SavePicture(const eng::OffscreenRenderer& r, const char* kind, const benchmark::State& state) {
+  if (picturesDir.empty()) return;
+  const std::string path = picturesDir + "/" + kind + "-state" + std::to_string(state.range(0)) + "-" +
+                           std::to_string(state.range(1)) + "x" + std::to_string(state.range(2)) + ".png";
+  std::string error;
+  if (!r.SavePng(path, &error)) std::fprintf(stderr, "draw_bench: %s\n", error.c_str());
+}
 std::tuple<int, int, int> currentKey;
 Moment& MomentFor(State s, int w, int h) {
   if (!current || currentKey != std::tuple<int, int, int>{s, w, h}) {
@@ -135,6 +149,7 @@ void BM_ExecuteSoftware(benchmark::State& state) {
   eng::OffscreenRenderer r(w, h, CUBEFALL_FONT_PATH);
   r.Draw(list);  // fills the text cache (and anything else baked once)
   for (auto _ : state) r.Draw(list);
+  SavePicture(r, "list", state);
   state.counters["commands"] = static_cast<double>(list.cmds.size());
   state.counters["bullets"] = static_cast<double>(m.bullets);
 }
@@ -164,6 +179,7 @@ void BM_ExecuteSoftwarePlaying(benchmark::State& state) {
     state.ResumeTiming();
     r.Draw(list);
   }
+  SavePicture(r, "playing", state);
   state.counters["commands"] = commands / static_cast<double>(state.iterations());
   state.counters["bullets"] = static_cast<double>(m.bullets);
 #ifdef CUBEFALL_ATLAS_COUNTS
@@ -184,6 +200,13 @@ BENCHMARK(BM_ExecuteSoftwarePlaying)
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--pictures=", 11) == 0) {
+      picturesDir = argv[i] + 11;
+      std::memmove(argv + i, argv + i + 1, static_cast<size_t>(argc - i) * sizeof(char*));  // argv[argc] is null
+      --argc;
+      --i;
+    }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
