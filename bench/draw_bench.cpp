@@ -151,6 +151,11 @@ void BM_ExecuteSoftware(benchmark::State& state) {
   for (auto _ : state) r.Draw(list);
   SavePicture(r, "list", state);
   state.counters["commands"] = static_cast<double>(list.cmds.size());
+#ifdef CUBEFALL_ATLAS_COUNTS
+  // The looks one frame needs, and the pages they take.
+  state.counters["looks"] = static_cast<double>(r.executor().atlas().size());
+  state.counters["pages"] = static_cast<double>(r.executor().atlas().pages());
+#endif
   state.counters["bullets"] = static_cast<double>(m.bullets);
 }
 BENCHMARK(BM_ExecuteSoftware)

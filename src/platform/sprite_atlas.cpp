@@ -104,27 +104,45 @@ void SpriteAtlas::Configure(int pageSize, int maxPages) {
   pageSize_ = std::max(pageSize, kMaxSprite + 8);
   maxPages_ = std::max(maxPages, 1);
   whiteUV_ = 2.f / static_cast<float>(pageSize_);
-  for (auto& m : mirror_) std::vector<uint32_t>().swap(m);
-  mirror_.clear();
   Reset();
 }
 
-void SpriteAtlas::KeepPixels() {
-  if (keep_) return;
-  keep_ = true;
+void SpriteAtlas::KeepPixels(bool keep) {
+  if (keep_ == keep) return;
+  keep_ = keep;
   Reset();  // what was baked before is not in the kept pixels
+  if (!keep) {
+    std::vector<uint32_t>().swap(keptArgb_);
+    std::vector<uint8_t>().swap(keptCover_);
+  }
 }
 
 void SpriteAtlas::Upload(int page, int x, int y, int w, int h, const uint32_t* px) {
   if (upload_) upload_(page, x, y, w, h, px);
+}
+
+void SpriteAtlas::Keep(Sprite& sp) {
   if (!keep_) return;
-  std::vector<uint32_t>& m = mirror_[static_cast<size_t>(page)];
-  for (int j = 0; j < h; ++j)
-    std::memcpy(&m[static_cast<size_t>(y + j) * pageSize_ + x], px + static_cast<size_t>(j) * w, static_cast<size_t>(w) * 4);
+  const int pw = sp.w + 2;
+  if (sp.tinted) {
+    sp.kept = keptCover_.size();
+    for (int j = 0; j < sp.h; ++j)
+      for (int i = 0; i < sp.w; ++i)
+        keptCover_.push_back(static_cast<uint8_t>(pixels_[static_cast<size_t>(j + 1) * pw + i + 1] >> 24));
+  } else {
+    sp.kept = keptArgb_.size();
+    for (int j = 0; j < sp.h; ++j) {
+      const uint32_t* row = pixels_.data() + static_cast<size_t>(j + 1) * pw + 1;
+      keptArgb_.insert(keptArgb_.end(), row, row + sp.w);
+    }
+  }
 }
 
 void SpriteAtlas::Reset() {
   sprites_.clear();
+  rows_.clear();
+  keptArgb_.clear();
+  keptCover_.clear();
   shelves_.clear();
   pages_ = 0;
   OpenPage();
@@ -133,10 +151,6 @@ void SpriteAtlas::Reset() {
 void SpriteAtlas::OpenPage() {
   const int page = pages_++;
   nextShelfY_ = 0;
-  if (keep_) {
-    if (mirror_.size() < static_cast<size_t>(pages_)) mirror_.resize(static_cast<size_t>(pages_));
-    mirror_[static_cast<size_t>(page)].assign(static_cast<size_t>(pageSize_) * pageSize_, 0);
-  }
   // A white block for plain geometry drawn in the same batches, at the same place on every page.
   shelves_.push_back({page, 0, 4, 4});
   nextShelfY_ = 4;
@@ -221,8 +235,7 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
   const long iy = qy >= 0 ? qy / steps : -((-qy + steps - 1) / steps);
   const int phaseX = static_cast<int>(qx - ix * steps), phaseY = static_cast<int>(qy - iy * steps);
   const Key key = MakeKey(shape, phaseX, phaseY);
-  auto it = sprites_.find(key);
-  if (it == sprites_.end()) {
+  const Sprite* sp = Find(key, [&](Sprite& baked) {
     // Bake from the key's own values, so every shape that shares a sprite gets the same one.
     SpriteShape q = shape;
     q.hw = DeQ(key.v[1]);
@@ -235,29 +248,46 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
     if (key.v[10]) q.innerColour = Unpack(key.v[10]);
     q.strokeWidth = DeQ(key.v[8]);
     q.inner = DeQ(key.v[9]);
-    Sprite sp{};
-    if (!BakeOrReset([&] { return Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, sp); }))
-      return false;
-    it = sprites_.emplace(key, sp).first;
-  }
-  const Sprite& sp = it->second;
-  Fill(out, sp);
-  out.x = static_cast<int>(ix) - sp.ox;
-  out.y = static_cast<int>(iy) - sp.oy;
+    return Bake(q, static_cast<float>(phaseX) / steps, static_cast<float>(phaseY) / steps, baked);
+  });
+  if (!sp) return false;
+  Fill(out, *sp);
+  out.x = static_cast<int>(ix) - sp->ox;
+  out.y = static_cast<int>(iy) - sp->oy;
   return true;
 }
 
 template <typename F>
-bool SpriteAtlas::BakeOrReset(F bake) {
-  if (bake()) return true;
-  if (resetThisFrame_) return false;
-  // Every page full: start over, once a frame at most. The copies queued so far go to the
-  // renderer first, which draws them before it lets a texture change.
-  resetThisFrame_ = true;
-  ++resets_;
-  if (beforeReset_) beforeReset_();
-  Reset();
-  return bake();
+const SpriteAtlas::Sprite* SpriteAtlas::Find(const Key& key, F bake) {
+  auto it = sprites_.find(key);
+  if (it != sprites_.end()) return &it->second;
+  Sprite sp{};
+  if (!bake(sp)) {
+    if (resetThisFrame_) return nullptr;
+    // Every page full: start over, once a frame at most. The copies queued so far go to the
+    // renderer first, which draws them before it lets a texture change.
+    resetThisFrame_ = true;
+    ++resets_;
+    if (beforeReset_) beforeReset_();
+    Reset();
+    if (!bake(sp)) return nullptr;
+  }
+  return &sprites_.emplace(key, sp).first->second;
+}
+
+size_t SpriteAtlas::MarkRows(int w, int h) {
+  const size_t at = rows_.size();
+  const int pw = w + 2;
+  for (int j = 0; j < h; ++j) {
+    const uint32_t* row = pixels_.data() + static_cast<size_t>(j + 1) * pw + 1;
+    int first = 0, end = w;
+    while (first < w && row[first] == 0) ++first;
+    while (end > first && row[end - 1] == 0) --end;
+    if (first == end) first = end = 0;
+    rows_.push_back(static_cast<uint16_t>(first));
+    rows_.push_back(static_cast<uint16_t>(end));
+  }
+  return at;
 }
 
 void SpriteAtlas::Fill(Placed& out, const Sprite& sp) const {
@@ -272,6 +302,9 @@ void SpriteAtlas::Fill(Placed& out, const Sprite& sp) const {
   out.v0 = static_cast<float>(sp.y) / k;
   out.u1 = static_cast<float>(sp.x + sp.w) / k;
   out.v1 = static_cast<float>(sp.y + sp.h) / k;
+  out.rows = rows_.data() + sp.rows;
+  out.argb = keep_ && !sp.tinted ? keptArgb_.data() + sp.kept : nullptr;
+  out.cover = keep_ && sp.tinted ? keptCover_.data() + sp.kept : nullptr;
 }
 
 bool SpriteAtlas::PlacePiece(const BoxPiece& p, Placed& out) {
@@ -291,8 +324,7 @@ bool SpriteAtlas::PlacePiece(const BoxPiece& p, Placed& out) {
   key.v[10] = p.gradient ? Q(p.gy1) : 0;
   key.v[11] = outline ? PackExact(p.stroke) : 0;
   key.v[12] = outline ? Q(p.strokeWidth) : 0;
-  auto it = sprites_.find(key);
-  if (it == sprites_.end()) {
+  const Sprite* sp = Find(key, [&](Sprite& baked) {
     // From the key's own values, as for shapes.
     BoxPiece q = p;
     q.x0 = DeQ(key.v[2]);
@@ -304,11 +336,10 @@ bool SpriteAtlas::PlacePiece(const BoxPiece& p, Placed& out) {
     q.gy1 = DeQ(key.v[10]);
     q.strokeWidth = DeQ(key.v[12]);
     if (!outline) q.stroke = {0, 0, 0, 0};
-    Sprite sp{};
-    if (!BakeOrReset([&] { return BakePiece(q, sp); })) return false;
-    it = sprites_.emplace(key, sp).first;
-  }
-  Fill(out, it->second);
+    return BakePiece(q, baked);
+  });
+  if (!sp) return false;
+  Fill(out, *sp);
   return true;
 }
 
@@ -335,7 +366,8 @@ bool SpriteAtlas::BakePiece(const BoxPiece& p, Sprite& out) {
     }
   }
   Upload(page, ax, ay, pw, p.h + 2, pixels_.data());
-  out = {page, ax + 1, ay + 1, p.w, p.h, 0, 0};
+  out = {page, ax + 1, ay + 1, p.w, p.h, 0, 0, MarkRows(p.w, p.h), 0, false};
+  Keep(out);
   return true;
 }
 
@@ -405,7 +437,8 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
       pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] = Argb(col);
     }
   Upload(page, ax, ay, pw, h + 2, pixels_.data());
-  out = {page, ax + 1, ay + 1, w, h, rx, ry};
+  out = {page, ax + 1, ay + 1, w, h, rx, ry, MarkRows(w, h), 0, s.tinted};
+  Keep(out);
   return true;
 }
 

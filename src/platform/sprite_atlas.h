@@ -97,6 +97,13 @@ class SpriteAtlas {
     int x = 0, y = 0, w = 0, h = 0;  // target pixels of the copy
     int sx = 0, sy = 0;              // top-left of the sprite in its page
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    // Per row of the sprite, its first pixel that is not clear and the one past its last (h
+    // pairs, both 0 for a clear row): a copy need not touch the rest. Valid until the next Place.
+    const uint16_t* rows = nullptr;
+    // The sprite's own pixels when kept (KeepPixels), w a row, valid until the next Place: ARGB,
+    // or for a tinted sprite only its opacity (it is white).
+    const uint32_t* argb = nullptr;
+    const uint8_t* cover = nullptr;
   };
   // Where to copy the shape centred at (cx, cy); false when it is too large or cannot be baked
   // now (every page filled up once already this frame).
@@ -120,12 +127,12 @@ class SpriteAtlas {
   // Counts since construction: sprites baked, and start-overs (a full atlas in one frame).
   uint64_t bakes() const { return bakes_; }
   uint64_t resets() const { return resets_; }
-  // Keeps every page's pixels in memory too (for copies made without a texture).
-  void KeepPixels();
-  // A page's kept pixels, pageSize() per row, ARGB; null unless kept.
-  const uint32_t* pixels(int page) const {
-    return page < static_cast<int>(mirror_.size()) && !mirror_[page].empty() ? mirror_[page].data() : nullptr;
-  }
+  // Keeps each sprite's pixels in memory too, for copies made without a texture (everything
+  // baked so far is dropped when this changes). They are kept packed, sprite after sprite, and a
+  // tinted sprite as one byte a pixel: a crowded frame reads far less than whole pages.
+  void KeepPixels(bool keep = true);
+  // Bytes of kept pixels.
+  size_t keptBytes() const { return keptArgb_.size() * 4 + keptCover_.size(); }
 
  private:
   struct Key {
@@ -139,13 +146,21 @@ class SpriteAtlas {
     int page;
     int x, y, w, h;   // in the page
     int ox, oy;       // the centre's whole pixel inside the sprite
+    size_t rows;      // where its row extents start in rows_
+    size_t kept;      // where its kept pixels start (keptCover_ when tinted, else keptArgb_)
+    bool tinted;
   };
   Key MakeKey(const SpriteShape& s, int phaseX, int phaseY) const;
   bool Bake(const SpriteShape& s, float fx, float fy, Sprite& out);
   bool BakePiece(const BoxPiece& p, Sprite& out);
-  // Bakes with one start-over of the pages when all are full (once a frame at most).
+  // The sprite of a key, baked by bake(sprite) when it is new, with one start-over of the pages
+  // when all are full (once a frame at most); null when it cannot be baked now.
   template <typename F>
-  bool BakeOrReset(F bake);
+  const Sprite* Find(const Key& key, F bake);
+  // The row extents of the sprite just baked in pixels_ (w x h inside a one-pixel border).
+  size_t MarkRows(int w, int h);
+  // Keeps the sprite just baked in pixels_ (w x h inside a one-pixel border), when pixels are kept.
+  void Keep(Sprite& sp);
   void Fill(Placed& out, const Sprite& sp) const;
   bool Allocate(int w, int h, int& page, int& x, int& y);
   void OpenPage();
@@ -167,7 +182,9 @@ class SpriteAtlas {
   std::function<void()> beforeReset_;
   float whiteUV_ = 0;
   std::vector<uint32_t> pixels_;
-  std::vector<std::vector<uint32_t>> mirror_;
+  std::vector<uint16_t> rows_;
+  std::vector<uint32_t> keptArgb_;
+  std::vector<uint8_t> keptCover_;
 };
 
 }  // namespace eng

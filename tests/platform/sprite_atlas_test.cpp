@@ -64,16 +64,40 @@ TEST(SpriteAtlas, FullPagesOpenTheNextThenStartOverOnceAFrame) {
   EXPECT_EQ(atlas.resets(), 2u);
 }
 
-TEST(SpriteAtlas, KeptPixelsHoldTheBakedSprite) {
+TEST(SpriteAtlas, KeptPixelsHoldTheSpriteAndItsRows) {
   eng::SpriteAtlas atlas(512, 2);
   atlas.KeepPixels();
   eng::SpriteAtlas::Placed at;
   ASSERT_TRUE(atlas.Place(Disc(6, 200), 20.f, 20.f, at));
-  const uint32_t* px = atlas.pixels(at.page);
-  ASSERT_NE(px, nullptr);
-  const uint32_t centre = px[static_cast<size_t>(at.sy + at.h / 2) * 512 + at.sx + at.w / 2];
-  EXPECT_EQ(centre, 0xFFC828C8u);  // opaque, in the disc's colour
-  EXPECT_EQ(px[static_cast<size_t>(at.sy) * 512 + at.sx], 0u);  // the corner lies outside the disc
+  ASSERT_NE(at.argb, nullptr);
+  EXPECT_EQ(at.cover, nullptr);
+  EXPECT_EQ(at.argb[static_cast<size_t>(at.h / 2) * at.w + at.w / 2], 0xFFC828C8u);  // opaque, in the disc's colour
+  EXPECT_EQ(at.argb[0], 0u);  // the corner lies outside the disc
+  // Each row's extent holds every pixel that is not clear, and only clear ones lie outside it.
+  ASSERT_NE(at.rows, nullptr);
+  for (int j = 0; j < at.h; ++j)
+    for (int i = 0; i < at.w; ++i) {
+      const bool inside = i >= at.rows[2 * j] && i < at.rows[2 * j + 1];
+      const uint32_t px = at.argb[static_cast<size_t>(j) * at.w + i];
+      if (!inside) {
+        EXPECT_EQ(px, 0u) << i << "," << j;
+      } else if (i == at.rows[2 * j] || i + 1 == at.rows[2 * j + 1]) {
+        EXPECT_NE(px, 0u) << i << "," << j;
+      }
+    }
+
+  // A tinted look is kept as its opacity alone, the same for every colour and opacity.
+  eng::SpriteShape white = Disc(6, 10);
+  white.tinted = true;
+  eng::SpriteAtlas::Placed t1, t2;
+  ASSERT_TRUE(atlas.Place(white, 20.f, 20.f, t1));
+  white.fill = {90, 200, 30, 40};
+  ASSERT_TRUE(atlas.Place(white, 60.f, 20.f, t2));
+  EXPECT_EQ(atlas.bakes(), 2u);
+  ASSERT_NE(t2.cover, nullptr);
+  EXPECT_EQ(t2.argb, nullptr);
+  EXPECT_EQ(t2.cover[static_cast<size_t>(t2.h / 2) * t2.w + t2.w / 2], 255);
+  EXPECT_EQ(atlas.keptBytes(), static_cast<size_t>(at.w * at.h * 4 + t2.w * t2.h));
 }
 
 }  // namespace

@@ -345,7 +345,9 @@ TEST(DrawPng, LargeRoundedBoxesLookLikeSmallOnesWidened) {
 TEST(DrawPng, FillsSpritesAndTextsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
   // Large translucent fills, sprites (added light too) and texts skip SDL's own drawing when
   // the executor knows the surface; every byte must still be what SDL would have written, with
-  // or without an alpha channel, and nothing may land outside the view.
+  // or without an alpha channel, and nothing may land outside the view. Single-colour sprites
+  // are then baked white and coloured as they are copied, at their exact opacity, where a sprite
+  // baked in its colour keys it in steps of four: a few levels apart at most.
   DrawList list;
   list.width = 300;
   list.height = 200;
@@ -401,7 +403,15 @@ TEST(DrawPng, FillsSpritesAndTextsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
       for (int x = 0; x < 340; ++x) {
         const uint32_t a = static_cast<uint32_t*>(target[0]->pixels)[y * (target[0]->pitch / 4) + x];
         const uint32_t b = static_cast<uint32_t*>(target[1]->pixels)[y * (target[1]->pitch / 4) + x];
-        if (a != b && off++ < 3) ADD_FAILURE() << "at " << x << "," << y << std::hex << ": SDL " << a << ", direct " << b;
+        const bool inView = x >= view.x && x < view.x + view.w && y >= view.y && y < view.y + view.h;
+        // Without an alpha channel its byte is padding, which SDL's own copies fill as they go.
+        const int channels = format == SDL_PIXELFORMAT_RGB888 ? 3 : 4;
+        if (channels == 3 && ((a ^ b) & 0x00FFFFFFu) == 0) continue;
+        int most = 0;
+        for (int shift = 0; shift < 8 * channels; shift += 8)
+          most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        if ((inView ? most > 4 : a != b) && off++ < 3)
+          ADD_FAILURE() << "at " << x << "," << y << std::hex << ": SDL " << a << ", direct " << b;
       }
     EXPECT_EQ(off, 0);
     SDL_FreeSurface(target[0]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <utility>
@@ -63,7 +64,7 @@ DrawExecutor::~DrawExecutor() {
 }
 
 void DrawExecutor::Upload(int page, int x, int y, int w, int h, const uint32_t* px) {
-  if (!atlasOk_) return;
+  if (!atlasOk_ || surfaceCopies_) return;
   while (static_cast<int>(pages_.size()) <= page) {
     const int n = atlas_.pageSize();
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
@@ -137,8 +138,11 @@ DrawCmd DrawExecutor::Inner(const DrawCmd& c) {
 
 void DrawExecutor::Flush() {
   if (!index_.empty()) {
-    SDL_Texture* tex = atlasOk_ && batchPage_ < static_cast<int>(pages_.size()) ? pages_[static_cast<size_t>(batchPage_)] : nullptr;
+    SDL_Texture* tex = atlasOk_ && !surfaceCopies_ && batchPage_ < static_cast<int>(pages_.size())
+                           ? pages_[static_cast<size_t>(batchPage_)]
+                           : nullptr;
     if (tex) SDL_SetTextureBlendMode(tex, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, tex, verts_.data(), static_cast<int>(verts_.size()), index_.data(),
                        static_cast<int>(index_.size()));
   }
@@ -162,9 +166,9 @@ bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
 void DrawExecutor::Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint) {
   // SDL adds a texture's light through its slowest, generic copy, and its per-copy setup costs
   // as much as a small sprite's pixels: sprites go straight in where the surface is known.
-  if (surface_ && tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255 && x0 == std::floor(x0) &&
-      y0 == std::floor(y0) && x1 == std::floor(x1) && y1 == std::floor(y1) &&
-      CopyIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)))
+  if (surface_ && x0 == std::floor(x0) && y0 == std::floor(y0) && x1 == std::floor(x1) && y1 == std::floor(y1) &&
+      CopyIntoSurface(at, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0),
+                      tint))
     return;
   if (at.page != batchPage_) {
     Flush();  // a batch draws from one page
@@ -348,9 +352,18 @@ bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
 
 void DrawExecutor::SetTargetSurface(SDL_Surface* s) {
   surface_ = s;
-  if (!SurfaceUsable()) return;
-  atlas_.KeepPixels();
-  text_.KeepCoverage();
+  const bool usable = SurfaceUsable();
+  if (usable) text_.KeepCoverage();
+  if (usable == surfaceCopies_) return;
+  // Sprites are baked anew for the other way of copying them.
+  Flush();
+  surfaceCopies_ = usable;
+  tint_ = usable;  // tinted copies into the surface cost what plain ones do; SDL's are slow
+  for (SDL_Texture* t : pages_)
+    if (t) SDL_DestroyTexture(t);
+  pages_.clear();
+  atlasOk_ = true;
+  atlas_.KeepPixels(usable);
 }
 
 bool DrawExecutor::SurfaceUsable() const {
@@ -374,32 +387,136 @@ uint32_t* DrawExecutor::SurfaceRow(int y, int x) const {
   return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch) + x;
 }
 
-bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h) {
-  const uint32_t* atlas = atlas_.pixels(at.page);
-  const int stride = atlas_.pageSize();
+bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h, SDL_Color tint) {
   // Stretched only as the executor stretches: one row or column drawn out along an edge.
-  if (!atlas || !SurfaceUsable() || (w != at.w && at.w != 1) || (h != at.h && at.h != 1)) return false;
+  if ((!at.argb && !at.cover) || !SurfaceUsable() || (w != at.w && at.w != 1) || (h != at.h && at.h != 1)) return false;
+  if (at.cover && tint.a == 0) return true;
   return IntoSurface({x, y, w, h}, true, [&](const SDL_Rect& r, bool alpha) {
-    const bool stretched = w != at.w || h != at.h;
-    const int u = at.sx, v = at.sy;
-    row_.resize(static_cast<size_t>(r.w));
-    for (int j = 0; j < r.h; ++j) {
-      const uint32_t* src = atlas + static_cast<size_t>(v + (at.h == 1 ? 0 : r.y - y + j)) * stride + u;
-      if (at.w == 1 && w != 1) {
-        std::fill(row_.begin(), row_.end(), src[0]);
-        src = row_.data();
-      } else {
-        src += r.x - x;
+    if (w != at.w || h != at.h) {
+      // Stretched (long edges and lines): a row of texels made once, tinted, then blended as
+      // SDL blends a stretched texture.
+      row_.resize(static_cast<size_t>(r.w));
+      for (int j = 0; j < r.h; ++j) {
+        const size_t from = static_cast<size_t>(at.h == 1 ? 0 : r.y - y + j) * at.w;
+        if (j == 0 || at.h != 1)
+          for (int i = 0; i < r.w; ++i) {
+            const size_t k = from + static_cast<size_t>(at.w == 1 ? 0 : r.x - x + i);
+            uint32_t& px = row_[static_cast<size_t>(i)];
+            if (at.argb) {
+              px = at.argb[k];
+            } else {
+              const uint32_t a = at.cover[k] * uint32_t(tint.a) / 255;
+              px = (a << 24) | (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
+            }
+          }
+        uint32_t* dst = SurfaceRow(r.y + j, r.x);
+        if (additive_)
+          AddRow(row_.data(), dst, r.w, alpha);
+        else
+          BlendRowExact(row_.data(), dst, r.w, alpha);
       }
-      uint32_t* dst = SurfaceRow(r.y + j, r.x);
-      if (additive_)
-        AddRow(src, dst, r.w, alpha);
-      else if (stretched)
-        BlendRowExact(src, dst, r.w, alpha);
+      return;
+    }
+    // Only the part of each row that is not clear.
+    const int clipL = r.x - x, clipR = r.x + r.w - x;
+    for (int j = r.y - y; j < r.y - y + r.h; ++j) {
+      const int first = at.rows ? std::max<int>(at.rows[2 * j], clipL) : clipL;
+      const int end = at.rows ? std::min<int>(at.rows[2 * j + 1], clipR) : clipR;
+      if (first >= end) continue;
+      const size_t from = static_cast<size_t>(j) * at.w + first;
+      uint32_t* dst = SurfaceRow(y + j, x + first);
+      const int n = end - first;
+      if (at.argb)
+        additive_ ? AddRow(at.argb + from, dst, n, alpha) : BlendRow(at.argb + from, dst, n);
       else
-        BlendRow(src, dst, r.w);
+        additive_ ? AddTinted(at.cover + from, dst, n, alpha, tint) : BlendTinted(at.cover + from, dst, n, tint);
     }
   });
+}
+
+namespace {
+#if defined(__SSE2__)
+// x / 255 rounded down in 16-bit lanes, exact for products of two bytes.
+inline __m128i Div255(__m128i v) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
+}
+// Four bytes of opacity, each in the four 16-bit lanes of its pixel: pixels 0-1 in lo, 2-3 in hi.
+inline void CoverLanes(const uint8_t* p, __m128i& lo, __m128i& hi) {
+  int32_t four;
+  std::memcpy(&four, p, 4);
+  const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128());  // c0 c1 c2 c3 in 16 bits
+  const __m128i pairs = _mm_unpacklo_epi16(c, c);                                       // c0 c0 c1 c1 c2 c2 c3 c3
+  lo = _mm_unpacklo_epi32(pairs, pairs);
+  hi = _mm_unpackhi_epi32(pairs, pairs);
+}
+#endif
+}  // namespace
+
+// Light of a white sprite: the tint's colour times its opacity and the texel's, added as AddRow.
+void DrawExecutor::AddTinted(const uint8_t* src, uint32_t* dst, int n, bool alpha, SDL_Color t) {
+  // The tint's colour times its opacity, once a copy.
+  const uint32_t kr = t.r * t.a / 255, kg = t.g * t.a / 255, kb = t.b * t.a / 255;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_setr_epi16(static_cast<short>(kb), static_cast<short>(kg), static_cast<short>(kr), 0,
+                                   static_cast<short>(kb), static_cast<short>(kg), static_cast<short>(kr), 0);
+  for (; i + 4 <= n; i += 4) {
+    __m128i lo, hi;
+    CoverLanes(src + i, lo, hi);
+    lo = Div255(_mm_mullo_epi16(lo, k));
+    hi = Div255(_mm_mullo_epi16(hi, k));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    __m128i out = _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
+    if (!alpha) out = _mm_and_si128(out, _mm_set1_epi32(0x00FFFFFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+  }
+#endif
+  const uint32_t keepAlpha = alpha ? 0xFF000000u : 0u;
+  for (; i < n; ++i) {
+    const uint32_t a = src[i], d = dst[i];
+    if (a == 0) continue;
+    auto ch = [&](uint32_t light, int shift) { return std::min(light * a / 255 + ((d >> shift) & 0xFF), 255u) << shift; };
+    dst[i] = (d & keepAlpha) | ch(kr, 16) | ch(kg, 8) | ch(kb, 0);
+  }
+}
+
+// A white sprite over, in the tint's colour: as BlendRow with texel (tint, a * tint.a / 255).
+void DrawExecutor::BlendTinted(const uint8_t* src, uint32_t* dst, int n, SDL_Color t) {
+  const uint32_t colour = 0xFF000000u | (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), ta = _mm_set1_epi16(t.a);
+  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+  auto mix = [&](__m128i cover, __m128i d) {  // two pixels in 16-bit lanes
+    const __m128i a = Div255(_mm_mullo_epi16(cover, ta));
+    const __m128i out = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, a), 8),
+                                      _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+    // Opaque replaces, clear leaves the target.
+    const __m128i opaque = _mm_cmpeq_epi16(a, full), clear = _mm_cmpeq_epi16(a, zero);
+    return _mm_or_si128(_mm_andnot_si128(_mm_or_si128(opaque, clear), out),
+                        _mm_or_si128(_mm_and_si128(opaque, c), _mm_and_si128(clear, d)));
+  };
+  for (; i + 4 <= n; i += 4) {
+    __m128i lo, hi;
+    CoverLanes(src + i, lo, hi);
+    const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_packus_epi16(mix(lo, _mm_unpacklo_epi8(d4, zero)), mix(hi, _mm_unpackhi_epi8(d4, zero))));
+  }
+#endif
+  for (; i < n; ++i) {
+    const uint32_t a = src[i] * uint32_t(t.a) / 255;
+    if (a == 0) continue;
+    if (a == 255) {
+      dst[i] = colour;
+      continue;
+    }
+    const uint32_t d = dst[i];
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= ((((colour >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8)) << shift;
+    dst[i] = out;
+  }
 }
 
 // As SDL blends a stretched texture (its generic copy): the texel's colour times its opacity,
@@ -746,12 +863,14 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
     if (atlasOk_ && atlas_.Place(s, a.x + spriteShift_, a.y + spriteShift_, at)) {
       float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y), x1 = x0 + static_cast<float>(at.w),
             y1 = y0 + static_cast<float>(at.h);
+      // The ends lie outside the view: whole pixels there change nothing seen, and let the copy
+      // go straight into the surface.
       if (upright) {
-        y0 = std::min(a.y, b.y) + spriteShift_;
-        y1 = std::max(a.y, b.y) + spriteShift_;
+        y0 = std::floor(std::min(a.y, b.y) + spriteShift_);
+        y1 = std::ceil(std::max(a.y, b.y) + spriteShift_);
       } else {
-        x0 = std::min(a.x, b.x) + spriteShift_;
-        x1 = std::max(a.x, b.x) + spriteShift_;
+        x0 = std::floor(std::min(a.x, b.x) + spriteShift_);
+        x1 = std::ceil(std::max(a.x, b.x) + spriteShift_);
       }
       Copy(at, x0, y0, x1, y1, s.tinted ? Sdl(s.fill) : SDL_Color{255, 255, 255, 255});
       return;

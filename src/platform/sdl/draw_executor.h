@@ -56,11 +56,16 @@ class DrawExecutor {
   // Fills target pixels with one colour, in the blend mode of the batch (opaque fills replace).
   void FillPixels(SDL_Color col, int x, int y, int w, int h);
   bool BlendIntoSurface(SDL_Color col, int x, int y, int w, int h);
-  // Copies a sprite straight into the surface over (x, y, w, h), in the batch's blend mode;
-  // false when it cannot.
-  bool CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h);
+  // Copies a sprite straight into the surface over (x, y, w, h), in the batch's blend mode and
+  // coloured by tint (a sprite baked white takes its colour and opacity from it); false when it
+  // cannot.
+  bool CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h, SDL_Color tint);
   static void AddRow(const uint32_t* src, uint32_t* dst, int n, bool alpha);
   static void BlendRow(const uint32_t* src, uint32_t* dst, int n);
+  // The same for a white sprite (its opacity a byte a pixel) in the tint's colour, its opacity
+  // times the tint's.
+  static void AddTinted(const uint8_t* cover, uint32_t* dst, int n, bool alpha, SDL_Color tint);
+  static void BlendTinted(const uint8_t* cover, uint32_t* dst, int n, SDL_Color tint);
   static void BlendRowExact(const uint32_t* src, uint32_t* dst, int n, bool alpha);
   bool SurfaceUsable() const;
   // Runs rows(clipped, hasAlpha) over the part of r inside the view and the surface, locked,
@@ -106,8 +111,13 @@ class DrawExecutor {
   bool additive_ = false;  // blend mode of the batch being built
   SDL_Rect view_{0, 0, 0, 0};
   SDL_Surface* surface_ = nullptr;
+  // Sprites go straight into the surface from the atlas's kept pixels: no page textures (plain
+  // geometry is drawn untextured).
+  bool surfaceCopies_ = false;
   std::vector<uint32_t> row_;  // a stretched column's pixels along a row
-  bool tint_ = true;       // single-colour sprites baked white and tinted by their vertices
+  // Single-colour sprites baked white and tinted by the copy, so a fading or recoloured shape
+  // reuses its sprite (not on a software renderer without the surface: SDL's tinted copy is slow).
+  bool tint_ = true;
   float spriteShift_ = 0;  // where sprites go against the list's pixels, to meet the geometry
 };
 
