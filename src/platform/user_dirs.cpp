@@ -27,6 +27,31 @@ bool MakePrivateDirs(const std::filesystem::path& dir, std::string* error) {
   return true;
 }
 
+std::vector<std::string> TightenOldModes(const std::filesystem::path& dir, const std::vector<std::string>& prefixes) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> notes;
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(dir, ec);
+  if (ec || !fs::is_directory(st)) return notes;
+  const fs::perms open = fs::perms::group_all | fs::perms::others_all;
+  if ((st.permissions() & open) == fs::perms::none) return notes;
+  fs::permissions(dir, open, fs::perm_options::remove, ec);
+  notes.push_back(ec ? "cannot make " + dir.string() + " private (" + ec.message() + ")"
+                     : "made " + dir.string() + " private (0700)");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    bool ours = false;
+    for (const std::string& p : prefixes) ours = ours || name.rfind(p, 0) == 0;
+    std::error_code fe;
+    const fs::file_status fst = entry.symlink_status(fe);
+    if (!ours || fe || !fs::is_regular_file(fst) || (fst.permissions() & open) == fs::perms::none) continue;
+    fs::permissions(entry.path(), open, fs::perm_options::remove, fe);
+    notes.push_back(fe ? "cannot make " + entry.path().string() + " private (" + fe.message() + ")"
+                       : "made " + entry.path().string() + " private");
+  }
+  return notes;
+}
+
 namespace {
 
 // Both ends opened as the log is: no FIFO waited on, no link followed, a bounded read.

@@ -39,7 +39,13 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
     std::string why;
     if (!eng::MakePrivateDirs(options_.saveDir, &why)) throw DataError("cannot create the save folder: " + why);
     if (!eng::MakePrivateDirs(options_.stateDir, &why)) throw DataError("cannot create the folder of the log: " + why);
-    moved = eng::MoveOldFiles(options_.saveDir, options_.stateDir, {"cubefall.log", "cubefall.log.1", "analytics.jsonl"});
+    // An older version's files: made private (the save folder may hold its log and queue too),
+    // then the log and queue moved to their place.
+    moved = eng::TightenOldModes(options_.saveDir, {"store.json", "cubefall.log", "analytics.jsonl"});
+    for (std::string& line : eng::TightenOldModes(options_.stateDir, {"cubefall.log", "analytics.jsonl"}))
+      moved.push_back(std::move(line));
+    for (std::string& line : eng::MoveOldFiles(options_.saveDir, options_.stateDir, {"cubefall.log", "cubefall.log.1", "analytics.jsonl"}))
+      moved.push_back(std::move(line));
     logFile_ = std::make_unique<eng::LogFile>(options_.stateDir / "cubefall.log");
   }
   const std::filesystem::path& stateDir = options_.stateDir;

@@ -214,3 +214,41 @@ TEST(Analytics, TheLogAndQueueMoveFromTheSaveFolderToTheStateFolderOnce) {
   for (const fs::path& d : {root / "fresh", root / "fresh" / "cubefall", root / "fresh-state" / "cubefall"})
     EXPECT_EQ(fs::status(d).permissions() & fs::perms::all, fs::perms::owner_all) << d;
 }
+
+// An older version's folders (0755) and files (0644) become the player's alone at the next start,
+// once: a mode the player gives a file afterwards stays, and files that are not the game's keep theirs.
+TEST(Analytics, AnOlderVersionsOpenFoldersAndFilesAreMadePrivateOnce) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(CUBEFALL_TEST_TMP) / "old-modes";
+  fs::remove_all(root);
+  const fs::path save = root / "data" / "cubefall", state = root / "state" / "cubefall";
+  for (const fs::path& d : {save, state}) fs::create_directories(d);
+  std::ofstream(save / "store.json") << "{}";
+  std::ofstream(save / "store.json.kept") << "{}";
+  std::ofstream(save / "notes.txt") << "mine";
+  std::ofstream(state / "cubefall.log") << "old line\n";
+  const fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                         fs::perms::others_read | fs::perms::others_exec;
+  const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+  for (const fs::path& d : {root / "data", save, state}) fs::permissions(d, open);
+  for (const fs::path& f : {save / "store.json", save / "store.json.kept", save / "notes.txt", state / "cubefall.log"})
+    fs::permissions(f, shared);
+  auto start = [&] {
+    RuntimeOptions o;
+    o.saveDir = save;
+    o.stateDir = state;
+    GameRuntime rt(o);
+  };
+  auto mode = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
+  start();
+  const fs::perms mine = fs::perms::owner_read | fs::perms::owner_write;
+  for (const fs::path& d : {save, state}) EXPECT_EQ(mode(d), fs::perms::owner_all) << d;
+  for (const fs::path& f : {save / "store.json", save / "store.json.kept", state / "cubefall.log"})
+    EXPECT_EQ(mode(f), mine) << f;
+  EXPECT_EQ(mode(save / "notes.txt"), shared);
+  EXPECT_EQ(mode(root / "data"), open) << "a folder above the game's own is not the game's to change";
+
+  fs::permissions(save / "store.json", mine | fs::perms::group_read);
+  start();
+  EXPECT_EQ(mode(save / "store.json"), mine | fs::perms::group_read);
+}
