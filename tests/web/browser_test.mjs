@@ -7,9 +7,9 @@
 // a tap on the start button starts play; a finger dragged sideways moves the ship; the score
 // changes while playing; a hidden tab does not run the game; after a reload localStorage's
 // "Save" record is what the game wrote at the start of play; the page is installable; after one
-// visit it starts and plays offline; a second build's service worker replaces the first's
-// cache; the first tap starts the page's sound; the loss vibrates the phone (stubbed); a phone
-// held sideways waits under a notice. Reports the bytes of a phone's first visit (checked to
+// visit it starts and plays offline; a new build and a rollback each reach the next visit by the
+// page's own update check, their worker replacing the old one's cache; the first tap starts the
+// page's sound; the loss vibrates the phone (stubbed); a phone held sideways waits under a notice. Reports the bytes of a phone's first visit (checked to
 // stay under 1 MB) and the time to the first menu frame; frame times are bench/frames.mjs.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -536,19 +536,21 @@ try {
     visit = await openUpdateProfile();
     vpage = visit.pages()[0] || await visit.newPage();
     vpage.on('console', (m) => consoleLines.push(label + ' visit ' + m.type() + ': ' + m.text()));
+    // A short visit: the menu, then the player goes elsewhere on the site. Nothing here asks for
+    // the new build; the page does at its start.
     await vpage.goto(url);
     await waitForTextOn(vpage, MENU_LEVEL_TEXT);
-    // The update check a browser makes after a visit, at once rather than when it gets round to it.
-    await vpage.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update())).catch(() => {});
+    await vpage.goto(new URL('build.txt', url).href);
     let replaced = false;
-    for (let i = 0; i < 40 && !replaced; ++i) {
+    for (let i = 0; i < 80 && !replaced; ++i) {
       replaced = JSON.stringify(await cacheNames()) === JSON.stringify([build]);
       if (!replaced) await sleep(250);
     }
-    await vpage.reload();
+    // The next visit.
+    await vpage.goto(url);
     const shown = await waitForTextOn(vpage, MENU_LEVEL_TEXT);
     const runs = await vpage.evaluate(() => fetch('cubefall.js').then((r) => r.text()).then((t) => t.includes('// second build')));
-    check(secondBuild !== firstBuild && replaced && shown && runs === isSecond, `${label} replaces the cache and runs after a reload`,
+    check(secondBuild !== firstBuild && replaced && shown && runs === isSecond, `${label} reaches the next visit by itself`,
       `caches ${JSON.stringify(await cacheNames())}, want ${build}; runs the second build: ${runs}; served ` +
       servedLog.slice(switchFrom).map((r) => `${r.path} ${r.status}`).join(', '));
     await visit.close();
