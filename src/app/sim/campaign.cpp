@@ -12,10 +12,7 @@ namespace app::sim {
 
 namespace {
 
-std::string Pad(std::string s, size_t w) { return s.size() >= w ? s : std::string(w - s.size(), ' ') + s; }
-std::string Percent(double v) { return Fixed(100 * v, 1) + "%"; }
-std::string TimeText(double v) { return std::isinf(v) ? "never" : Clock(v); }
-std::string RateText(const Rate& r) {
+std::string PaddedRateText(const Rate& r) {
   Interval ci = r.Ci();
   return Pad(Percent(r.Value()), 6) + " (" + Percent(ci.low) + "-" + Percent(ci.high) + ")";
 }
@@ -28,11 +25,6 @@ std::map<int, std::vector<const LevelOutcome*>> TriesByLevel(const RunRecord& r)
 }
 
 eng::Json NumberOrNull(double v) { return std::isfinite(v) ? eng::Json(v) : eng::Json(nullptr); }
-
-eng::Json RateJson(const Rate& r) {
-  Interval ci = r.Ci();
-  return {{"wins", r.wins}, {"n", r.n}, {"rate", r.Value()}, {"low", ci.low}, {"high", ci.high}};
-}
 
 }  // namespace
 
@@ -251,7 +243,7 @@ std::string Campaign::Text() const {
        "  score med  coins med  reached at  offers max/med  1st offer  offer gap  boss life  boss waves\n";
   for (const CampaignLevel& l : levels_)
     o += Pad(std::to_string(l.level), 5) + Pad(std::to_string(l.reached), 9) + Pad(std::to_string(l.cleared), 9) +
-         Pad(RateText(l.won), 28) + Pad(Fixed(l.triesMean, 2), 11) + Pad(Fixed(l.triesToClearMedian, 0), 16) +
+         Pad(PaddedRateText(l.won), 28) + Pad(Fixed(l.triesMean, 2), 11) + Pad(Fixed(l.triesToClearMedian, 0), 16) +
          Pad(Clock(l.timeMedian), 10) + Pad(Clock(l.wonTimeMedian), 9) +
          Pad(std::to_string(std::llround(l.scoreMedian)), 11) + Pad(std::to_string(std::llround(l.coinsMedian)), 11) +
          Pad(TimeText(l.reachedMedian), 12) +
@@ -282,8 +274,8 @@ std::string Campaign::Text() const {
       }
       std::string name = p;
       name.resize(std::max<size_t>(name.size(), 12), ' ');
-      o += name + Pad(std::to_string(c.runs().size()), 9) + Pad(RateText(l1), 39) + Pad(RateText(c.WonAt(1, 2)), 26) +
-           Pad(RateText(c.WonAt(std::max(1, last - 2), last)), 26) + Pad(Fixed(Quantile(cleared, 0.5), 0), 26) + "\n";
+      o += name + Pad(std::to_string(c.runs().size()), 9) + Pad(PaddedRateText(l1), 39) + Pad(PaddedRateText(c.WonAt(1, 2)), 26) +
+           Pad(PaddedRateText(c.WonAt(std::max(1, last - 2), last)), 26) + Pad(Fixed(Quantile(cleared, 0.5), 0), 26) + "\n";
     }
   }
   int failed = 0;

@@ -9,12 +9,10 @@ namespace app::sim {
 
 namespace {
 
-std::string Percent(double v) { return Fixed(100 * v, 1) + "%"; }
 std::string RateText(const Rate& r) {
   Interval ci = r.Ci();
   return Percent(r.Value()) + " (" + Percent(ci.low) + "-" + Percent(ci.high) + ")";
 }
-std::string TimeText(double v) { return std::isinf(v) ? "never" : Clock(v); }
 std::string MedianText(const Median& m, size_t n) {
   if (n == 0) return "none";
   return TimeText(m.value) + " (" + TimeText(m.ci.low) + "-" + TimeText(m.ci.high) + ")";

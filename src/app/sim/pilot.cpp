@@ -7,16 +7,16 @@
 namespace app::sim {
 
 namespace {
-constexpr float kNever = 1e6f;
+constexpr float kNoArrival = 1e6f;
 // Room kept between the ship and a cube beside it: the ship never stands exactly where it aims.
 constexpr float kClearance = 0.02f;
 // Seconds to spare below which a place counts as one the ship would have to dodge out of.
 constexpr float kHoldSlack = 0.5f, kHoldPenalty = 3.f;
 
-float Arrival(const Field& f, const FieldCube& c) {
+float ArrivalOrNever(const Field& f, const FieldCube& c) {
   float gap = (c.pos.y - c.half.y) - (f.ship.y + f.shipHalf.y);
   if (gap <= 0) return 0;
-  return c.vy < -1e-3f ? gap / -c.vy : kNever;
+  return c.vy < -1e-3f ? gap / -c.vy : kNoArrival;
 }
 }  // namespace
 
@@ -34,13 +34,13 @@ void Pilot::SortByBottom(std::vector<const FieldCube*>& cubes) {
 }
 
 float Pilot::Slack(const Field& f, const std::vector<const FieldCube*>& byBottom, float x) const {
-  float slack = kNever, shooting = 0;
+  float slack = kNoArrival, shooting = 0;
   const float dps = std::max(f.dps, 0.1f);
   for (const FieldCube* c : byBottom) {
     if (c->pos.y + c->half.y < f.ship.y - f.shipHalf.y) continue;  // already past
     if (std::fabs(c->pos.x - x) >= c->half.x + f.shipHalf.x + kClearance) continue;
     if (c->pos.y < f.ship.y) continue;  // beside or below: it cannot come down on the ship
-    float arrival = Arrival(f, *c);
+    float arrival = ArrivalOrNever(f, *c);
     if (std::fabs(c->pos.x - x) < c->half.x * 0.9f) {
       // In the line of fire: everything lower in the line is shot first.
       shooting += static_cast<float>(std::max(c->lifes, 0)) / dps;
@@ -93,7 +93,7 @@ float Pilot::ChooseByShooting(const Field& f) const {
     urgency[i] = 0;
     for (const FieldCube* c : order)
       if (c->pos.y > f.ship.y && std::fabs(c->pos.x - xs[i]) < c->half.x * 0.9f) {
-        urgency[i] = 1.f + 10.f / (1.f + std::min(Arrival(f, *c), 100.f));
+        urgency[i] = 1.f + 10.f / (1.f + std::min(ArrivalOrNever(f, *c), 100.f));
         break;
       }
   }
@@ -118,7 +118,7 @@ float Pilot::ShotValue(const Field& f, const std::vector<const FieldCube*>& byBo
   for (const FieldCube* c : byBottom) {
     if (c->pos.y <= f.ship.y || std::fabs(c->pos.x - x) >= c->half.x * 0.9f) continue;
     shooting += static_cast<float>(std::max(c->lifes, 0)) / dps;
-    float a = std::min(Arrival(f, *c), 100.f);
+    float a = std::min(ArrivalOrNever(f, *c), 100.f);
     // One that lands before it is shot down is not worth standing under: better to leave early
     // than to dodge at the last moment.
     return shooting < a ? 2.f + 10.f / (1.f + a) : 0.f;

@@ -12,7 +12,7 @@ namespace app::sim {
 namespace {
 
 // The pacing chart's look: its fonts, frame, ticks and colours.
-constexpr double kWidth = 1100, kLeft = 90, kRight = 30, kTop = 58, kPlotH = 260, kBottom = 50;
+constexpr double kChartWidth = 1100, kChartLeft = 90, kChartRight = 30, kTop = 58, kPlotH = 260, kBottom = 50;
 constexpr const char* kStyle =
     "text{font-family:DejaVu Sans,Verdana,sans-serif}.title{font-size:15px;font-weight:bold;fill:#212529}"
     ".axis{font-size:11px;fill:#495057}.series{font-size:11px;font-weight:bold}"
@@ -51,36 +51,36 @@ using Column = std::function<std::string(const AttemptStats&, double x0, double 
 std::string Chart(const std::string& title, const std::vector<AttemptStats>& levels, double maxV,
                   const std::function<std::string(double)>& tickLabel, double tickStep, const Column& draw,
                   const std::string& legend) {
-  const double height = kTop + kPlotH + kBottom, plotW = kWidth - kLeft - kRight;
+  const double height = kTop + kPlotH + kBottom, plotW = kChartWidth - kChartLeft - kChartRight;
   const double y1 = kTop + kPlotH;
-  std::string o = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(kWidth, 0) + "\" height=\"" +
-                  Fixed(height, 0) + "\" viewBox=\"0 0 " + Fixed(kWidth, 0) + " " + Fixed(height, 0) + "\">\n";
+  std::string o = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(kChartWidth, 0) + "\" height=\"" +
+                  Fixed(height, 0) + "\" viewBox=\"0 0 " + Fixed(kChartWidth, 0) + " " + Fixed(height, 0) + "\">\n";
   o += std::string("<style>") + kStyle + "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  o += Text(kLeft, 22, "title", "start", title);
+  o += Text(kChartLeft, 22, "title", "start", title);
   o += legend;
   YMap Y = [&](double v) { return y1 - kPlotH * std::clamp(v / std::max(maxV, 1e-9), 0.0, 1.0); };
   for (double v = 0; v <= maxV + 1e-9; v += tickStep) {
-    o += Line(kLeft, Y(v), kLeft + plotW, Y(v), "#e9ecef", 1);
-    o += Text(kLeft - 8, Y(v) + 4, "axis", "end", tickLabel(v));
+    o += Line(kChartLeft, Y(v), kChartLeft + plotW, Y(v), "#e9ecef", 1);
+    o += Text(kChartLeft - 8, Y(v) + 4, "axis", "end", tickLabel(v));
   }
-  o += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(plotW) + "\" height=\"" + Num(kPlotH) +
+  o += "<rect x=\"" + Num(kChartLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(plotW) + "\" height=\"" + Num(kPlotH) +
        "\" class=\"frame\"/>\n";
   const double colW = plotW / static_cast<double>(std::max<size_t>(levels.size(), 1));
   for (size_t i = 0; i < levels.size(); ++i) {
-    double x0 = kLeft + colW * static_cast<double>(i), xc = x0 + colW / 2;
+    double x0 = kChartLeft + colW * static_cast<double>(i), xc = x0 + colW / 2;
     o += Line(xc, y1, xc, y1 + 5, "#495057", 1);
     o += Text(xc, y1 + 18, "axis", "middle", "level " + std::to_string(levels[i].key));
     o += Text(xc, y1 + 32, "axis", "middle", std::to_string(levels[i].won.n) + " tries");
     o += draw(levels[i], x0, colW, Y);
   }
-  if (levels.empty()) o += Text(kLeft + 10, kTop + 30, "title", "start", "no level was played");
+  if (levels.empty()) o += Text(kChartLeft + 10, kTop + 30, "title", "start", "no level was played");
   o += "</svg>\n";
   return o;
 }
 
 std::string Legend(const std::vector<std::pair<std::string, std::string>>& items) {
   std::string o;
-  double x = kLeft;
+  double x = kChartLeft;
   for (auto& [colour, label] : items) {
     o += Line(x, 42, x + 16, 42, colour, 3);
     o += Text(x + 22, 46, "axis", "start", label);
@@ -122,34 +122,34 @@ std::string CampaignReportHtml(const std::vector<const Campaign*>& campaigns) {
       maxTries = std::max(maxTries, l.triesMean);
     }
   maxTries = std::ceil(maxTries);
-  const double height = kTop + kPlotH + kBottom, plotW = kWidth - kLeft - kRight - 30, y1 = kTop + kPlotH;
-  const double colW = plotW / maxLevel, right = kLeft + plotW;
+  const double height = kTop + kPlotH + kBottom, plotW = kChartWidth - kChartLeft - kChartRight - 30, y1 = kTop + kPlotH;
+  const double colW = plotW / maxLevel, right = kChartLeft + plotW;
   auto X = [&](int level, size_t series) {
     // Series side by side in a level's column, so their whiskers do not hide each other.
     double spread = colW * 0.5, n = static_cast<double>(campaigns.size());
-    return kLeft + colW * (level - 0.5) + (n > 1 ? spread * (static_cast<double>(series) / (n - 1) - 0.5) : 0);
+    return kChartLeft + colW * (level - 0.5) + (n > 1 ? spread * (static_cast<double>(series) / (n - 1) - 0.5) : 0);
   };
   auto Y = [&](double rate) { return y1 - kPlotH * std::clamp(rate, 0.0, 1.0); };
   auto YT = [&](double tries) { return y1 - kPlotH * std::clamp(tries / maxTries, 0.0, 1.0); };
 
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(kWidth, 0) + "\" height=\"" +
-                    Fixed(height, 0) + "\" viewBox=\"0 0 " + Fixed(kWidth, 0) + " " + Fixed(height, 0) + "\">\n";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(kChartWidth, 0) + "\" height=\"" +
+                    Fixed(height, 0) + "\" viewBox=\"0 0 " + Fixed(kChartWidth, 0) + " " + Fixed(height, 0) + "\">\n";
   svg += std::string("<style>") + kStyle + "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  svg += Text(kLeft, 22, "title", "start", "Win rate per try (dots, 95% interval) and tries per level (dashed, right axis)");
+  svg += Text(kChartLeft, 22, "title", "start", "Win rate per try (dots, 95% interval) and tries per level (dashed, right axis)");
   std::vector<std::pair<std::string, std::string>> legend;
   for (size_t i = 0; i < campaigns.size(); ++i)
     legend.push_back({kSeriesColours[i % 6], campaigns[i]->settings().bot});
   svg += Legend(legend);
   for (int k = 0; k <= 5; ++k) {
     double v = k / 5.0;
-    svg += Line(kLeft, Y(v), right, Y(v), "#e9ecef", 1);
-    svg += Text(kLeft - 8, Y(v) + 4, "axis", "end", Fixed(100 * v, 0) + "%");
+    svg += Line(kChartLeft, Y(v), right, Y(v), "#e9ecef", 1);
+    svg += Text(kChartLeft - 8, Y(v) + 4, "axis", "end", Fixed(100 * v, 0) + "%");
     svg += Text(right + 8, Y(v) + 4, "axis", "start", Fixed(maxTries * v, maxTries >= 5 ? 0 : 1));
   }
-  svg += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(plotW) + "\" height=\"" +
+  svg += "<rect x=\"" + Num(kChartLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(plotW) + "\" height=\"" +
          Num(kPlotH) + "\" class=\"frame\"/>\n";
   for (int level = 1; level <= maxLevel; ++level) {
-    double xc = kLeft + colW * (level - 0.5);
+    double xc = kChartLeft + colW * (level - 0.5);
     svg += Line(xc, y1, xc, y1 + 5, "#495057", 1);
     svg += Text(xc, y1 + 18, "axis", "middle", (maxLevel <= 12 ? "level " : "") + std::to_string(level));
   }

@@ -19,7 +19,7 @@
 namespace app::sim {
 
 namespace {
-constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kScreenWidth = 1080, kScreenHeight = 1920;
 
 // Clears the game's trace hook however the run ends.
 struct SinkGuard {
@@ -47,13 +47,13 @@ int Simulation::Run() {
   ro.saveDir = saveDir_;
   ro.seed = options_.seed;
   ro.metrics = options_.metrics;
-  ro.width = kWidth;
-  ro.height = kHeight;
+  ro.width = kScreenWidth;
+  ro.height = kScreenHeight;
   ro.alertsToStderr = true;
   ro.panelsWaitForBursts = false;
   auto runtime = StartRuntime(ro, FindResources(options_.dataDir, "", false));
   game::GameRuntime& rt = *runtime;
-  eng::Headless h(rt.engine(), kWidth, kHeight);
+  eng::Headless h(rt.engine(), kScreenWidth, kScreenHeight);
   // Sound only when asked for: it is the same mixer the window uses, fed by these frames.
   std::unique_ptr<eng::AudioRecorder> recorder;
   if (!options_.audioPath.empty()) {

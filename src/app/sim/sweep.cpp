@@ -16,20 +16,8 @@ constexpr size_t kMaxSeeds = 10'000'000;  // more runs than any sweep needs; sto
 
 std::optional<uint64_t> ParseSeed(const std::string& s) { return ParseDecimal<uint64_t>(s); }
 
-std::string Pad(std::string s, size_t w, bool right = true) {
-  if (s.size() >= w) return s;
-  return right ? std::string(w - s.size(), ' ') + s : s + std::string(w - s.size(), ' ');
-}
-
-std::string Percent(double v) { return Fixed(100 * v, 1) + "%"; }
-
 // Medians of whole numbers (scores, coins, stages) print whole.
 std::string Whole(double v) { return std::to_string(std::llround(v)); }
-
-eng::Json RateJson(const Rate& r) {
-  Interval ci = r.Ci();
-  return {{"wins", r.wins}, {"n", r.n}, {"rate", r.Value()}, {"low", ci.low}, {"high", ci.high}};
-}
 
 eng::Json StatsJson(const AttemptStats& s, const char* keyName, bool perLevel) {
   eng::Json j = {{keyName, s.key},
@@ -91,6 +79,11 @@ std::string IntervalText(const Rate& r) {
 }
 
 }  // namespace
+
+eng::Json RateJson(const Rate& r) {
+  Interval ci = r.Ci();
+  return {{"wins", r.wins}, {"n", r.n}, {"rate", r.Value()}, {"low", ci.low}, {"high", ci.high}};
+}
 
 SeedList::SeedList(const std::vector<uint64_t>& seeds) {
   for (uint64_t s : seeds) {

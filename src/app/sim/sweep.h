@@ -74,6 +74,8 @@ struct Rate {
   double Value() const { return n > 0 ? static_cast<double>(wins) / static_cast<double>(n) : 0; }
   Interval Ci() const { return Wilson(wins, n); }
 };
+// {"wins", "n", "rate", "low", "high"}: a rate and its interval in the reports.
+eng::Json RateJson(const Rate& r);
 
 // One row of the aggregate: a set of attempts (the k-th of every run, or all at one level).
 struct AttemptStats {

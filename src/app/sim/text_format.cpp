@@ -39,4 +39,13 @@ std::string Clock(double seconds) {
   return buf;
 }
 
+std::string Pad(std::string s, size_t width, bool right) {
+  if (s.size() >= width) return s;
+  return right ? std::string(width - s.size(), ' ') + s : s + std::string(width - s.size(), ' ');
+}
+
+std::string Percent(double share) { return Fixed(100 * share, 1) + "%"; }
+
+std::string TimeText(double seconds) { return std::isinf(seconds) ? "never" : Clock(seconds); }
+
 }  // namespace app::sim
