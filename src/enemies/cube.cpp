@@ -6,6 +6,7 @@
 #include "core/game_state_controller.h"
 #include "core/score.h"
 #include "enemies/boss.h"
+#include "enemies/cube_kinds.h"
 #include "enemies/enemy_controller.h"
 #include "playfield/wall_behaviours.h"
 #include "player/ship_movement.h"
@@ -63,18 +64,12 @@ void Cube::Hit(int damage) {
 }
 
 void Cube::CalculateColor() {
-  float f = static_cast<float>(CurrentLifes) / static_cast<float>(Lifes);
-  switch (baseColor) {
-    case EnemyBaseColor::Green: f *= 0.3f; break;
-    case EnemyBaseColor::Yellow: f *= 0.6f; break;
-    case EnemyBaseColor::Red: break;
-  }
+  const CubeKind& kind = KindOf(baseColor);
+  const float f = static_cast<float>(CurrentLifes) / static_cast<float>(Lifes) * kind.bandTop;
   EnemyController* enemies = EnemyController::Instance();
   if (Sprite && enemies) Sprite->color = enemies->GetColor(f);
   // The band also shows by a mark, for eyes that cannot tell its colour from the next band's.
-  static const eng::ShapeName kMarked[] = {"cube", "cube_yellow", "cube_red"};
-  const eng::ShapeName& mark = kMarked[baseColor == EnemyBaseColor::Red ? 2 : baseColor == EnemyBaseColor::Yellow ? 1 : 0];
-  if (Sprite && !(Sprite->shape == mark)) Sprite->shape = mark;
+  if (Sprite && !(Sprite->shape == kind.shape)) Sprite->shape = kind.shape;
 }
 
 }  // namespace game

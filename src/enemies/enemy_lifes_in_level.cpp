@@ -1,29 +1,20 @@
 #include "enemies/enemy_lifes_in_level.h"
 
-#include <cmath>
 #include <algorithm>
-#include <limits>
 #include <optional>
 
+#include "enemies/cube_kinds.h"
 #include "persistence/save_manager.h"
 
 namespace game {
 
 namespace {
 std::optional<EnemyLifesInLevel::StartCurve> experiment;
-
-// Truncates toward zero; a value past the int range stops at its end.
-int TruncSaturated(float v) {
-  if (!(v < 2147483520.f)) return std::numeric_limits<int>::max();
-  return static_cast<int>(v);
-}
 }  // namespace
 
 void EnemyLifesInLevel::CalculationCurrentLifeValues(int stepInLevel) {
   float n = static_cast<float>(static_cast<int64_t>(stepInLevel) + GetStartValueForCurrentLevel());
-  _green = TruncSaturated(std::pow(n, 0.9f));
-  _red = TruncSaturated(std::pow(n, 1.5f));
-  _yellow = static_cast<int>((static_cast<int64_t>(_green) + _red) / 2);
+  for (const CubeKind& k : CubeKinds()) _lifes[static_cast<size_t>(k.color)] = k.lifes(n);
 }
 
 void EnemyLifesInLevel::SetStartCurveForExperiment(std::optional<StartCurve> curve) { experiment = curve; }
@@ -41,11 +32,7 @@ int EnemyLifesInLevel::GetStartValueForCurrentLevel() const {
 }
 
 int EnemyLifesInLevel::GetLifeForColor(EnemyBaseColor enemyBaseColor) const {
-  switch (enemyBaseColor) {
-    case EnemyBaseColor::Red: return _red;
-    case EnemyBaseColor::Yellow: return _yellow;
-    default: return _green;
-  }
+  return _lifes[static_cast<size_t>(KindOf(enemyBaseColor).color)];
 }
 
 }  // namespace game

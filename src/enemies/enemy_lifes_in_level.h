@@ -1,6 +1,7 @@
 // Lifes of a new cube by base colour, growing with the number of waves built.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "platform/object.h"
@@ -23,14 +24,9 @@ class EnemyLifesInLevel : public eng::Component {
   static void SetStartCurveForExperiment(std::optional<StartCurve> curve);  // nullopt: the fixed 1
   static int StartValueFor(const StartCurve& curve, int level);
 
-  int green() const { return _green; }
-  int yellow() const { return _yellow; }
-  int red() const { return _red; }
 
  private:
-  int _green = 0;
-  int _yellow = 0;
-  int _red = 0;
+  std::array<int, static_cast<size_t>(EnemyBaseColor::Count)> _lifes{};  // by kind
 };
 
 }  // namespace game

@@ -1,12 +1,11 @@
 // Level data of the waves: pattern sets, patterns and cube slots.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-namespace game {
+#include "enemies/cube_kinds.h"
 
-enum class EnemyBaseColor : int32_t { Green = 0, Yellow = 1, Red = 2 };
+namespace game {
 
 // One cube slot, in cube sizes: X from the centre line, Y above the spawn line.
 struct EnemyData {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "enemies/cube_kinds.h"
 #include "platform/engine.h"
 #include "scenes/data_reader.h"
 
@@ -16,23 +17,25 @@ namespace {
 constexpr size_t kMaxRows = 64, kMaxRowWidth = 64, kMaxListedCubes = kMaxRows * kMaxRowWidth;
 constexpr float kMaxCubePlace = 100.f;  // cube places, in cube sizes from the pattern's origin
 
-EnemyBaseColor ColorFromLetter(char c) {
-  switch (c) {
-    case 'Y': return EnemyBaseColor::Yellow;
-    case 'R': return EnemyBaseColor::Red;
-    default: return EnemyBaseColor::Green;
+// The kinds' letters or names as a message lists them: "G, Y, R" or "\"Green\", \"Yellow\" or \"Red\"".
+std::string KindsList(bool letters) {
+  const auto kinds = CubeKinds();
+  std::string out;
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    if (i > 0) out += letters ? ", " : i + 1 == kinds.size() ? " or " : ", ";
+    out += letters ? std::string(1, kinds[i].letter) : "\"" + std::string(kinds[i].name) + "\"";
   }
+  return out;
 }
 
 EnemyBaseColor ColorFromName(const DataReader& r, const eng::Json& obj, const std::string& path) {
   std::string s = r.String(obj, "BaseColor", path);
-  if (s == "Green") return EnemyBaseColor::Green;
-  if (s == "Yellow") return EnemyBaseColor::Yellow;
-  if (s == "Red") return EnemyBaseColor::Red;
-  r.Fail(DataReader::Join(path, "BaseColor"), "expected \"Green\", \"Yellow\" or \"Red\", is \"" + s + "\"");
+  if (const CubeKind* k = KindByName(s)) return k->color;
+  r.Fail(DataReader::Join(path, "BaseColor"), "expected " + KindsList(false) + ", is \"" + s + "\"");
 }
 
-// Cubes drawn as rows of letters, top row first: G, Y, R a cube of that colour, '.' or ' ' none.
+// Cubes drawn as rows of letters, top row first: a kind's letter (G, Y, R) a cube of that kind,
+// '.' or ' ' none.
 // Columns are one cube apart and centred on x = 0. `centreRows` puts y = 0 in the middle of the
 // rows (the boss); otherwise y = 0 is the bottom row (waves: the spawn line).
 std::vector<EnemyData> ReadRows(const DataReader& r, const eng::Json& obj, const std::string& path, bool centreRows) {
@@ -43,8 +46,8 @@ std::vector<EnemyData> ReadRows(const DataReader& r, const eng::Json& obj, const
     if (!rows[i].is_string()) r.Fail(p, "expected text");
     const std::string row = rows[i].get<std::string>();
     for (char c : row)
-      if (c != 'G' && c != 'Y' && c != 'R' && c != '.' && c != ' ')
-        r.Fail(p, std::string("unknown cell '") + c + "' (use G, Y, R, or '.' for a gap)");
+      if (c != '.' && c != ' ' && !KindByLetter(c))
+        r.Fail(p, std::string("unknown cell '") + c + "' (use " + KindsList(true) + ", or '.' for a gap)");
     if (row.size() > kMaxRowWidth) r.Fail(p, "at most " + std::to_string(kMaxRowWidth) + " cells in a row, has " + std::to_string(row.size()));
     width = std::max(width, row.size());
   }
@@ -59,7 +62,7 @@ std::vector<EnemyData> ReadRows(const DataReader& r, const eng::Json& obj, const
       e.X = static_cast<float>(c) - (w - 1) * 0.5f;
       float fromBottom = h - 1 - static_cast<float>(i);
       e.Y = centreRows ? fromBottom - (h - 1) * 0.5f : fromBottom;
-      e.BaseColor = ColorFromLetter(row[c]);
+      e.BaseColor = KindByLetter(row[c])->color;
       cubes.push_back(e);
     }
   }

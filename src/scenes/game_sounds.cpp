@@ -4,6 +4,7 @@
 
 #include "core/game_state_controller.h"
 #include "core/level_state_controller.h"
+#include "enemies/cube_kinds.h"
 #include "enemies/enemy_controller.h"
 #include "platform/engine.h"
 #include "scenes/sound_bank.h"
@@ -36,7 +37,7 @@ void GameSounds::Awake() {
     // colour it walks a few steps of a scale, so a wave of green cubes is a little tune rather
     // than one pop again and again (a counter, not the game's random source).
     static constexpr float kSteps[] = {1.f, 1.122f, 0.944f, 1.26f, 1.059f, 0.891f};
-    float pitch = color == EnemyBaseColor::Red ? 1.5f : color == EnemyBaseColor::Yellow ? 1.25f : 1.f;
+    float pitch = KindOf(color).popPitch;
     pitch *= kSteps[_pops++ % std::size(kSteps)];
     Play(_pop, isBoss ? 0.6f : 0.8f, pitch);
   });

@@ -6,6 +6,7 @@
 #include "persistence/save_manager.h"
 #include "../support/game_fixture.h"
 
+using game::EnemyBaseColor;
 using game::EnemyLifesInLevel;
 
 namespace {
@@ -21,7 +22,7 @@ class LifeStart : public testing_support::GameFixture {
     game::SaveManager::Instance()->GetSave().Level = level;
     EnemyLifesInLevel lifes;
     lifes.CalculationCurrentLifeValues(1);
-    return {lifes.green(), lifes.red()};
+    return {lifes.GetLifeForColor(EnemyBaseColor::Green), lifes.GetLifeForColor(EnemyBaseColor::Red)};
   }
 };
 
