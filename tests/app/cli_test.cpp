@@ -70,6 +70,7 @@ TEST(CommandLine, GameHelpVersionEndsAndBadValues) {
       {{"--seed", "18446744073709551616"}, 2, "--seed is too large (at most 18446744073709551615)"},
       {{"--seed", "\xff\x1b[31m"}, 2, "not '\\xff\\x1b[31m'"},  // odd bytes are shown, not sent
       {{"--seed", "caf\xc3\xa9"}, 2, "not 'caf\xc3\xa9'"},       // text stays text
+      {{"--seed", "\xc0\xaf\xed\xa0\x80"}, 2, "not '\\xc0\\xaf\\xed\\xa0\\x80'"},  // overlong, surrogate
       {{"--window", "8193x1"}, 2, "--window: each side must be between 1 and 8192"},
       {{"--window", "1x0"}, 2, "--window: each side must be between 1 and 8192"},
       {{"--window=12"}, 2, "--window needs WIDTHxHEIGHT"},

@@ -1,9 +1,10 @@
 # Fuzz targets (libFuzzer, so clang only): the store file, the save record, the settings, the
-# level data and the sweep's documents. Label "fuzz": each runs for a bounded time from its seed
-# corpus, keeping what it finds in the build tree. A crash found becomes a case in the unit tests.
+# level data, the sweep's documents and the command line. Label "fuzz": each runs for a bounded
+# time from its seed corpus, keeping what it finds in the build tree. A crash found becomes a
+# case in the unit tests.
 if(CUBEFALL_FUZZ)
   set(CUBEFALL_FUZZ_SECONDS 20 CACHE STRING "How long each fuzz target runs under ctest")
-  foreach(name store_file save_record settings level_data sweep_document)
+  foreach(name store_file save_record settings level_data sweep_document command_line)
     add_executable(fuzz_${name} ${CMAKE_CURRENT_LIST_DIR}/${name}_fuzz.cpp)
     target_link_libraries(fuzz_${name} PRIVATE game sim cubefall_warnings)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
