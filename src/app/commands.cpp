@@ -19,10 +19,10 @@ constexpr uint64_t kAnySeed = std::numeric_limits<uint64_t>::max();
 const cli::Command& PlayCommand() {
   static const cli::Command c{
       "cubefall",
-      "cubefall [options]                 play in a window\n"
-      "cubefall simulate [options]        play levels with a bot, no window (simulate --help)\n"
-      "cubefall screenshot --out FILE.png [options]   render a moment to a PNG (screenshot --help)",
-      "",
+      "cubefall [options]                            play in a window\n"
+      "cubefall simulate [options]                   play with a bot, no window\n"
+      "cubefall screenshot --out FILE.png [options]  render a moment to a PNG",
+      "cubefall simulate --help and cubefall screenshot --help list their own options.",
       "Drag with the left mouse button (or a finger) to steer; the ship fires on its own.\n"
       "F11 toggles full screen."};
   return c;

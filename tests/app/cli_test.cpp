@@ -194,9 +194,14 @@ TEST(CommandLine, HelpAndManualPageComeFromTheTable) {
   // Ranges come from the rows, not from words typed twice.
   EXPECT_NE(help.find("levels to play, 1 to 100000"), std::string::npos);
   EXPECT_EQ(help.find("{range}"), std::string::npos);
-  size_t start = 0;
-  for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1)
-    EXPECT_LE(end - start, 80u) << help.substr(start, end - start);
+  app::PlayOptions play;
+  app::ShotOptions shot;
+  for (const std::string& text : {help, app::cli::Help(app::PlayCommand(), app::PlayTable(play)),
+                                  app::cli::Help(app::ShotCommand(), app::ShotTable(shot))}) {
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+      EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+  }
   // No line of the page may start like a roff request unless it is one.
   for (size_t s = 0, e; (e = man.find('\n', s)) != std::string::npos; s = e + 1)
     if (man[s] == '.') {
