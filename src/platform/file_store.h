@@ -61,7 +61,14 @@ class FileStore : public MemoryStore {
   std::function<bool()> beforeRenameHook;  // test seam, see WriteFileAtomically
 
  private:
+  // Reading the file at start: its text (a missing, unreadable or damaged file stops there),
+  // its entries, and a copy aside when some are not text.
   void Read(const OpenHook& open);
+  bool ReadText(const OpenHook& open, std::string& text);
+  bool TakeEntries(const std::string& text, std::string& odd);
+  void KeepOddEntries(const std::string& text, const std::string& odd);
+  // Leaves the file alone and keeps the store in memory, saying why.
+  void Block(const std::string& why);
   bool CopyAside(const std::string& key, const std::string& asideKey) override;
   // Copies the file as read to store.json.kept[.N], unless one of those holds the same bytes.
   bool KeepCopy(const std::string& text, std::filesystem::path& kept, int& error);

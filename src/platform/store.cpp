@@ -228,68 +228,86 @@ void FileStore::Warn(const std::string& line) {
 }
 
 void FileStore::Read(const OpenHook& open) {
-  auto block = [&](const std::string& why) {
-    readProblem_ = why;
-    Warn("store: " + path_.string() + " could not be read (" + why +
-         "); it is left as it is, and progress is kept in memory only");
-  };
+  std::string text, odd;
+  if (ReadText(open, text) && TakeEntries(text, odd) && !odd.empty()) KeepOddEntries(text, odd);
+}
+
+void FileStore::Block(const std::string& why) {
+  readProblem_ = why;
+  Warn("store: " + path_.string() + " could not be read (" + why +
+       "); it is left as it is, and progress is kept in memory only");
+}
+
+namespace {
+// Reads `fd` to its end, or until past `limit` (a file that grew while read); 0, or the errno
+// of a failed read.
+int ReadAll(int fd, std::string& text, uintmax_t limit) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > limit) return 0;
+  }
+}
+}  // namespace
+
+bool FileStore::ReadText(const OpenHook& open, std::string& text) {
   int fd = open ? open(target_) : ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    if (errno != ENOENT) block(Errno(errno));
-    return;  // no file: a first run
+    if (errno != ENOENT) Block(Errno(errno));
+    return false;  // no file: a first run
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     int e = errno;
     ::close(fd);
-    return block(Errno(e));
+    Block(Errno(e));
+    return false;
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return block("it is not a regular file");
+    Block("it is not a regular file");
+    return false;
   }
   const std::string tooLarge = "is larger than " + std::to_string(kMaxFileSize >> 20) + " MiB";
   if (static_cast<uintmax_t>(st.st_size) > kMaxFileSize) {
     ::close(fd);
     MoveAside(tooLarge);
-    return;
+    return false;
   }
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return block(Errno(e));
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxFileSize) break;  // it grew while we read
-  }
+  const int e = ReadAll(fd, text, kMaxFileSize);
   ::close(fd);
+  if (e != 0) {
+    Block(Errno(e));
+    return false;
+  }
   if (text.size() > kMaxFileSize) {
     MoveAside(tooLarge);
-    return;
+    return false;
   }
   // The parser stops at a NUL as at the end: what follows would be dropped unseen.
   if (text.find('\0') != std::string::npos) {
     MoveAside("holds a NUL byte, so not all of it can be read");
-    return;
+    return false;
   }
+  return true;
+}
+
+bool FileStore::TakeEntries(const std::string& text, std::string& odd) {
   StoreJson j;
   try {
     j = StoreJson::parse(text);
   } catch (const StoreJson::exception&) {
     MoveAside("is not valid JSON");
-    return;
+    return false;
   }
   if (!j.is_object()) {
     MoveAside("is not a JSON object");
-    return;
+    return false;
   }
-  std::string odd;
   size_t oddCount = 0;
   for (auto& [k, v] : j.items()) {
     if (v.is_string()) {
@@ -309,15 +327,18 @@ void FileStore::Read(const OpenHook& open) {
       for (auto& [k, v] : ordered.items())
         if (!v.is_string()) others_[k] = v.dump();
   }
-  if (odd.empty()) return;
-  // Entries that are not text (a hand edit) stay as they are; the game may replace them, so
-  // the file as it was is copied aside first.
+  return true;
+}
+
+// Entries that are not text (a hand edit) stay as they are; the game may replace them, so the
+// file as it was is copied aside first.
+void FileStore::KeepOddEntries(const std::string& text, const std::string& odd) {
   std::filesystem::path kept;
   int e = 0;
   if (!KeepCopy(text, kept, e)) {
     values_.clear();
     others_.clear();
-    return block("entries " + odd + " are not text and a copy could not be made at " + kept.string() + ": " + Errno(e));
+    return Block("entries " + odd + " are not text and a copy could not be made at " + kept.string() + ": " + Errno(e));
   }
   Warn("store: entries " + odd + " of " + path_.string() + " are not text; they are kept as they are, and the file as it was is kept as " +
        kept.string());

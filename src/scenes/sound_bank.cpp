@@ -20,109 +20,119 @@ Tone Note(Wave w, float start, float duration, float freq, float volume = 1, flo
   return t;
 }
 
+// Shot: a very short, soft, falling blip (it plays at the fire rate, so it must stay out of the
+// way).
+eng::SoundDesc ShotSound() {
+  Tone t = Note(Wave::Triangle, 0, 0.05f, 1500, 1, 2.5f);
+  t.freqEnd = 700;
+  t.lowpass = 3500;
+  t.attack = 0.002f;
+  return {Shot, {t}, 0.22f, 1};
+}
+
+// Hit: a tick, a few milliseconds of filtered noise over a high sine.
+eng::SoundDesc HitSound() {
+  Tone n = Note(Wave::Noise, 0, 0.025f, 1, 0.6f, 3);
+  n.lowpass = 6000;
+  n.attack = 0.001f;
+  Tone s = Note(Wave::Sine, 0, 0.03f, 2600, 0.5f, 3);
+  s.attack = 0.001f;
+  return {Hit, {n, s}, 0.3f, 2};
+}
+
+// Pop: an upward blip with a breath of noise; played higher for yellow and red cubes.
+eng::SoundDesc PopSound() {
+  Tone s = Note(Wave::Sine, 0, 0.14f, 420, 1, 2);
+  s.freqEnd = 1100;
+  s.attack = 0.003f;
+  Tone n = Note(Wave::Noise, 0, 0.06f, 1, 0.35f, 2);
+  n.lowpass = 3000;
+  return {Pop, {s, n}, 0.5f, 3};
+}
+
+// Boss banner: a rising alarm of three pulses.
+eng::SoundDesc BossBannerSound() {
+  std::vector<Tone> ts;
+  for (int i = 0; i < 3; ++i) {
+    Tone t = Note(Wave::Saw, 0.3f * static_cast<float>(i), 0.28f, 330, 1, 0.6f);
+    t.freqEnd = 880;
+    t.lowpass = 2200;
+    t.attack = 0.02f;
+    ts.push_back(t);
+  }
+  return {BossBanner, ts, 0.5f, 4};
+}
+
+// Boss destroyed: a low boom, a falling sine under low-passed noise.
+eng::SoundDesc BossBoomSound() {
+  Tone s = Note(Wave::Sine, 0, 1.2f, 120, 1, 2.2f);
+  s.freqEnd = 32;
+  s.attack = 0.004f;
+  Tone n = Note(Wave::Noise, 0, 0.9f, 1, 0.8f, 3);
+  n.lowpass = 420;
+  n.attack = 0.002f;
+  return {BossBoom, {s, n}, 0.7f, 5};
+}
+
+// Choice panel: a bright three-note chime.
+eng::SoundDesc ChimeSound() {
+  std::vector<Tone> ts;
+  const float notes[] = {1046.5f, 1318.5f, 1568.f};
+  for (int i = 0; i < 3; ++i) {
+    float at = 0.07f * static_cast<float>(i);
+    ts.push_back(Note(Wave::Sine, at, 0.6f, notes[i], 1, 2.5f));
+    ts.push_back(Note(Wave::Sine, at, 0.3f, notes[i] * 2, 0.25f, 3));
+  }
+  return {Chime, ts, 0.45f, 6};
+}
+
+// Click: a card picked, a button pressed.
+eng::SoundDesc ClickSound() {
+  Tone t = Note(Wave::Square, 0, 0.03f, 1800, 1, 3);
+  t.lowpass = 4000;
+  t.attack = 0.001f;
+  return {Click, {t}, 0.3f, 7};
+}
+
+// Coins: two quick bright notes.
+eng::SoundDesc CoinsSound() {
+  Tone a = Note(Wave::Square, 0, 0.08f, 987.8f, 1, 1.5f);
+  a.lowpass = 5000;
+  Tone b = Note(Wave::Square, 0.07f, 0.32f, 1318.5f, 1, 2);
+  b.lowpass = 5000;
+  return {Coins, {a, b}, 0.4f, 8};
+}
+
+// Win: a rising major arpeggio ending on a held octave.
+eng::SoundDesc WinSound() {
+  std::vector<Tone> ts;
+  const float notes[] = {523.3f, 659.3f, 784.f, 1046.5f};
+  for (int i = 0; i < 4; ++i) {
+    float at = 0.12f * static_cast<float>(i);
+    float len = i == 3 ? 0.7f : 0.2f;
+    ts.push_back(Note(Wave::Triangle, at, len, notes[i], 1, 1.6f));
+    ts.push_back(Note(Wave::Sine, at, len, notes[i] * 2, 0.3f, 2));
+  }
+  return {Win, ts, 0.55f, 9};
+}
+
+// Lose: a falling minor phrase, ending low and dull.
+eng::SoundDesc LoseSound() {
+  std::vector<Tone> ts;
+  const float notes[] = {392.f, 311.1f, 261.6f, 196.f};
+  for (int i = 0; i < 4; ++i) {
+    float at = 0.16f * static_cast<float>(i);
+    Tone t = Note(Wave::Saw, at, i == 3 ? 0.8f : 0.22f, notes[i], 1, 1.6f);
+    t.lowpass = 1400;
+    if (i == 3) t.freqEnd = 170;
+    ts.push_back(t);
+  }
+  return {Lose, ts, 0.55f, 10};
+}
+
 std::vector<eng::SoundDesc> Make() {
-  std::vector<eng::SoundDesc> d;
-  // Shot: a very short, soft, falling blip (it plays at the fire rate, so it must stay out of
-  // the way).
-  {
-    Tone t = Note(Wave::Triangle, 0, 0.05f, 1500, 1, 2.5f);
-    t.freqEnd = 700;
-    t.lowpass = 3500;
-    t.attack = 0.002f;
-    d.push_back({Shot, {t}, 0.22f, 1});
-  }
-  // Hit: a tick, a few milliseconds of filtered noise over a high sine.
-  {
-    Tone n = Note(Wave::Noise, 0, 0.025f, 1, 0.6f, 3);
-    n.lowpass = 6000;
-    n.attack = 0.001f;
-    Tone s = Note(Wave::Sine, 0, 0.03f, 2600, 0.5f, 3);
-    s.attack = 0.001f;
-    d.push_back({Hit, {n, s}, 0.3f, 2});
-  }
-  // Pop: an upward blip with a breath of noise; played higher for yellow and red cubes.
-  {
-    Tone s = Note(Wave::Sine, 0, 0.14f, 420, 1, 2);
-    s.freqEnd = 1100;
-    s.attack = 0.003f;
-    Tone n = Note(Wave::Noise, 0, 0.06f, 1, 0.35f, 2);
-    n.lowpass = 3000;
-    d.push_back({Pop, {s, n}, 0.5f, 3});
-  }
-  // Boss banner: a rising alarm of three pulses.
-  {
-    std::vector<Tone> ts;
-    for (int i = 0; i < 3; ++i) {
-      Tone t = Note(Wave::Saw, 0.3f * static_cast<float>(i), 0.28f, 330, 1, 0.6f);
-      t.freqEnd = 880;
-      t.lowpass = 2200;
-      t.attack = 0.02f;
-      ts.push_back(t);
-    }
-    d.push_back({BossBanner, ts, 0.5f, 4});
-  }
-  // Boss destroyed: a low boom, a falling sine under low-passed noise.
-  {
-    Tone s = Note(Wave::Sine, 0, 1.2f, 120, 1, 2.2f);
-    s.freqEnd = 32;
-    s.attack = 0.004f;
-    Tone n = Note(Wave::Noise, 0, 0.9f, 1, 0.8f, 3);
-    n.lowpass = 420;
-    n.attack = 0.002f;
-    d.push_back({BossBoom, {s, n}, 0.7f, 5});
-  }
-  // Choice panel: a bright three-note chime.
-  {
-    std::vector<Tone> ts;
-    const float notes[] = {1046.5f, 1318.5f, 1568.f};
-    for (int i = 0; i < 3; ++i) {
-      float at = 0.07f * static_cast<float>(i);
-      ts.push_back(Note(Wave::Sine, at, 0.6f, notes[i], 1, 2.5f));
-      ts.push_back(Note(Wave::Sine, at, 0.3f, notes[i] * 2, 0.25f, 3));
-    }
-    d.push_back({Chime, ts, 0.45f, 6});
-  }
-  // Click: a card picked, a button pressed.
-  {
-    Tone t = Note(Wave::Square, 0, 0.03f, 1800, 1, 3);
-    t.lowpass = 4000;
-    t.attack = 0.001f;
-    d.push_back({Click, {t}, 0.3f, 7});
-  }
-  // Coins: two quick bright notes.
-  {
-    Tone a = Note(Wave::Square, 0, 0.08f, 987.8f, 1, 1.5f);
-    a.lowpass = 5000;
-    Tone b = Note(Wave::Square, 0.07f, 0.32f, 1318.5f, 1, 2);
-    b.lowpass = 5000;
-    d.push_back({Coins, {a, b}, 0.4f, 8});
-  }
-  // Win: a rising major arpeggio ending on a held octave.
-  {
-    std::vector<Tone> ts;
-    const float notes[] = {523.3f, 659.3f, 784.f, 1046.5f};
-    for (int i = 0; i < 4; ++i) {
-      float at = 0.12f * static_cast<float>(i);
-      float len = i == 3 ? 0.7f : 0.2f;
-      ts.push_back(Note(Wave::Triangle, at, len, notes[i], 1, 1.6f));
-      ts.push_back(Note(Wave::Sine, at, len, notes[i] * 2, 0.3f, 2));
-    }
-    d.push_back({Win, ts, 0.55f, 9});
-  }
-  // Lose: a falling minor phrase, ending low and dull.
-  {
-    std::vector<Tone> ts;
-    const float notes[] = {392.f, 311.1f, 261.6f, 196.f};
-    for (int i = 0; i < 4; ++i) {
-      float at = 0.16f * static_cast<float>(i);
-      Tone t = Note(Wave::Saw, at, i == 3 ? 0.8f : 0.22f, notes[i], 1, 1.6f);
-      t.lowpass = 1400;
-      if (i == 3) t.freqEnd = 170;
-      ts.push_back(t);
-    }
-    d.push_back({Lose, ts, 0.55f, 10});
-  }
-  return d;
+  return {ShotSound(),  HitSound(),   PopSound(),   BossBannerSound(), BossBoomSound(),
+          ChimeSound(), ClickSound(), CoinsSound(), WinSound(),        LoseSound()};
 }
 
 // The loops: two bars of four beats at 120 a minute over one chord a bar-half (i - VI - III -
