@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 
@@ -26,11 +27,41 @@ int ButtonIndex(Uint8 b) {
     default: return -1;
   }
 }
+// Linux reaches every GPU through /dev/dri or NVIDIA's own devices; with neither, OpenGL could
+// only be drawn on the CPU. Elsewhere there is no such sign.
+bool NoGpu() {
+#if defined(__linux__)
+  std::error_code e;
+  if (std::filesystem::exists("/dev/nvidia0", e)) return false;
+  for (const auto& d : std::filesystem::directory_iterator("/dev/dri", e))
+    if (d.path().filename().string().rfind("renderD", 0) == 0 || d.path().filename().string().rfind("card", 0) == 0)
+      return false;
+  return true;
+#else
+  return false;
+#endif
+}
+
+// An OpenGL renderer drawn on the CPU (Mesa's llvmpipe, softpipe, swrast): no GPU behind it.
+bool DrawnOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+  if (!name) return false;
+  const std::string_view n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("swrast") != n.npos;
+}
 }  // namespace
 
 SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : FrontEnd(engine), options_(options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The software renderer's picture goes to the display as it is, not through an OpenGL texture:
+  // where there is no GPU that OpenGL is drawn on the CPU as well, and it loads a shader compiler
+  // of some 60 MB. (Default priority: an SDL_FRAMEBUFFER_ACCELERATION in the environment wins.)
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw NoDisplayError(std::string("cannot start the display: ") + SDL_GetError());
   // With no display SDL falls back to drivers that show nothing; the game would run unseen.
@@ -41,16 +72,32 @@ SdlWindow::SdlWindow(Engine& engine, const WindowOptions& options) : FrontEnd(en
     throw NoDisplayError("no display to open a window on (is DISPLAY or WAYLAND_DISPLAY set?); "
                          "'cubefall simulate' and 'cubefall screenshot' need none");
   }
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) {
-    std::string why = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    throw std::runtime_error("cannot open a window: " + why);
-  }
-  SDL_SetWindowMinimumSize(window_, 120, 160);
+  auto open = [&] {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      std::string why = SDL_GetError();
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      throw std::runtime_error("cannot open a window: " + why);
+    }
+    SDL_SetWindowMinimumSize(window_, 120, 160);
+  };
+  open();
+  // Without a GPU, OpenGL is drawn on the CPU by a general rasterizer; the software renderer with
+  // the executor's own copies is made for this picture, and leaves out the OpenGL driver and its
+  // shader compiler (over 60 MB, and more as it works). Where that only shows once OpenGL is up,
+  // the window is made anew for the software renderer. An SDL_RENDER_DRIVER in the environment
+  // keeps what it asks for.
+  const char* askedRenderer = SDL_getenv("SDL_RENDER_DRIVER");
+  const bool chosen = askedRenderer && *askedRenderer;
   Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  renderer_ = !chosen && NoGpu() ? nullptr : SDL_CreateRenderer(window_, -1, flags);
+  if (renderer_ && !chosen && DrawnOnCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    open();
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     std::string why = SDL_GetError();
