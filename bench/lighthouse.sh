@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lighthouse (mobile) on the built site against another site, rounds interleaved, with Debian's
-# chromium; prints one table of the category scores (median of the rounds) and the failed audits.
+# chromium; prints one table of the category scores and the metrics behind performance (medians
+# of the rounds), and the audits the last round failed.
 # Lighthouse comes from npm into build/npm-lighthouse (only this bench needs it).
 # Usage: bench/lighthouse.sh SITE [OTHER_SITE] [ROUNDS]
 #   e.g. bench/lighthouse.sh build/web/site /tmp/old-site 3
@@ -33,6 +34,29 @@ for r in $(seq "$rounds"); do
       --output=json --output-path="$out/s$i-r$r.json" --form-factor=mobile >/dev/null 2>&1 || echo "round $r, site $i: lighthouse failed"
   done
 done
+# Lighthouse 12 has no installability audit: chromium's own check, once the worker controls the page.
+for i in "${!sites[@]}"; do
+  NODE_PATH=$lh/node_modules node - "$chrome" "${urls[$i]}" >"$out/install$i.txt" 2>&1 <<'JS' || true
+const puppeteer = require('puppeteer-core');
+const [chrome, url] = process.argv.slice(2);
+(async () => {
+  const browser = await puppeteer.launch({ executablePath: chrome, headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'] });
+  try {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 })
+      .catch(() => page.reload());
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 }).catch(() => {});
+    const cdp = await page.target().createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    console.log(installabilityErrors.length ? 'no: ' + installabilityErrors.map((e) => e.errorId).join(', ') : 'yes');
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => console.log('not checked: ' + e.message));
+JS
+done
 node - "$out" "$rounds" "${sites[@]}" <<'JS'
 const fs = require('fs');
 const [dir, rounds, ...sites] = process.argv.slice(2);
@@ -48,11 +72,16 @@ const rows = sites.map((s, i) => {
   const last = runs[runs.length - 1];
   const failed = last ? Object.values(last.audits).filter((a) => a.score !== null && a.score < 0.9 &&
     a.scoreDisplayMode !== 'informative' && a.scoreDisplayMode !== 'manual').map((a) => a.id) : [];
-  const tbt = med(runs.map((j) => j.audits['total-blocking-time'].numericValue));
-  return { site: s, score, tbt, failed, n: runs.length };
+  const metric = (id) => Math.round(med(runs.map((j) => j.audits[id].numericValue)));
+  const times = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time', 'speed-index'].map(metric);
+  const cls = med(runs.map((j) => j.audits['cumulative-layout-shift'].numericValue)).toFixed(3);
+  const perRound = runs.map((j) => Math.round(100 * j.categories.performance.score)).join(' ');
+  return { site: s, score, times, cls, perRound, failed, n: runs.length };
 });
-console.log('| site | performance | accessibility | best practices | SEO | total blocking time ms | rounds |');
-console.log('|---|--:|--:|--:|--:|--:|--:|');
-for (const r of rows) console.log(`| ${r.site} | ${r.score.join(' | ')} | ${Math.round(r.tbt)} | ${r.n} |`);
+console.log('| site | performance | accessibility | best practices | SEO | FCP ms | LCP ms | TBT ms | SI ms | CLS | performance per round |');
+console.log('|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|---|');
+for (const r of rows) console.log(`| ${r.site} | ${r.score.join(' | ')} | ${r.times.join(' | ')} | ${r.cls} | ${r.perRound} |`);
 for (const r of rows) console.log(`below 0.9 in ${r.site}: ${r.failed.join(', ') || 'none'}`);
+sites.forEach((s, i) => console.log(`installable (chromium's checks) ${s}: ` +
+  (fs.existsSync(`${dir}/install${i}.txt`) ? fs.readFileSync(`${dir}/install${i}.txt`, 'utf8').trim() : 'not checked')));
 JS

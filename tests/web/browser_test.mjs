@@ -98,6 +98,7 @@ const spki = execFileSync('sh', ['-c', `openssl x509 -in "${path.join(tls, 'serv
   'openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64'], { encoding: 'utf8' }).trim();
 const phoneTrust = ['--host-resolver-rules=MAP cubefall.test 127.0.0.1', `--ignore-certificate-errors-spki-list=${spki}`];
 
+console.log(`node ${process.version}, chromium at ${chromiumPath()}`);
 const args = chromiumArgs();
 const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true, args });
 // The page shows its test hooks only to a test (or with ?debug): every context here asks for them.
