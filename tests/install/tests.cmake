@@ -10,3 +10,9 @@ if(CUBEFALL_SDL)
   set_tests_properties(package.install_tree_moved package.debian_package PROPERTIES LABELS package TIMEOUT 600
                        RESOURCE_LOCK cubefall_install_manifest)
 endif()
+
+# The README's set-up on a clean Debian 12 root: most of an hour and many downloads, so it runs
+# only with CUBEFALL_CLEAN_ROOT=1 (ctest -L debian) and is skipped otherwise.
+add_test(NAME debian.clean_root_setup
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/clean_debian_test.sh "${CMAKE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}")
+set_tests_properties(debian.clean_root_setup PROPERTIES LABELS debian TIMEOUT 5400 SKIP_RETURN_CODE 77)

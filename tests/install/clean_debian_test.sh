@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The README's two set-up commands on a stock Debian 12: a clean root made by mmdebstrap (or
+# debootstrap) from this machine's own apt sources, a copy of the committed tree in it, then
+# `scripts/play` (it must build and keep running under a dummy video driver for ten seconds)
+# and `scripts/test` (every test, the browser test on Debian's own node). Downloads Debian's
+# packages and the browser test's npm ones and takes most of an hour, so it runs only when
+# asked: CUBEFALL_CLEAN_ROOT=1 ctest -L debian (skipped otherwise, and as a normal user, and
+# where neither tool is installed). The root stays in BIN/clean-debian for a look afterwards.
+# Usage: clean_debian_test.sh SOURCE BIN
+set -euo pipefail
+src=$1 bin=$2
+skip() { echo "clean Debian 12 root: skipped ($1)"; exit 77; }
+[ "${CUBEFALL_CLEAN_ROOT:-}" = 1 ] || skip "set CUBEFALL_CLEAN_ROOT=1 to run it"
+[ "$(id -u)" -eq 0 ] || skip "needs root to make and enter the root"
+root=$bin/clean-debian
+rm -rf "$root"
+mkdir -p "$root"
+if command -v mmdebstrap >/dev/null; then
+  # mmdebstrap takes the host's sources as they are (deb822 or one-line form).
+  sources=$(cat /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null || true)
+  [ -n "$sources" ] || skip "no apt sources on this machine"
+  mmdebstrap --variant=apt --include=ca-certificates,sudo bookworm "$root" - <<<"$sources"
+elif command -v debootstrap >/dev/null; then
+  mirror=$(sed -n 's/^URIs: *\([^ ]*debian\)$/\1/p; s/^deb \(\[[^]]*\] \)\?\([^ ]*\) bookworm .*/\2/p' \
+             /etc/apt/sources.list.d/*.sources /etc/apt/sources.list 2>/dev/null | head -n 1)
+  [ -n "$mirror" ] || skip "no bookworm mirror in this machine's apt sources"
+  debootstrap --variant=minbase --include=ca-certificates,sudo bookworm "$root" "$mirror"
+else
+  skip "neither mmdebstrap nor debootstrap is installed"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The committed tree only: nothing built or installed here leaks in.
+mkdir -p "$root/src/cubefall"
+git -C "$src" archive HEAD | tar -x -C "$root/src/cubefall"
+mounted=()
+cleanup() { for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" || true; done; }
+trap cleanup EXIT
+for m in proc sys dev dev/pts dev/shm; do
+  mkdir -p "$root/$m"
+  mount --bind "/$m" "$root/$m"
+  mounted+=("$root/$m")
+done
+inside() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 \
+             bash -c "$1"; }
+# scripts/play: it installs, builds, then becomes the game (exec), which must still be running
+# ten seconds later.
+inside 'cd /src/cubefall && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+  scripts/play >/tmp/play.log 2>&1 &
+  p=$!
+  while kill -0 $p 2>/dev/null && [ "$(readlink /proc/$p/exe)" != "$PWD/build/release/cubefall" ]; do sleep 2; done
+  sleep 10
+  if ! kill -0 $p 2>/dev/null; then tail -n 40 /tmp/play.log; echo "FAIL scripts/play did not keep the game running"; exit 1; fi
+  kill $p'
+echo "ok   scripts/play builds and runs"
+inside 'cd /src/cubefall && scripts/test'
+inside 'echo "the tests ran on node $(node --version), Debian nodejs $(dpkg-query -W -f="\${Version}" nodejs)"'
+echo "ok   scripts/test passes on a clean Debian 12 root"
