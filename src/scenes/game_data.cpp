@@ -122,12 +122,9 @@ std::filesystem::path FileField(const DataReader& r, const eng::Json& obj, const
 
 namespace {
 
-// Everything level.json holds, from `r`'s document; pattern and boss files are read from dataDir.
-void ReadLevelFile(const DataReader& r, GameData& d, const std::filesystem::path& dataDir) {
-  const auto& root = r.root();
-
-  // Level flow.
-  const auto& level = r.Object(root, "level");
+// The level flow: the wave rhythm and each stage's bonus points.
+void ReadLevelFlow(const DataReader& r, GameData& d) {
+  const auto& level = r.Object(r.root(), "level");
   d.wavePeriod = r.FloatIn(level, "wavePeriod", 0.05f, 600.f, "level");
   d.waveTotal = r.IntIn(level, "waveTotal", 1, 100000, "level");
   d.bossWaveDelay = r.IntIn(level, "bossWaveDelay", 0, 100000, "level");
@@ -146,9 +143,11 @@ void ReadLevelFile(const DataReader& r, GameData& d, const std::filesystem::path
     }
     d.bonusPositions.push_back(std::move(stage));
   }
+}
 
-  // Enemies.
-  const auto& enemies = r.Object(root, "enemies");
+// The cubes: their speed, size and colours, the burst at their death, and the pattern files.
+void ReadEnemies(const DataReader& r, GameData& d, const std::filesystem::path& dataDir) {
+  const auto& enemies = r.Object(r.root(), "enemies");
   d.enemySpeed = r.FloatIn(enemies, "speed", 0.01f, 100.f, "enemies");
   d.cubeSize = r.FloatIn(enemies, "cubeSize", 0.1f, 10.f, "enemies");
   d.cubeFill = r.FloatIn(enemies, "cubeFill", 0.1f, 1.f, "enemies");
@@ -170,27 +169,29 @@ void ReadLevelFile(const DataReader& r, GameData& d, const std::filesystem::path
   d.easyPatterns = ReadPatternSet(FileField(r, patterns, "easy", "enemies.patterns", dataDir));
   d.normalPatterns = ReadPatternSet(FileField(r, patterns, "normal", "enemies.patterns", dataDir));
   d.bossPatterns = ReadPatternSet(FileField(r, patterns, "boss", "enemies.patterns", dataDir));
+}
 
-  // Boss.
-  const auto& boss = r.Object(root, "boss");
+void ReadBoss(const DataReader& r, GameData& d, const std::filesystem::path& dataDir) {
+  const auto& boss = r.Object(r.root(), "boss");
   d.boss.speed = r.FloatIn(boss, "speed", 0.01f, 100.f, "boss");
-  {
-    DataReader br(FileField(r, boss, "layout", "boss", dataDir));
-    d.boss.cubes = ReadCubes(br, br.root(), "", true);
-    if (d.boss.cubes.empty()) br.Fail("rows", "the boss needs at least one cube");
-  }
+  DataReader br(FileField(r, boss, "layout", "boss", dataDir));
+  d.boss.cubes = ReadCubes(br, br.root(), "", true);
+  if (d.boss.cubes.empty()) br.Fail("rows", "the boss needs at least one cube");
+}
 
-  // Camera.
-  const auto& camera = r.Object(root, "camera");
+void ReadCamera(const DataReader& r, GameData& d) {
+  const auto& camera = r.Object(r.root(), "camera");
   d.cameraDuration = r.FloatIn(camera, "duration", 0.01f, 10.f, "camera");
   // Sizes on the reference screen: 50 shows about 50 cubes across, far more than a wave fills.
   d.easySize = r.FloatIn(camera, "easySize", 1.f, 50.f, "camera");
   d.normalSize = r.FloatIn(camera, "normalSize", 1.f, 50.f, "camera");
   d.bossSize = r.FloatIn(camera, "bossSize", 1.f, 50.f, "camera");
   d.cameraStartSize = r.FloatIn(camera, "startSize", 1.f, 50.f, "camera");
+}
 
-  // Walls.
-  const auto& walls = r.Object(root, "walls");
+// The walls, checked against the camera's sizes and the boss's speed read before them.
+void ReadWalls(const DataReader& r, GameData& d) {
+  const auto& walls = r.Object(r.root(), "walls");
   d.killWallThickness = r.FloatIn(walls, "killThickness", 0.01f, 100.f, "walls");
   d.bounceWallThickness = r.FloatIn(walls, "bounceThickness", 0.01f, 10.f, "walls");
   d.wallLength = r.FloatIn(walls, "length", 4.f, 1000.f, "walls");
@@ -206,7 +207,15 @@ void ReadLevelFile(const DataReader& r, GameData& d, const std::filesystem::path
     r.Fail("boss.speed", "must be below " + std::to_string(bossStepLimit) +
                              " (walls.bounceThickness plus enemies.cubeSize, per longest frame of 1/3 s), is " +
                              std::to_string(d.boss.speed));
+}
 
+// Everything level.json holds, from `r`'s document; pattern and boss files are read from dataDir.
+void ReadLevelFile(const DataReader& r, GameData& d, const std::filesystem::path& dataDir) {
+  ReadLevelFlow(r, d);
+  ReadEnemies(r, d, dataDir);
+  ReadBoss(r, d, dataDir);
+  ReadCamera(r, d);
+  ReadWalls(r, d);
 }
 
 // The checks that set level.json against player.json.
