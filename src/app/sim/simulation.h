@@ -3,6 +3,7 @@
 // happened, the pacing samples for the chart, and the summary.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -13,7 +14,15 @@
 #include "app/sim/run_summary.h"
 #include "app/sim/sim_options.h"
 
+namespace eng {
+class AudioService;
+}
+
 namespace app::sim {
+
+class Bot;
+class TraceWriter;
+struct TraceRecord;
 
 class Simulation {
  public:
@@ -53,6 +62,25 @@ class Simulation {
   std::function<std::string(const int16_t*, size_t)> audioSink;
 
  private:
+  struct Live;
+  // The run's steps: hooking the game's outputs, counting the levels' ends, the frames until the
+  // last level is done (or the run gives up), and the sound's tail.
+  void Listen(Live& live);
+  void CountEnd(const TraceRecord& r);
+  void Play(Live& live, Bot& bot);
+  void Step(Live& live, Bot& bot);
+  bool LastLevelDone(int levelShown) const;
+  std::string TimedOut() const;
+  void ShowProgress(const TraceWriter& writer, std::chrono::steady_clock::time_point& next) const;
+  void RingOut(eng::AudioService& audio) const;
+
+  // The levels' ends so far: how many, and in a campaign the attempt after which it ends (0
+  // while it goes on), the losses in a row at the level being played, and the play time.
+  struct Ends {
+    int ended = 0, stopAfter = 0, lossesHere = 0;
+    double played = 0;
+  };
+  Ends ends_;
   SimOptions options_;
   std::filesystem::path saveDir_;
   std::ostream* trace_;
