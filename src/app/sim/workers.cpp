@@ -110,88 +110,73 @@ RunRecord Failed(uint64_t seed, const std::string& why) {
 }
 
 
-// One run per index, its options from `at`, at most `jobs` at a time.
-std::vector<RunRecord> RunPool(size_t count, const std::function<SimOptions(size_t)>& at, int jobs, bool progress) {
-  auto seedOf = [&](size_t i) { return at(i).seed; };
-  std::vector<RunRecord> records;  // grows as runs start: a long list costs nothing up front
-  std::map<int, Worker> running;  // by the read end of its pipe
-  size_t next = 0, done = 0;
-  bool badData = false;
-  const auto start = std::chrono::steady_clock::now();
-  auto lastShown = start - std::chrono::seconds(1);
-  std::fflush(nullptr);  // nothing buffered may be written twice
+// One run per index, its options from `at`, at most `jobs` at a time, each in a worker process
+// that hands back its record through a pipe.
+class Pool {
+ public:
+  Pool(size_t count, const std::function<SimOptions(size_t)>& at, int jobs, bool progress)
+      : count_(count), at_(at), jobs_(jobs), progress_(progress) {}
 
-  auto show = [&](bool force) {
-    auto now = std::chrono::steady_clock::now();
-    if (!progress || (!force && now - lastShown < std::chrono::milliseconds(250))) return;
-    lastShown = now;
-    double secs = std::chrono::duration<double>(now - start).count();
-    double rate = secs > 0 ? static_cast<double>(done) / secs : 0;
-    std::string left = rate > 0 ? Clock(static_cast<double>(count - done) / rate) : "?";
-    std::fprintf(stderr, "\rruns %zu of %zu, %s runs/s, %s left   ", done, count, Fixed(rate, 1).c_str(),
-                 left.c_str());
-    std::fflush(stderr);
-  };
-
-  while ((next < count && !badData) || !running.empty()) {
-    while (!badData && next < count && static_cast<int>(running.size()) < jobs) {
-      records.resize(next + 1);
-      int fds[2];
-      if (pipe2(fds, O_CLOEXEC) != 0) {
-        records[next] = Failed(seedOf(next), std::string("cannot start a worker: ") + std::strerror(errno));
-        ++next, ++done;
-        continue;
-      }
-      auto saveDir = std::make_unique<TempFolder>();
-      pid_t pid = fork();
-      if (pid == 0) {
-        close(fds[0]);
-        std::string text = RunOne(at(next), saveDir->path()).ToJson().dump();
-        _exit(WriteAll(fds[1], text) ? 0 : 3);  // no destructors: the folder is the parent's
-      }
-      close(fds[1]);
-      if (pid < 0) {
-        close(fds[0]);
-        records[next] = Failed(seedOf(next), std::string("cannot start a worker: ") + std::strerror(errno));
-        ++next, ++done;
-        continue;
-      }
-      Worker& w = running[fds[0]];
-      w.pid = pid;
-      w.index = next;
-      w.saveDir = std::move(saveDir);
-      ++next;
+  std::vector<RunRecord> Run() {
+    std::fflush(nullptr);  // nothing buffered may be written twice
+    while ((next_ < count_ && !badData_) || !running_.empty()) {
+      while (!badData_ && next_ < count_ && static_cast<int>(running_.size()) < jobs_) StartNext();
+      if (running_.empty()) break;
+      if (!ReadOutputs()) break;
+      EndStuckWorkers();
+      Show();
     }
-    if (running.empty()) break;
+    if (progress_) std::fprintf(stderr, "\r%70s\r", "");
+    if (badData_) {
+      // Keep only what ran: the caller reports the data's fault.
+      std::vector<RunRecord> ran;
+      for (auto& r : records_)
+        if (r.rc == 2) ran.push_back(r);
+      return ran;
+    }
+    return records_;
+  }
 
+ private:
+  uint64_t SeedOf(size_t i) const { return at_(i).seed; }
+
+  void StartNext() {
+    records_.resize(next_ + 1);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return NotStarted();
+    auto saveDir = std::make_unique<TempFolder>();
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::string text = RunOne(at_(next_), saveDir->path()).ToJson().dump();
+      _exit(WriteAll(fds[1], text) ? 0 : 3);  // no destructors: the folder is the parent's
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      return NotStarted();
+    }
+    Worker& w = running_[fds[0]];
+    w.pid = pid;
+    w.index = next_;
+    w.saveDir = std::move(saveDir);
+    ++next_;
+  }
+
+  void NotStarted() {
+    records_[next_] = Failed(SeedOf(next_), std::string("cannot start a worker: ") + std::strerror(errno));
+    ++next_, ++done_;
+  }
+
+  // Waits a moment for output and reads what came; a closed output ends its worker's run.
+  // False when waiting itself failed.
+  bool ReadOutputs() {
     std::vector<pollfd> polls;
-    for (auto& [fd, w] : running) polls.push_back({fd, POLLIN, 0});
-    if (poll(polls.data(), polls.size(), 250) < 0 && errno != EINTR) break;
-    auto finish = [&](int fd, Worker& w, std::optional<RunRecord> forced) {
-      close(fd);
-      if (!w.ended)
-        while (waitpid(w.pid, &w.status, 0) < 0 && errno == EINTR) {
-        }
-      uint64_t seed = seedOf(w.index);
-      RunRecord rec;
-      std::string error;
-      eng::Json j = eng::Json::parse(w.out, nullptr, false);
-      if (forced)
-        rec = *forced;
-      else if (WIFSIGNALED(w.status))
-        rec = Failed(seed, "the run stopped on signal " + std::to_string(WTERMSIG(w.status)));
-      else if (auto r = RunRecord::FromJson(j, error); r && WIFEXITED(w.status) && WEXITSTATUS(w.status) == 0)
-        rec = *r;
-      else
-        rec = Failed(seed, "the worker's record was lost");
-      if (rec.rc == 2) badData = true;
-      records[w.index] = std::move(rec);
-      running.erase(fd);  // its save folder goes with it
-      ++done;
-    };
+    for (auto& [fd, w] : running_) polls.push_back({fd, POLLIN, 0});
+    if (poll(polls.data(), polls.size(), 250) < 0 && errno != EINTR) return false;
     for (const pollfd& p : polls) {
       if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      Worker& w = running[p.fd];
+      Worker& w = running_[p.fd];
       char buf[65536];
       ssize_t n = read(p.fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
@@ -199,13 +184,17 @@ std::vector<RunRecord> RunPool(size_t count, const std::function<SimOptions(size
         w.out.append(buf, static_cast<size_t>(n));
         continue;
       }
-      finish(p.fd, w, std::nullopt);  // end of its output: the record is complete, or it died
+      Finish(p.fd, w, std::nullopt);  // end of its output: the record is complete, or it died
     }
-    // A worker that was stopped (^Z, SIGSTOP, a debugger) or that is gone while something still
-    // holds its pipe would keep the sweep waiting for ever: each is seen here, told, and ended.
+    return true;
+  }
+
+  // A worker that was stopped (^Z, SIGSTOP, a debugger) or that is gone while something still
+  // holds its pipe would keep the sweep waiting for ever: each is seen here, told, and ended.
+  void EndStuckWorkers() {
     const auto now = std::chrono::steady_clock::now();
     std::vector<int> gone;
-    for (auto& [fd, w] : running) {
+    for (auto& [fd, w] : running_) {
       if (w.ended) continue;
       int status = 0;
       pid_t got = waitpid(w.pid, &status, WNOHANG | WUNTRACED | WCONTINUED);
@@ -224,7 +213,7 @@ std::vector<RunRecord> RunPool(size_t count, const std::function<SimOptions(size
       if (w.stoppedSince && now - *w.stoppedSince > kStoppedWorkerGrace) gone.push_back(fd);
     }
     for (int fd : gone) {
-      Worker& w = running[fd];
+      Worker& w = running_[fd];
       std::string why = w.ended ? "the worker ended but its output never closed"
                                 : "the worker was stopped and did not go on within " +
                                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kStoppedWorkerGrace).count()) +
@@ -235,21 +224,62 @@ std::vector<RunRecord> RunPool(size_t count, const std::function<SimOptions(size
         }
         w.ended = true;
       }
-      if (progress) std::fprintf(stderr, "\n");
-      std::fprintf(stderr, "cubefall simulate: seed %llu: %s\n", static_cast<unsigned long long>(seedOf(w.index)), why.c_str());
-      finish(fd, w, Failed(seedOf(w.index), why));
+      if (progress_) std::fprintf(stderr, "\n");
+      std::fprintf(stderr, "cubefall simulate: seed %llu: %s\n", static_cast<unsigned long long>(SeedOf(w.index)), why.c_str());
+      Finish(fd, w, Failed(SeedOf(w.index), why));
     }
-    show(false);
   }
-  if (progress) std::fprintf(stderr, "\r%70s\r", "");
-  if (badData) {
-    // Keep only what ran: the caller reports the data's fault.
-    std::vector<RunRecord> ran;
-    for (auto& r : records)
-      if (r.rc == 2) ran.push_back(r);
-    return ran;
+
+  // The worker's record: what it wrote, or why there is none (`forced`, its signal, a loss).
+  void Finish(int fd, Worker& w, std::optional<RunRecord> forced) {
+    close(fd);
+    if (!w.ended)
+      while (waitpid(w.pid, &w.status, 0) < 0 && errno == EINTR) {
+      }
+    uint64_t seed = SeedOf(w.index);
+    RunRecord rec;
+    std::string error;
+    eng::Json j = eng::Json::parse(w.out, nullptr, false);
+    if (forced)
+      rec = *forced;
+    else if (WIFSIGNALED(w.status))
+      rec = Failed(seed, "the run stopped on signal " + std::to_string(WTERMSIG(w.status)));
+    else if (auto r = RunRecord::FromJson(j, error); r && WIFEXITED(w.status) && WEXITSTATUS(w.status) == 0)
+      rec = *r;
+    else
+      rec = Failed(seed, "the worker's record was lost");
+    if (rec.rc == 2) badData_ = true;
+    records_[w.index] = std::move(rec);
+    running_.erase(fd);  // its save folder goes with it
+    ++done_;
   }
-  return records;
+
+  void Show() {
+    auto now = std::chrono::steady_clock::now();
+    if (!progress_ || now - lastShown_ < std::chrono::milliseconds(250)) return;
+    lastShown_ = now;
+    double secs = std::chrono::duration<double>(now - start_).count();
+    double rate = secs > 0 ? static_cast<double>(done_) / secs : 0;
+    std::string left = rate > 0 ? Clock(static_cast<double>(count_ - done_) / rate) : "?";
+    std::fprintf(stderr, "\rruns %zu of %zu, %s runs/s, %s left   ", done_, count_, Fixed(rate, 1).c_str(),
+                 left.c_str());
+    std::fflush(stderr);
+  }
+
+  const size_t count_;
+  const std::function<SimOptions(size_t)>& at_;
+  const int jobs_;
+  const bool progress_;
+  std::vector<RunRecord> records_;  // grows as runs start: a long list costs nothing up front
+  std::map<int, Worker> running_;   // by the read end of its pipe
+  size_t next_ = 0, done_ = 0;
+  bool badData_ = false;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastShown_ = start_ - std::chrono::seconds(1);
+};
+
+std::vector<RunRecord> RunPool(size_t count, const std::function<SimOptions(size_t)>& at, int jobs, bool progress) {
+  return Pool(count, at, jobs, progress).Run();
 }
 
 }  // namespace
