@@ -32,15 +32,16 @@ std::vector<double> Values(const Campaign& c, double (*f)(const RunRecord&)) {
   return v;
 }
 
-}  // namespace
-
-std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
+// The table being made: add(goal, target, measured, met) appends a row.
+struct GoalRows {
   std::vector<GoalRow> rows;
-  auto add = [&](std::string goal, std::string target, std::string measured, bool met) {
+  void operator()(std::string goal, std::string target, std::string measured, bool met) {
     rows.push_back({std::move(goal), std::move(target), std::move(measured), met});
-  };
+  }
+};
 
-  // Doing nothing must lose.
+// Doing nothing must lose.
+void IdleGoals(const GoalCampaigns& c, GoalRows& add) {
   Rate idle1 = Share(c.idle, [](const RunRecord& r) { return WonWithin(r, 1, 1 << 30); });
   Rate idleTry = c.idle.WonAt(1, 1);
   add("idle wins level 1 (runs, any try)", "<= 5%",
@@ -48,8 +49,10 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
   Rate idle3 = Share(c.idle, [](const RunRecord& r) { return WonWithin(r, 3, 1 << 30); });
   add("idle clears level 3 (runs)", "0", std::to_string(idle3.wins) + " of " + std::to_string(idle3.n),
       idle3.wins == 0);
+}
 
-  // The novices: level 1 within reach, and for every card policy.
+// The novices: level 1 within reach, and for every card policy.
+void NovicesGoals(const GoalCampaigns& c, GoalRows& add) {
   Rate l1 = Share(c.novices, [](const RunRecord& r) { return WonWithin(r, 1, 2); });
   add("novices win level 1 within 2 tries (runs)", ">= 60%", RateText(l1), l1.Value() >= 0.6);
   std::string worst;
@@ -68,8 +71,10 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
   Median afford = MedianOf(Values(c.novices, FirstAffordable));
   add("novices: first permanent upgrade affordable, play time (median)", "<= 3:00", MedianText(afford, c.novices.runs().size()),
       afford.value <= 180);
+}
 
-  // Levels grow harder.
+// Levels grow harder.
+void HardnessGoals(const GoalCampaigns& c, GoalRows& add) {
   Rate early = c.novices.WonAt(1, 2), late = c.novices.WonAt(8, 10);
   add("novices win per try, levels 8-10 vs 1-2", "lower, intervals apart",
       (late.n > 0 ? RateText(late) : "not reached") + " vs " + RateText(early),
@@ -81,8 +86,10 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
   Median reach5 = MedianOf(Values(c.novices, [](const RunRecord& r) { return PlayTimeToReach(r, 5); }));
   add("novices reach level 5, play time (median)", "<= 20:00", MedianText(reach5, c.novices.runs().size()),
       !c.novices.runs().empty() && reach5.value <= 20 * 60);
+}
 
-  // Buying pays.
+// Buying pays.
+void BuyingGoals(const GoalCampaigns& c, GoalRows& add) {
   auto cleared = [](const Campaign& k) {
     std::vector<double> v;
     for (const RunRecord& r : k.runs()) v.push_back(ClearedWithin(r, kGoalMinutes * 60));
@@ -94,8 +101,10 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
   };
   add("levels cleared in 30:00 of play (mean), never buying vs buying", "fewer, intervals apart",
       levelsText(miser) + " vs " + levelsText(buy), miser.ci.high < buy.ci.low);
+}
 
-  // Steady wins everything, and its bosses fight back.
+// Steady wins everything, and its bosses fight back.
+void SteadyGoals(const GoalCampaigns& c, GoalRows& add) {
   Rate steady = Share(c.steady, [](const RunRecord& r) {
     for (int level = 1; level <= 10; ++level)
       if (!WonWithin(r, level, 2)) return false;
@@ -109,8 +118,10 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
   double wavesMedian = Quantile(waves, 0.5);
   add("steady: boss waves a boss sends (median)", ">= 1", Fixed(wavesMedian, 0) + " over " + std::to_string(waves.size()) +
       " boss fights", !waves.empty() && wavesMedian >= 1);
+}
 
-  // Pauses, over the novices' tries.
+// Pauses, over the novices' tries, and the length of a try.
+void PausesAndLengthGoals(const GoalCampaigns& c, GoalRows& add) {
   int offersMax = 0;
   std::vector<double> gaps, firsts;
   double longest = 0;
@@ -136,7 +147,14 @@ std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
   add("novices' won tries, play time (median)", "1:00-2:30", MedianText(won, wonTimes.size()),
       !wonTimes.empty() && won.value >= 60 && won.value <= 150);
   add("longest try, any bot (play time)", "<= 10:00", Clock(longest), longest <= 600);
-  return rows;
+}
+
+}  // namespace
+
+std::vector<GoalRow> MeasureGoals(const GoalCampaigns& c) {
+  GoalRows add;
+  for (auto* goals : {IdleGoals, NovicesGoals, HardnessGoals, BuyingGoals, SteadyGoals, PausesAndLengthGoals}) goals(c, add);
+  return std::move(add.rows);
 }
 
 std::string GoalsText(const std::vector<GoalRow>& rows) {
