@@ -109,86 +109,105 @@ std::string TickLabel(double t) {
   return std::to_string(s / 60) + ":" + (s % 60 < 10 ? "0" : "") + std::to_string(s % 60);
 }
 
-std::string Panel(const LevelPacing& l, int index, double top) {
-  std::string o;
-  const double plotW = kWidth - kLeft - kRight;
-  const double duration = std::max(l.Duration(), 1.0);
-  auto X = [&](double t) { return kLeft + plotW * std::clamp(t / duration, 0.0, 1.0); };
-  const double stripsTop = top + kPanelTop;
-  const double stripsBottom = stripsTop + 3 * kStrip + 2 * kStripGap;
+// A level's panel: where its strips stand and how its time maps across them.
+struct PanelFrame {
+  double top, plotW, duration, stripsTop, stripsBottom;
+  PanelFrame(const LevelPacing& l, double panelTop)
+      : top(panelTop), plotW(kWidth - kLeft - kRight), duration(std::max(l.Duration(), 1.0)),
+        stripsTop(panelTop + kPanelTop), stripsBottom(stripsTop + 3 * kStrip + 2 * kStripGap) {}
+  double X(double t) const { return kLeft + plotW * std::clamp(t / duration, 0.0, 1.0); }
+};
 
+std::string PanelTitle(const LevelPacing& l, int index, const PanelFrame& f) {
   std::string title = "Run level " + std::to_string(index) + ": level " + std::to_string(l.level);
   if (!l.result.empty())
     title += ", " + l.result + ", score " + std::to_string(l.score) + ", " + Clock(l.endTime) + " of play";
   else
     title += ", unfinished";
-  o += "<text x=\"" + Fixed(kLeft, 1) + "\" y=\"" + Fixed(top + 22, 1) + "\" class=\"title\">" + XmlEscape(title) +
-       "</text>\n";
+  return "<text x=\"" + Fixed(kLeft, 1) + "\" y=\"" + Fixed(f.top + 22, 1) + "\" class=\"title\">" + XmlEscape(title) +
+         "</text>\n";
+}
 
-  // Wave-type bands behind all three strips.
+// Wave-type bands behind all three strips.
+std::string Bands(const LevelPacing& l, const PanelFrame& f) {
+  std::string o;
+  const double stripsTop = f.stripsTop, stripsBottom = f.stripsBottom;
   for (auto& b : l.bands) {
-    double x0 = X(b.from), x1 = X(b.to);
+    double x0 = f.X(b.from), x1 = f.X(b.to);
     if (x1 - x0 < 0.05) continue;
     o += "<rect x=\"" + Fixed(x0, 1) + "\" y=\"" + Fixed(stripsTop, 1) + "\" width=\"" + Fixed(x1 - x0, 1) +
          "\" height=\"" + Fixed(stripsBottom - stripsTop, 1) + "\" fill=\"" + BandColour(b.type) + "\"/>\n";
   }
+  return o;
+}
 
-  // Points per pixel column: the most in the buckets that fall into it.
+// Series s (cubes, bullets, lifes) as a step line in its strip, the most of the buckets that fall
+// into each pixel column.
+std::string Strip(const LevelPacing& l, int s, const PanelFrame& f) {
+  std::string o;
+  const double plotW = f.plotW, stripsTop = f.stripsTop;
   const int columns = static_cast<int>(plotW);
-  for (int s = 0; s < 3; ++s) {
-    double y0 = stripsTop + s * (kStrip + kStripGap), y1 = y0 + kStrip;
-    std::vector<double> col(static_cast<size_t>(columns), -1);
-    double maxV = 0;
-    for (size_t i = 0; i < l.points.size(); ++i) {
-      const auto& p = l.points[i];
-      if (!p.seen) continue;
-      double v = s == 0 ? p.cubes : s == 1 ? p.bullets : static_cast<double>(p.lifes);
-      auto c = static_cast<size_t>(std::clamp((X(static_cast<double>(i) * LevelPacing::kBucket) - kLeft), 0.0,
-                                              static_cast<double>(columns - 1)));
-      col[c] = std::max(col[c], v);
-      maxV = std::max(maxV, v);
-    }
-    double scale = maxV > 0 ? maxV : 1;
-    o += "<rect x=\"" + Fixed(kLeft, 1) + "\" y=\"" + Fixed(y0, 1) + "\" width=\"" + Fixed(plotW, 1) +
-         "\" height=\"" + Fixed(kStrip, 1) + "\" class=\"frame\"/>\n";
-    o += "<text x=\"" + Fixed(kLeft - 8, 1) + "\" y=\"" + Fixed(y0 + 14, 1) + "\" class=\"axis\" text-anchor=\"end\">" +
-         std::to_string(static_cast<int64_t>(maxV)) + "</text>\n";
-    o += "<text x=\"" + Fixed(kLeft - 8, 1) + "\" y=\"" + Fixed(y1, 1) + "\" class=\"axis\" text-anchor=\"end\">0</text>\n";
-    o += "<text x=\"" + Fixed(kLeft - 8, 1) + "\" y=\"" + Fixed(y0 + kStrip * 0.5 + 5, 1) +
-         "\" class=\"series\" text-anchor=\"end\" fill=\"" + kSeries[s].colour + "\">" + kSeries[s].name +
-         "</text>\n";
-    std::string pts;
-    double last = -1;
-    for (int c = 0; c < columns; ++c) {
-      if (col[static_cast<size_t>(c)] < 0) continue;
-      double v = col[static_cast<size_t>(c)];
-      double y = y1 - (kStrip - 4) * v / scale;
-      if (last >= 0 && c > 0) pts += Fixed(kLeft + c, 1) + "," + Fixed(last, 1) + " ";  // step shape
-      pts += Fixed(kLeft + c, 1) + "," + Fixed(y, 1) + " ";
-      last = y;
-    }
-    if (!pts.empty()) {
-      pts.pop_back();
-      o += "<polyline points=\"" + pts + "\" fill=\"none\" stroke=\"" + kSeries[s].colour +
-           "\" stroke-width=\"1.5\"/>\n";
-    }
+  double y0 = stripsTop + s * (kStrip + kStripGap), y1 = y0 + kStrip;
+  std::vector<double> col(static_cast<size_t>(columns), -1);
+  double maxV = 0;
+  for (size_t i = 0; i < l.points.size(); ++i) {
+    const auto& p = l.points[i];
+    if (!p.seen) continue;
+    double v = s == 0 ? p.cubes : s == 1 ? p.bullets : static_cast<double>(p.lifes);
+    auto c = static_cast<size_t>(std::clamp((f.X(static_cast<double>(i) * LevelPacing::kBucket) - kLeft), 0.0,
+                                            static_cast<double>(columns - 1)));
+    col[c] = std::max(col[c], v);
+    maxV = std::max(maxV, v);
   }
+  double scale = maxV > 0 ? maxV : 1;
+  o += "<rect x=\"" + Fixed(kLeft, 1) + "\" y=\"" + Fixed(y0, 1) + "\" width=\"" + Fixed(plotW, 1) +
+       "\" height=\"" + Fixed(kStrip, 1) + "\" class=\"frame\"/>\n";
+  o += "<text x=\"" + Fixed(kLeft - 8, 1) + "\" y=\"" + Fixed(y0 + 14, 1) + "\" class=\"axis\" text-anchor=\"end\">" +
+       std::to_string(static_cast<int64_t>(maxV)) + "</text>\n";
+  o += "<text x=\"" + Fixed(kLeft - 8, 1) + "\" y=\"" + Fixed(y1, 1) + "\" class=\"axis\" text-anchor=\"end\">0</text>\n";
+  o += "<text x=\"" + Fixed(kLeft - 8, 1) + "\" y=\"" + Fixed(y0 + kStrip * 0.5 + 5, 1) +
+       "\" class=\"series\" text-anchor=\"end\" fill=\"" + kSeries[s].colour + "\">" + kSeries[s].name +
+       "</text>\n";
+  std::string pts;
+  double last = -1;
+  for (int c = 0; c < columns; ++c) {
+    if (col[static_cast<size_t>(c)] < 0) continue;
+    double v = col[static_cast<size_t>(c)];
+    double y = y1 - (kStrip - 4) * v / scale;
+    if (last >= 0 && c > 0) pts += Fixed(kLeft + c, 1) + "," + Fixed(last, 1) + " ";  // step shape
+    pts += Fixed(kLeft + c, 1) + "," + Fixed(y, 1) + " ";
+    last = y;
+  }
+  if (!pts.empty()) {
+    pts.pop_back();
+    o += "<polyline points=\"" + pts + "\" fill=\"none\" stroke=\"" + kSeries[s].colour +
+         "\" stroke-width=\"1.5\"/>\n";
+  }
+  return o;
+}
 
-  // Time axis.
+std::string TimeAxis(const PanelFrame& f) {
+  std::string o;
+  const double duration = f.duration, stripsBottom = f.stripsBottom;
   double step = TickStep(duration);
   for (double t = 0; t <= duration + 1e-9; t += step) {
-    double x = X(t);
+    double x = f.X(t);
     o += "<line x1=\"" + Fixed(x, 1) + "\" y1=\"" + Fixed(stripsBottom, 1) + "\" x2=\"" + Fixed(x, 1) + "\" y2=\"" +
          Fixed(stripsBottom + 5, 1) + "\" class=\"tick\"/>\n";
     o += "<text x=\"" + Fixed(x, 1) + "\" y=\"" + Fixed(stripsBottom + 18, 1) + "\" class=\"axis\" text-anchor=\"middle\">" +
          TickLabel(t) + "</text>\n";
   }
+  return o;
+}
 
-  // Marks over everything, labels staggered so that neighbours stay readable.
+// Marks over everything, labels staggered so that neighbours stay readable.
+std::string Marks(const LevelPacing& l, const PanelFrame& f) {
+  std::string o;
+  const double stripsTop = f.stripsTop, stripsBottom = f.stripsBottom;
   int row = 0;
   double lastX = -1e9;
   for (auto& m : l.marks) {
-    double x = X(m.time);
+    double x = f.X(m.time);
     row = (x - lastX < 40) ? (row + 1) % 2 : 0;
     lastX = x;
     std::string c = MarkColour(m.kind);
@@ -199,6 +218,13 @@ std::string Panel(const LevelPacing& l, int index, double top) {
          "\" class=\"mark\" text-anchor=\"middle\" fill=\"" + c + "\">" + XmlEscape(m.label) + "</text>\n";
   }
   return o;
+}
+
+std::string Panel(const LevelPacing& l, int index, double top) {
+  const PanelFrame f(l, top);
+  std::string o = PanelTitle(l, index, f) + Bands(l, f);
+  for (int s = 0; s < 3; ++s) o += Strip(l, s, f);
+  return o + TimeAxis(f) + Marks(l, f);
 }
 
 }  // namespace
