@@ -518,37 +518,26 @@ try {
   fs.cpSync(site, rolledBack, { recursive: true });
   const older = new Date(Date.now() - 86400e3);
   for (const f of fs.readdirSync(rolledBack)) fs.utimesSync(path.join(rolledBack, f), older, older);
-  // Over this machine's own address: chromium's service-worker update check does not survive the
-  // trust given by key hash above (the browser goes away); the server answers by the same bytes.
-  const updateProfile = path.join(work, 'update-profile');
-  fs.rmSync(updateProfile, { force: true, recursive: true });
-  const openUpdateProfile = () => chromium.launchPersistentContext(updateProfile,
-    { executablePath: chromiumPath(), headless: true, args, ...phoneOptions });
-  visit = await openUpdateProfile();
-  vpage = visit.pages()[0] || await visit.newPage();
-  await vpage.goto(url);
-  await waitForTextOn(vpage, MENU_LEVEL_TEXT);
-  await vpage.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 }).catch(() => {});
-  await visit.close();
+  // The same phone over https: its profile holds the first build's worker from the visits above.
   for (const [label, dir, build, isSecond] of [['a new build', second, secondBuild, true], ['a rollback', rolledBack, firstBuild, false]]) {
     fs.rmSync(served);
     fs.symlinkSync(dir, served);
     const switchFrom = servedLog.length;
-    visit = await openUpdateProfile();
+    visit = await openProfile();
     vpage = visit.pages()[0] || await visit.newPage();
     vpage.on('console', (m) => consoleLines.push(label + ' visit ' + m.type() + ': ' + m.text()));
     // A short visit: the menu, then the player goes elsewhere on the site. Nothing here asks for
     // the new build; the page does at its start.
-    await vpage.goto(url);
+    await vpage.goto(secureUrl);
     await waitForTextOn(vpage, MENU_LEVEL_TEXT);
-    await vpage.goto(new URL('build.txt', url).href);
+    await vpage.goto(new URL('build.txt', secureUrl).href);
     let replaced = false;
     for (let i = 0; i < 80 && !replaced; ++i) {
       replaced = JSON.stringify(await cacheNames()) === JSON.stringify([build]);
       if (!replaced) await sleep(250);
     }
     // The next visit.
-    await vpage.goto(url);
+    await vpage.goto(secureUrl);
     const shown = await waitForTextOn(vpage, MENU_LEVEL_TEXT);
     const runs = await vpage.evaluate(() => fetch('cubefall.js').then((r) => r.text()).then((t) => t.includes('// second build')));
     check(secondBuild !== firstBuild && replaced && shown && runs === isSecond, `${label} reaches the next visit by itself`,
