@@ -36,6 +36,10 @@
 #include "platform/sdl/draw_executor.h"
 #define CUBEFALL_ATLAS_COUNTS 1  // the engine's atlas counts its bakes
 #endif
+#if __has_include("platform/canvas_plan.h")
+#include "platform/canvas_plan.h"
+#define CUBEFALL_CANVAS_PLAN 1  // the browser's frames are planned in the engine
+#endif
 #include "scenes/game_scene.h"
 #include "scenes/runtime.h"
 #include "ui/menu_ui_controller.h"
@@ -201,6 +205,42 @@ BENCHMARK(BM_ExecuteSoftwarePlaying)
     ->ArgsProduct({{kEarly, kLate, kCrowd, kWalls}, {1080}, {2340}})
     ->Iterations(240)
     ->Unit(benchmark::kMillisecond);
+
+#ifdef CUBEFALL_CANVAS_PLAN
+// The browser's side of a frame in the engine: the plan the page carries out (its canvas work
+// is measured by bench/frames.mjs). 780x1688: a phone of 390x844 CSS pixels at two canvas
+// pixels each.
+void BM_CanvasPlanPlaying(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(1)), h = static_cast<int>(state.range(2));
+  Moment& m = MomentFor(static_cast<State>(state.range(0)), w, h);
+  const eng::DrawList& list = m.rt->engine().drawList();
+  eng::CanvasPlan plan;
+  double commands = 0, words = 0, bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.Step();
+    m.rt->engine().BuildDrawListNow();
+    commands += static_cast<double>(list.cmds.size());
+    state.ResumeTiming();
+    plan.Build(list, {0, 0, w, h});
+    words += static_cast<double>(plan.words().size());
+    bytes += static_cast<double>(plan.bytes().size());
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["commands"] = commands / frames;
+  state.counters["words"] = words / frames;
+  state.counters["bytes"] = bytes / frames;
+  state.counters["bakes"] = static_cast<double>(plan.atlas().bakes()) / frames;
+  state.counters["resets"] = static_cast<double>(plan.atlas().resets()) / frames;
+  current.reset();
+}
+BENCHMARK(BM_CanvasPlanPlaying)
+    ->ArgNames({"state", "w", "h"})
+    ->ArgsProduct({{kEarly, kLate, kCrowd}, {486}, {1000}})
+    ->ArgsProduct({{kEarly, kLate, kCrowd}, {780}, {1688}})
+    ->Iterations(240)
+    ->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

@@ -8,7 +8,8 @@
 // "blank" is a page whose animation-frame loop does nothing but count: what the browser's own
 // frame pacing allows, the ceiling for the game's figures. Early: 1 s into level 1. Late: strong
 // upgrades taken by the developer keys, then 4 s of play. latePaths paints every shape as a path
-// (as before small shapes were copied from pictures).
+// (as before small shapes were copied from pictures); lateEngine copies the engine's own sprites
+// (?draw=engine).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -134,6 +135,7 @@ export const RUNS = {
   early: { seconds: 3 },
   late: { late: true },
   latePaths: { late: true, query: '&draw=paths' },
+  lateEngine: { late: true, query: '&draw=engine' },
 };
 
 export const describe = (v) => `callback median ${v.callbackMedianMs} ms (drawing ${v.drawMedianMs}), p95 ${v.callbackP95Ms} ms, ` +

@@ -2,14 +2,16 @@
 // change the picture: mean and largest channel difference, the share of pixels off by more than
 // a few levels, and the peak signal-to-noise ratio.
 //
-//   node bench/picture_diff.mjs BEFORE.png AFTER.png [DIFF.png]
+//   node bench/picture_diff.mjs BEFORE.png AFTER.png [DIFF.png] [--skip BOXES.json]
 //
-// DIFF.png, when given, shows each pixel's largest difference, amplified eight times. Reads
+// DIFF.png, when given, shows each pixel's largest difference, amplified eight times. BOXES.json:
+// [[x0, y0, x1, y1], ...] pixels left out of the figures (texts, whose type two renderers
+// smooth differently). Reads
 // 8-bit RGB and RGBA PNGs without interlace (what SDL_image writes).
 import { readFileSync, writeFileSync } from 'node:fs';
 import { deflateSync, inflateSync } from 'node:zlib';
 
-function readPng(path) {
+export function readPng(path) {
   const buf = readFileSync(path);
   let pos = 8, width = 0, height = 0, channels = 0;
   const data = [];
@@ -79,9 +81,12 @@ function pngOf(width, height, rgb) {
     chunk('IDAT', deflateSync(raw)), chunk('IEND', Buffer.alloc(0))]);
 }
 
-const [before, after, diffPath] = process.argv.slice(2);
+const argv = process.argv.slice(2), skipAt = argv.indexOf('--skip');
+const boxes = skipAt >= 0 ? JSON.parse(readFileSync(argv[skipAt + 1], 'utf8')) : [];
+if (skipAt >= 0) argv.splice(skipAt, 2);
+const [before, after, diffPath] = argv;
 if (!before || !after) {
-  console.error('usage: node bench/picture_diff.mjs BEFORE.png AFTER.png [DIFF.png]');
+  console.error('usage: node bench/picture_diff.mjs BEFORE.png AFTER.png [DIFF.png] [--skip BOXES.json]');
   process.exit(2);
 }
 const a = readPng(before), b = readPng(after);
@@ -89,10 +94,15 @@ if (a.width !== b.width || a.height !== b.height) {
   console.error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
   process.exit(1);
 }
-const n = a.width * a.height;
-let sum = 0, sq = 0, max = 0, over4 = 0, over16 = 0, over64 = 0;
-const diff = new Uint8Array(n * 3);
-for (let i = 0; i < n; ++i) {
+const skipped = new Uint8Array(a.width * a.height);
+for (const [x0, y0, x1, y1] of boxes)
+  for (let y = Math.max(0, Math.floor(y0)); y < Math.min(a.height, Math.ceil(y1)); ++y)
+    skipped.fill(1, y * a.width + Math.max(0, Math.floor(x0)), y * a.width + Math.max(0, Math.min(a.width, Math.ceil(x1))));
+let n = 0, sum = 0, sq = 0, max = 0, over4 = 0, over16 = 0, over64 = 0;
+const diff = new Uint8Array(a.width * a.height * 3);
+for (let i = 0; i < a.width * a.height; ++i) {
+  if (skipped[i]) continue;
+  ++n;
   let worst = 0;
   for (let k = 0; k < 3; ++k) {
     const d = Math.abs(a.rgb[i * 3 + k] - b.rgb[i * 3 + k]);
@@ -111,5 +121,6 @@ const psnr = mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
 const pct = (v) => ((100 * v) / n).toFixed(3) + '%';
 console.log(
   [`mean ${(sum / (n * 3)).toFixed(3)}`, `max ${max}`, `>4 ${pct(over4)}`, `>16 ${pct(over16)}`,
-    `>64 ${pct(over64)}`, `psnr ${psnr === Infinity ? 'identical' : psnr.toFixed(1) + ' dB'}`].join('  '));
+    `>64 ${pct(over64)}`, `psnr ${psnr === Infinity ? 'identical' : psnr.toFixed(1) + ' dB'}`].join('  ') +
+    (boxes.length ? `  (${pct(a.width * a.height - n)} of the pixels left out)` : ''));
 if (diffPath) writeFileSync(diffPath, pngOf(a.width, a.height, diff));

@@ -18,6 +18,8 @@ file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/web/*.cpp ${CMAKE_SOURCE_DIR}/src/app/web/*.cpp)
 # The start-up path every front end shares.
 list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/app/launch.cpp ${CMAKE_SOURCE_DIR}/src/app/paths.cpp)
+# The sheet of every shape (?look), to hold the page's pictures against the desktop's.
+list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/src/app/look_sheet.cpp)
 add_executable(cubefall_web ${WEB_SOURCES})
 target_link_libraries(cubefall_web PRIVATE game cubefall_warnings)
 target_compile_definitions(cubefall_web PRIVATE CUBEFALL_VERSION="${PROJECT_VERSION}")

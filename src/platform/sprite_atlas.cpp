@@ -235,7 +235,9 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
   const long iy = qy >= 0 ? qy / steps : -((-qy + steps - 1) / steps);
   const int phaseX = static_cast<int>(qx - ix * steps), phaseY = static_cast<int>(qy - iy * steps);
   const Key key = MakeKey(shape, phaseX, phaseY);
+  if (bakeLimit_ > 0 && frameBakes_ >= bakeLimit_ && !sprites_.contains(key)) return false;
   const Sprite* sp = Find(key, [&](Sprite& baked) {
+    ++frameBakes_;
     // Bake from the key's own values, so every shape that shares a sprite gets the same one.
     SpriteShape q = shape;
     q.hw = DeQ(key.v[1]);

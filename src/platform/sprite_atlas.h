@@ -119,7 +119,14 @@ class SpriteAtlas {
   // upload is its white block at (0, 0), and a page's texture starts transparent.
   void SetUploader(Uploader u) { upload_ = std::move(u); }
   // Call once per frame.
-  void BeginFrame() { resetThisFrame_ = false; }
+  void BeginFrame() {
+    resetThisFrame_ = false;
+    frameBakes_ = 0;
+  }
+  // At most this many new sprites a frame (0: no limit); past it Place says no and the caller
+  // draws the shape itself, so a volley of new looks costs no single frame much. Box pieces are
+  // not limited (a box half made of pieces would be drawn twice).
+  void SetFrameBakeLimit(int n) { bakeLimit_ = n; }
   // Called before the pages start over, while what was placed so far is still in them: the
   // caller hands its queued copies to the renderer there.
   void OnReset(std::function<void()> f) { beforeReset_ = std::move(f); }
@@ -176,6 +183,7 @@ class SpriteAtlas {
   std::vector<Shelf> shelves_;
   int nextShelfY_ = 0;  // on the last page
   bool resetThisFrame_ = false;
+  int bakeLimit_ = 0, frameBakes_ = 0;
   bool keep_ = false;
   uint64_t bakes_ = 0, resets_ = 0;
   Uploader upload_;

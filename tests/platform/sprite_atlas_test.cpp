@@ -101,3 +101,17 @@ TEST(SpriteAtlas, KeptPixelsHoldTheSpriteAndItsRows) {
 }
 
 }  // namespace
+
+TEST(SpriteAtlas, AFrameBakesNoMoreThanItsLimitAndTheRestWaits) {
+  eng::SpriteAtlas atlas(512, 1);
+  atlas.SetFrameBakeLimit(2);
+  eng::SpriteAtlas::Placed at;
+  atlas.BeginFrame();
+  EXPECT_TRUE(atlas.Place(Disc(5, 1), 10.f, 10.f, at));
+  EXPECT_TRUE(atlas.Place(Disc(5, 2), 10.f, 10.f, at));
+  EXPECT_FALSE(atlas.Place(Disc(5, 3), 10.f, 10.f, at));  // the caller draws it itself
+  EXPECT_TRUE(atlas.Place(Disc(5, 1), 30.f, 10.f, at));   // baked ones still copy
+  atlas.BeginFrame();
+  EXPECT_TRUE(atlas.Place(Disc(5, 3), 10.f, 10.f, at));
+  EXPECT_EQ(atlas.bakes(), 3u);
+}

@@ -1,6 +1,10 @@
 // The drawer: the engine's draw list on the page's 2D canvas. Shapes of the same look are
 // painted once into a small picture and copied from there (?draw=paths paints every shape, to
-// compare); texts are filled with the page's font.
+// compare); texts are filled with the page's font. With ?draw=engine the page instead carries out
+// the engine's plan of the frame (src/platform/canvas_plan.h): copies of the sprites the engine
+// bakes, the same the desktop copies, kept here as canvases, each new sprite's pixels taken once.
+// It is not the default: in late play it costs more a frame than the page's own pictures (the
+// figures are in bench/frames.mjs's runs).
 
 mergeInto(LibraryManager.library, {
   $CFDraw: {
@@ -23,6 +27,30 @@ mergeInto(LibraryManager.library, {
     bakeMsMax: 0,        // the most any frame spent
     drawStart: 0,
     drawMs: 0,           // time the last frame took to hand its commands to the canvas
+    // The engine's own sprites (?draw=engine): the frame's plan, src/platform/canvas_plan.h.
+    engineDraw: false,
+    pages: [],           // the engine's sprite pages, as canvases
+    uploads: 0,          // sprites taken so far
+    uploadMsMax: 0,      // the longest a frame spent taking new sprites
+    fillKey: -1,         // the packed colour the context's fillStyle holds (-1: something else)
+    // A new sprite's RGBA rows into its page.
+    upload: function(page, x, y, w, h, at, size) {
+      var pg = CF.pages[page];
+      if (!pg || pg.canvas.width !== size) {
+        var cv = typeof OffscreenCanvas === 'function' ? new OffscreenCanvas(size, size) : document.createElement('canvas');
+        cv.width = size;
+        cv.height = size;
+        pg = CF.pages[page] = {canvas: cv, ctx: cv.getContext('2d')};
+      }
+      pg.ctx.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h), x, y);
+    },
+    fill: function(ctx, r, g, b, a) {
+      var key = ((r << 24) | (g << 16) | (b << 8) | a) >>> 0;
+      if (key !== CF.fillKey) {
+        CF.fillKey = key;
+        ctx.fillStyle = 'rgba(' + r + ',' + g + ',' + b + ',' + a / 255 + ')';
+      }
+    },
     // Back to the screen's transform after copies drawn pixel for pixel.
     unplain: function() {
       if (!CF.plain) return;
@@ -224,6 +252,71 @@ mergeInto(LibraryManager.library, {
       ctx.arcTo(x, y, x + w, y, r);
       ctx.closePath();
     },
+    // `n` points (x, y floats) from word k, three a triangle, filled as one path.
+    planTriangles: function(ctx, F, k, n, r, g, b, a) {
+      ctx.beginPath();
+      for (var i = 0; i + 2 < n; i += 3, k += 6) {
+        var ax = F[k], ay = F[k + 1], bx = F[k + 2], by = F[k + 3], cx = F[k + 4], cy = F[k + 5];
+        // One winding for all, so overlapping triangles of one path never cancel out.
+        if ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax) < 0) {
+          var tx = bx, ty = by;
+          bx = cx; by = cy; cx = tx; cy = ty;
+        }
+        ctx.moveTo(ax, ay);
+        ctx.lineTo(bx, by);
+        ctx.lineTo(cx, cy);
+        ctx.closePath();
+      }
+      ctx.fillStyle = CF.rgba(r, g, b, a);
+      ctx.fill();
+    },
+    // For comparing pictures without their type: the canvas pixels a text (and its shadow) may
+    // touch, kept with the frame's texts.
+    textBox: function(ctx, text, x, y, px, align) {
+      var w = ctx.measureText(text).width, x0 = align === 0 ? x : align === 2 ? x - w : x - w / 2, m = px * 0.2 + 2;
+      return [x0 - m, y - px * 0.65 - m, x0 + w + m, y + px * 0.55 + m];
+    },
+    begin: function(I, F, k) {
+      CF.W = Math.max(1, I[k]);
+      CF.H = Math.max(1, I[k + 1]);
+      CF.fit(I[k + 2], I[k + 3], I[k + 4]);
+      var ctx = CF.ctx;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalCompositeOperation = 'source-over';
+      ctx.fillStyle = '#000';
+      ctx.fillRect(0, 0, CF.canvas.width, CF.canvas.height);
+      ctx.fillStyle = CF.rgba(F[k + 6], F[k + 7], F[k + 8], 1);
+      ctx.fillRect(I[k + 2], I[k + 3], I[k + 4], I[k + 5]);
+      CF.fillKey = -1;
+      ctx.save();
+      ctx.beginPath();
+      ctx.rect(I[k + 2], I[k + 3], I[k + 4], I[k + 5]);
+      ctx.clip();  // nothing of the game spills into the letterbox
+      // Copies land on whole pixels; stretched rows and columns repeat their pixels.
+      ctx.imageSmoothingEnabled = false;
+    },
+    text: function(I, F, k, bytes) {
+      var text = UTF8ToString(bytes + I[k + 15], I[k + 16]);
+      var sx = F[k + 17], sy = F[k + 18];
+      // What a person can read: drawn, and anchored on the screen.
+      var shown = sx >= 0 && sx <= CF.W && sy >= 0 && sy <= CF.H ? [text, sx, sy] : null;
+      if (shown) CF.texts.push(shown);
+      var bold = I[k + 5], px = CF.fontSize(text, F[k + 2], F[k + 3], bold);
+      if (px < 2) return;
+      var ctx = CF.ctx, x = F[k], y = F[k + 1], rot = F[k + 6];
+      if (rot !== 0) {
+        ctx.save();
+        ctx.translate(x, y);
+        ctx.rotate(rot * Math.PI / 180);
+        x = 0;
+        y = 0;
+      }
+      CF.paintText(ctx, text, x, y, px, I[k + 4], bold, F[k + 7], F[k + 8], F[k + 9], F[k + 10],
+        F[k + 11], F[k + 12], F[k + 13], F[k + 14], 1);
+      if (shown && CF.hook.textBoxes && rot === 0) shown[3] = CF.textBox(ctx, text, x, y, px, I[k + 4]);
+      if (rot !== 0) ctx.restore();
+      CF.fillKey = -1;
+    },
   },
 
   cf_begin__deps: ['$CF'],
@@ -391,6 +484,113 @@ mergeInto(LibraryManager.library, {
     }
     CF.paintText(ctx, text, x, y, px, align, bold, r, g, b, a, shr, shg, shb, sha, CF.s);
     if (turned) ctx.restore();
+  },
+
+  // One frame: `count` words of the plan at `words`, pointing into `bytes`; `commands`: the
+  // draw list's length (for the figures).
+  cf_draw__deps: ['$CF'],
+  cf_draw: function(words, count, bytes, commands) {
+    var start = performance.now(), uploadMs = 0;
+    CF.texts = [];
+    var I = HEAP32, F = HEAPF32, ctx = CF.ctx, pages = CF.pages;
+    var k = words >> 2, end = k + count, begun = false, alpha = 255;
+    while (k < end) {
+      var op = I[k];
+      // Copies carry their opacity; everything else is drawn at full opacity.
+      if (op !== 4 && op !== 2 && op !== 5 && alpha !== 255) {
+        alpha = 255;
+        ctx.globalAlpha = 1;
+      }
+      switch (op) {
+        case 1:  // begin
+          CF.begin(I, F, k + 1);
+          begun = true;
+          k += 10;
+          break;
+        case 2:  // blend: glows add their light to what is below, as on the desktop
+          ctx.globalCompositeOperation = I[k + 1] ? 'lighter' : 'source-over';
+          k += 2;
+          break;
+        case 3:  // fill
+          CF.fill(ctx, I[k + 1], I[k + 2], I[k + 3], I[k + 4]);
+          ctx.fillRect(F[k + 5], F[k + 6], F[k + 7], F[k + 8]);
+          k += 9;
+          break;
+        case 4: {  // copy
+          var x0 = F[k + 6], y0 = F[k + 7];
+          if (I[k + 10] !== alpha) {
+            alpha = I[k + 10];
+            ctx.globalAlpha = alpha / 255;
+          }
+          ctx.drawImage(pages[I[k + 1]].canvas, I[k + 2], I[k + 3], I[k + 4], I[k + 5], x0, y0, F[k + 8] - x0, F[k + 9] - y0);
+          k += 11;
+          break;
+        }
+        case 5: {  // a new sprite's pixels
+          var t0 = performance.now();
+          CF.upload(I[k + 1], I[k + 2], I[k + 3], I[k + 4], I[k + 5], bytes + I[k + 6], I[k + 7]);
+          pages = CF.pages;
+          ++CF.uploads;
+          uploadMs += performance.now() - t0;
+          k += 8;
+          break;
+        }
+        case 6: {  // a box too large for a sprite
+          ctx.save();
+          ctx.translate(F[k + 1], F[k + 2]);
+          if (F[k + 6] !== 0) ctx.rotate(F[k + 6] * Math.PI / 180);
+          var w = F[k + 3], h = F[k + 4];
+          CF.rect(ctx, -w / 2, -h / 2, w, h, F[k + 5], F[k + 7], F[k + 8], F[k + 9], F[k + 10], I[k + 11],
+            F[k + 12], F[k + 13], F[k + 14], F[k + 15], F[k + 16], F[k + 17], F[k + 18], F[k + 19], F[k + 20]);
+          ctx.restore();
+          CF.fillKey = -1;
+          k += 21;
+          break;
+        }
+        case 7:  // a disc too large for a sprite
+          CF.circle(ctx, F[k + 1], F[k + 2], F[k + 3], F[k + 4], F[k + 5], F[k + 6], F[k + 7], F[k + 8], F[k + 9],
+            F[k + 10], F[k + 11], F[k + 12]);
+          CF.fillKey = -1;
+          k += 13;
+          break;
+        case 8:  // a line too long for a sprite
+          ctx.beginPath();
+          ctx.moveTo(F[k + 1], F[k + 2]);
+          ctx.lineTo(F[k + 3], F[k + 4]);
+          ctx.lineCap = 'round';
+          ctx.lineWidth = 2 * F[k + 5];
+          ctx.strokeStyle = CF.rgba(F[k + 6], F[k + 7], F[k + 8], F[k + 9]);
+          ctx.stroke();
+          k += 10;
+          break;
+        case 9:  // triangles
+          CF.planTriangles(ctx, F, k + 6, I[k + 5], F[k + 1], F[k + 2], F[k + 3], F[k + 4]);
+          CF.fillKey = -1;
+          k += 6 + 2 * I[k + 5];
+          break;
+        case 10:
+          CF.text(I, F, k + 1, bytes);
+          k += 20;
+          break;
+        default:
+          console.error('cubefall: unknown draw op ' + I[k]);
+          k = end;
+      }
+    }
+    if (begun) {
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'source-over';
+      ctx.restore();
+    }
+    CF.shownCommands = commands;
+    if (uploadMs > CF.uploadMsMax) CF.uploadMsMax = uploadMs;
+    CF.drawMs = performance.now() - start;
+    CF.shown = CF.texts;
+    var now = performance.now();
+    for (var i = 0; i < CF.texts.length && CF.firstSeen.size < 2000; ++i)
+      if (!CF.firstSeen.has(CF.texts[i][0])) CF.firstSeen.set(CF.texts[i][0], now);
+    var hook = CF.hook || (CF.hook = {});
+    hook.frames = (hook.frames || 0) + 1;
   },
 
 });

@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
       hook.texts = function() {
         return CF.shown.map(function(t) {
           var p = CF.toClient(t[1], t[2]);
-          return {text: t[0], x: p[0], y: p[1]};
+          return {text: t[0], x: p[0], y: p[1], box: t[3]};
         });
       };
       hook.firstDrawn = function(text) { return CF.firstSeen.has(text) ? CF.firstSeen.get(text) : null; };
@@ -21,8 +21,10 @@ mergeInto(LibraryManager.library, {
       // Draw commands of the last finished frame, and the milliseconds it took to draw them.
       hook.commands = function() { return CF.shownCommands; };
       hook.drawMs = function() { return CF.drawMs; };
-      // Pictures baked so far.
+      // Pictures baked so far (with ?draw=engine: sprites the engine handed over, and the
+      // longest a frame took to take them in).
       hook.pictures = function() {
+        if (CF.engineDraw) return {count: CF.uploads, bakeMsMax: +CF.uploadMsMax.toFixed(2)};
         return {count: CF.pictures ? CF.pictures.size : 0, bakeMsMax: +CF.bakeMsMax.toFixed(2)};
       };
       // Client (CSS pixel) position of a named object: a widget's centre or a world object.

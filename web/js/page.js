@@ -70,6 +70,7 @@ mergeInto(LibraryManager.library, {
     CF.widths = new Map();
     var draw = new URLSearchParams(window.location.search).get('draw');
     CF.copies = draw !== 'paths';
+    CF.engineDraw = draw === 'engine';
     if (typeof OffscreenCanvas === 'function') {
       CF.scratch = new OffscreenCanvas(1, 1);
       CF.scratchCtx = CF.scratch.getContext('2d');
@@ -108,6 +109,10 @@ mergeInto(LibraryManager.library, {
     (CF.hook || (CF.hook = {})).sideways = function() { return CF.sideways; };
     return CF.mobile ? 1 : 0;
   },
+
+  // 1 when the page carries out the engine's plan of each frame (?draw=engine).
+  cf_engine_draw__deps: ['$CF'],
+  cf_engine_draw: function() { return CF.engineDraw ? 1 : 0; },
 
   // The size a new screen would get now: the canvas in canvas pixels.
   cf_view_size__deps: ['$CF'],

@@ -2,7 +2,9 @@
 // analytics on the console. The browser keeps calling the frame after main returns.
 //
 // Page options (the address's query): ?debug turns on the developer aids, ?seed=N fixes the
-// random source for a repeatable run.
+// random source for a repeatable run. ?look shows the sheet of every shape instead of the game,
+// and ?frames=N holds the picture after N frames of 1/60 s (as `cubefall screenshot --scene
+// shapes` takes it after 30).
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -11,9 +13,11 @@
 #include <string>
 
 #include "app/launch.h"
+#include "app/look_sheet.h"
 #include "platform/web/local_storage_store.h"
 #include "platform/web/web_analytics.h"
 #include "platform/web/web_front_end.h"
+#include "scenes/look.h"
 
 extern "C" {
 void cf_fail(const char* msg);
@@ -30,9 +34,33 @@ bool Query(const char* name, std::string* value) {
   return true;
 }
 
+// The sheet of shapes on an engine of its own, as the desktop's screenshot makes it.
+void ShowLookSheet() {
+  static eng::Engine sheet;
+  static std::unique_ptr<eng::WebFrontEnd> front;
+  game::RegisterLook();
+  front = std::make_unique<eng::WebFrontEnd>(sheet);
+  app::RegisterLookSheet(sheet);
+  std::string frames;
+  if (Query("frames", &frames)) {
+    char* end = nullptr;
+    const long n = std::strtol(frames.c_str(), &end, 10);
+    if (!frames.empty() && end && *end == '\0' && n >= 0 && n <= 1000000)
+      front->HoldAfter(static_cast<int>(n));
+    else
+      std::printf("cubefall: ignoring frames '%s' (wants a whole number)\n", frames.c_str());
+  }
+  sheet.LoadScene(0);
+  front->Start();
+}
+
 }  // namespace
 
 int main() {
+  if (Query("look", nullptr)) {
+    ShowLookSheet();
+    return 0;
+  }
   static eng::LocalStorageStore store;
   static eng::WebAnalytics analytics;
   static std::unique_ptr<game::GameRuntime> runtime;

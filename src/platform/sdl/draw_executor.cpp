@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/shape_plan.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,15 +18,8 @@ namespace eng {
 namespace {
 constexpr float kFringe = 1.0f;  // width of the antialiasing fringe, target pixels
 
-SDL_Color ToSdl(Color c) {
-  auto ch = [](float v) { return static_cast<Uint8>(std::lround(mathf::Clamp01(v) * 255.f)); };
-  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
-}
-Rgba8 To8(Color c) {
-  const SDL_Color s = ToSdl(c);
-  return {s.r, s.g, s.b, s.a};
-}
 SDL_Color Sdl(Rgba8 c) { return {c.r, c.g, c.b, c.a}; }
+SDL_Color ToSdl(Color c) { return Sdl(ToRgba8(c)); }
 SDL_Color Transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
 
 // Corner segments for an arc of a given radius in pixels: smooth without wasting vertices.
@@ -43,6 +38,20 @@ void Rotate(std::vector<Vec2>& pts, Vec2 centre, float degrees) {
   }
 }
 }  // namespace
+
+// The engine's plans (shape_plan.h) draw through the executor's fills and copies.
+class DrawExecutor::Target final : public PlanTarget {
+ public:
+  explicit Target(DrawExecutor& ex) : ex_(ex) {}
+  void Begin() override { ex_.Flush(); }
+  void Fill(Rgba8 col, int x, int y, int w, int h) override { ex_.FillPixels(Sdl(col), x, y, w, h); }
+  void Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, Rgba8 tint) override {
+    ex_.Copy(at, x0, y0, x1, y1, Sdl(tint));
+  }
+
+ private:
+  DrawExecutor& ex_;
+};
 
 DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
     : renderer_(renderer), text_(renderer, fontPath), atlas_(kPageSize, kMaxPages) {
@@ -109,11 +118,11 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
       case DrawCmd::Kind::Rect: Rect(c, t); break;
       case DrawCmd::Kind::Circle:
         Circle(c, t);
-        if (c.inner > 0) Circle(Inner(c), t);
+        if (c.inner > 0) Circle(InnerOf(c), t);
         break;
       case DrawCmd::Kind::Line:
         Line(c, t);
-        if (c.inner > 0) Line(Inner(c), t);
+        if (c.inner > 0) Line(InnerOf(c), t);
         break;
       case DrawCmd::Kind::Triangles: Triangles(list, c, t); break;
       case DrawCmd::Kind::Text: Text(c, list.text(c), t); break;
@@ -123,17 +132,6 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
   additive_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
-}
-
-// The second line or disc of a command, drawn over the first.
-DrawCmd DrawExecutor::Inner(const DrawCmd& c) {
-  DrawCmd d = c;
-  d.color = c.color2;
-  d.radius = c.radius * c.inner;
-  d.w = c.kind == DrawCmd::Kind::Circle ? c.w * c.inner : c.w;
-  d.stroke = Color(0, 0, 0, 0);
-  d.inner = 0;
-  return d;
 }
 
 void DrawExecutor::Flush() {
@@ -154,13 +152,9 @@ SDL_Vertex DrawExecutor::Plain(Vec2 p, SDL_Color c) const {
   return {{p.x, p.y}, c, {atlas_.whiteU(), atlas_.whiteV()}};
 }
 
-bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint) {
-  SpriteAtlas::Placed at;
-  if (!atlasOk_ || !atlas_.Place(s, centre.x + spriteShift_, centre.y + spriteShift_, at)) return false;
-  if (!s.tinted) tint = {255, 255, 255, 255};
-  const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
-  Copy(at, x0, y0, x0 + static_cast<float>(at.w), y0 + static_cast<float>(at.h), tint);
-  return true;
+bool DrawExecutor::Sprite(const SpriteShape& s, Vec2 centre) {
+  Target out(*this);
+  return atlasOk_ && PlanSprite(s, centre, spriteShift_, atlas_, out);
 }
 
 void DrawExecutor::Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint) {
@@ -284,68 +278,16 @@ void DrawExecutor::ConvexShape(const std::vector<Vec2>& rawPath, const std::vect
 }
 
 bool DrawExecutor::PixelRect(const DrawCmd& c, Vec2 tl, float w, float h) {
-  // Square, upright, unoutlined rectangles on whole pixels (backgrounds, the dim layer) need no
-  // antialiasing; filled as rectangles they cost a fraction of the triangles' price, which
-  // matters for full-screen layers on the software renderer.
-  if (c.radius > 0 || c.rotation != 0 || (c.strokeWidth > 0 && c.stroke.a > 0)) return false;
-  auto whole = [](float v) { return std::fabs(v - std::round(v)) < 0.01f; };
-  if (!whole(tl.x) || !whole(tl.y) || !whole(w) || !whole(h)) return false;
-  Flush();
-  const int x = static_cast<int>(std::lround(tl.x)), y = static_cast<int>(std::lround(tl.y));
-  const int iw = static_cast<int>(std::lround(w)), ih = static_cast<int>(std::lround(h));
-  const SDL_Color top = ToSdl(c.color), bottom = ToSdl(c.gradient ? c.color2 : c.color);
-  auto fill = [&](SDL_Color col, int y0, int rows) { FillPixels(col, x, y0, iw, rows); };
-  if (!c.gradient || (top.r == bottom.r && top.g == bottom.g && top.b == bottom.b && top.a == bottom.a)) {
-    fill(top, y, ih);
-  } else {
-    // One band per distinct 8-bit colour down the gradient: exact, and few bands.
-    auto at = [&](int row) {
-      float k = ih > 1 ? (static_cast<float>(row) + 0.5f) / static_cast<float>(ih) : 0.f;
-      auto mix = [k](Uint8 a, Uint8 b) { return static_cast<Uint8>(std::lround(a + (b - a) * k)); };
-      return SDL_Color{mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), mix(top.a, bottom.a)};
-    };
-    int start = 0;
-    SDL_Color band = at(0);
-    for (int row = 1; row <= ih; ++row) {
-      SDL_Color next = row < ih ? at(row) : SDL_Color{0, 0, 0, 0};
-      if (row == ih || next.r != band.r || next.g != band.g || next.b != band.b || next.a != band.a) {
-        fill(band, y + start, row - start);
-        start = row;
-        band = next;
-      }
-    }
-  }
+  Target out(*this);
+  if (!PlanPixelRect(c, tl, w, h, out)) return false;
   SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   return true;
 }
 
 bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
-  // A large plain rectangle off whole pixels (a band whose height the layout scaled): the inside
-  // filled as a rectangle and each edge as a row or column of its covered share, as the fringed
-  // triangles gave it, for the price of a fill. Placed as the renderer's triangles would be.
-  if (c.radius > 0 || c.rotation != 0 || c.gradient || (c.strokeWidth > 0 && c.stroke.a > 0)) return false;
-  if (w < 8 || h < 8 || w * h < 4096) return false;
-  Flush();
-  const float x0 = tl.x + spriteShift_, y0 = tl.y + spriteShift_, x1 = x0 + w, y1 = y0 + h;
-  const int ix0 = static_cast<int>(std::ceil(x0)), iy0 = static_cast<int>(std::ceil(y0));
-  const int ix1 = static_cast<int>(std::floor(x1)), iy1 = static_cast<int>(std::floor(y1));
-  const SDL_Color col = ToSdl(c.color);
-  auto fill = [&](int x, int y, int fw, int fh, float cover) {
-    const auto a = static_cast<Uint8>(std::lround(col.a * std::clamp(cover, 0.f, 1.f)));
-    FillPixels({col.r, col.g, col.b, a}, x, y, fw, fh);
-  };
-  const float left = static_cast<float>(ix0) - x0, right = x1 - static_cast<float>(ix1);
-  const float top = static_cast<float>(iy0) - y0, bottom = y1 - static_cast<float>(iy1);
-  const int iw = ix1 - ix0, ih = iy1 - iy0;
-  fill(ix0, iy0, iw, ih, 1);
-  fill(ix0 - 1, iy0, 1, ih, left);
-  fill(ix1, iy0, 1, ih, right);
-  fill(ix0, iy0 - 1, iw, 1, top);
-  fill(ix0, iy1, iw, 1, bottom);
-  fill(ix0 - 1, iy0 - 1, 1, 1, left * top);
-  fill(ix1, iy0 - 1, 1, 1, right * top);
-  fill(ix0 - 1, iy1, 1, 1, left * bottom);
-  fill(ix1, iy1, 1, 1, right * bottom);
+  // Placed as the renderer's triangles would be.
+  Target out(*this);
+  if (!PlanFractionalRect(c, tl, w, h, spriteShift_, out)) return false;
   SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   return true;
 }
@@ -657,85 +599,12 @@ void DrawExecutor::FillPixels(SDL_Color col, int x, int y, int w, int h) {
 }
 
 bool DrawExecutor::NinePart(const DrawCmd& c, Vec2 tl, float w, float h, float radius, float strokeWidth) {
-  // A box too large for one sprite (panels, cards on a phone): corners baked as sprites, the
-  // edges as one baked row or column stretched along them, the inside as plain fills, one band
-  // per 8-bit colour of its gradient. Away from the corners a row of the edge depends only on
-  // the distance to that edge, so the picture is the one sprite baking would give.
-  if (c.rotation != 0 || !atlasOk_) return false;
-  auto quarter = [](float v) { return std::round(v * 4.f) / 4.f; };
-  const float X0 = quarter(tl.x + spriteShift_), Y0 = quarter(tl.y + spriteShift_);
-  const float X1 = quarter(tl.x + w + spriteShift_), Y1 = quarter(tl.y + h + spriteShift_);
-  const SDL_Color stroke = ToSdl(c.stroke);
-  if (stroke.a == 0) strokeWidth = 0;
-  // Beyond `m` from an edge nothing of the corner, the outline or the fringe is left.
-  const float m = std::max(radius, (strokeWidth > 0 ? std::max(strokeWidth, 0.51f) : 0.f) + 1.5f);
-  const int px0 = static_cast<int>(std::floor(X0)) - 1, px1 = static_cast<int>(std::ceil(X1)) + 1;
-  const int py0 = static_cast<int>(std::floor(Y0)) - 1, py1 = static_cast<int>(std::ceil(Y1)) + 1;
-  // First pixel (column or row) whose centre lies at least m inside the near edge, and the
-  // first past the far one.
-  const int cL = static_cast<int>(std::ceil(X0 + m - 0.5f)), cR = static_cast<int>(std::floor(X1 - m - 0.5f)) + 1;
-  const int rT = static_cast<int>(std::ceil(Y0 + m - 0.5f)), rB = static_cast<int>(std::floor(Y1 - m - 0.5f)) + 1;
-  if (cR - cL < 2 || rB - rT < 2) return false;
-  if (cL - px0 + 2 > SpriteAtlas::kMaxSprite || rT - py0 + 2 > SpriteAtlas::kMaxSprite) return false;
-  Flush();
-
-  BoxPiece base;
-  base.radius = radius;
-  base.fill = To8(c.color);
-  base.gradient = c.gradient;
-  base.fill2 = To8(c.gradient ? c.color2 : c.color);
-  base.stroke = {stroke.r, stroke.g, stroke.b, stroke.a};
-  base.strokeWidth = strokeWidth;
-  base.additive = additive_;
-  // A piece covering target pixels [x, x + pw) x [y, y + ph), copied stretched over
-  // [x, x + dw) x [y, y + dh).
-  auto piece = [&](BoxPiece p, int x, int y, int pw, int ph, int dw, int dh) {
-    p.w = pw;
-    p.h = ph;
-    p.x0 += X0 - static_cast<float>(x);
-    p.x1 += X1 - static_cast<float>(x);
-    p.y0 += Y0 - static_cast<float>(y);
-    p.y1 += Y1 - static_cast<float>(y);
-    p.gy0 = Y0 - static_cast<float>(y);
-    p.gy1 = Y1 - static_cast<float>(y);
-    SpriteAtlas::Placed at;
-    if (!atlas_.PlacePiece(p, at)) return false;
-    Copy(at, static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + dw), static_cast<float>(y + dh),
-         {255, 255, 255, 255});
-    return true;
-  };
-  // The middle rows and the top and bottom columns: the box reaches far past the piece along
-  // the edge, so the piece is the same wherever along it it is cut.
-  const float far = 2 * m + 8;
-  BoxPiece across = base;  // a column of the top or bottom edge
-  across.x0 = static_cast<float>(cL) - far - X0;
-  across.x1 = static_cast<float>(cL) + far + 1 - X1;
-  const int wl = cL - px0, wr = px1 - cR, ht = rT - py0, hb = py1 - rB;
-  bool ok = piece(base, px0, py0, wl, ht, wl, ht) && piece(base, cR, py0, wr, ht, wr, ht) &&
-            piece(base, px0, rB, wl, hb, wl, hb) && piece(base, cR, rB, wr, hb, wr, hb) &&
-            piece(across, cL, py0, 1, ht, cR - cL, ht) && piece(across, cL, rB, 1, hb, cR - cL, hb);
-  // The middle rows, in bands of one colour.
-  const float boxH = std::max(Y1 - Y0, 1e-3f);
-  auto colourAt = [&](int row) {
-    return c.gradient ? GradientAt(base.fill, base.fill2, (static_cast<float>(row) + 0.5f - Y0) / boxH) : base.fill;
-  };
-  Rgba8 band = colourAt(rT);
-  for (int start = rT, row = rT + 1; ok && row <= rB; ++row) {
-    const Rgba8 next = row < rB ? colourAt(row) : Rgba8{};
-    if (row < rB && next.r == band.r && next.g == band.g && next.b == band.b && next.a == band.a) continue;
-    BoxPiece side = base;  // one row of the left or right edge, in the band's colour
-    side.gradient = false;
-    side.fill = band;
-    side.y0 = static_cast<float>(start) - far - Y0;
-    side.y1 = static_cast<float>(start) + far + 1 - Y1;
-    ok = piece(side, px0, start, wl, 1, wl, row - start) && piece(side, cR, start, wr, 1, wr, row - start);
-    FillPixels(Sdl(band), cL, start, cR - cL, row - start);
-    start = row;
-    band = next;
-  }
+  if (!atlasOk_) return false;
+  Target out(*this);
+  const bool ok = PlanNinePart(c, tl, w, h, radius, strokeWidth, spriteShift_, atlas_, out);
   SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-  // A piece fails only when the texture fills a second time in one frame; the box is then
-  // drawn again as geometry, over what was placed of it (one frame's blemish).
+  // A piece fails only when the pages fill a second time in one frame; the box is then drawn
+  // again as geometry, over what was placed of it (one frame's blemish).
   return ok;
 }
 
@@ -746,20 +615,8 @@ void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
   if (PixelRect(c, tl, w, h) || FractionalRect(c, tl, w, h)) return;
   const float r = std::clamp(c.radius * t.scale, 0.f, std::min(w, h) * 0.5f);
   {
-    SpriteShape s;
-    s.kind = SpriteShape::Kind::Box;
-    s.additive = additive_;
-    s.hw = w * 0.5f;
-    s.hh = h * 0.5f;
-    s.radius = r < 0.5f ? 0.f : r;
-    s.rotation = c.rotation;
-    s.fill = To8(c.color);
-    s.gradient = c.gradient;
-    s.fill2 = To8(c.color2);
-    s.stroke = To8(c.stroke);
-    s.strokeWidth = c.strokeWidth * t.scale;
-    s.tinted = tint_ && !s.gradient && !(s.strokeWidth > 0 && s.stroke.a > 0);
-    if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f}, Sdl(s.fill))) return;
+    const SpriteShape s = BoxSprite(c, w, h, r, t.scale, tint_);
+    if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f})) return;
     if (NinePart(c, tl, w, h, s.radius, s.strokeWidth)) return;
   }
   path_.clear();
@@ -795,15 +652,8 @@ void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
   if (r <= 0) return;
   const Vec2 centre = t({c.x, c.y});
   {
-    SpriteShape s;
-    s.kind = SpriteShape::Kind::Disc;
-    s.additive = additive_;
-    s.hw = r;
-    s.fill = To8(c.color);
-    s.stroke = To8(c.stroke);
-    s.strokeWidth = c.strokeWidth * t.scale;
-    s.tinted = tint_ && !(s.strokeWidth > 0 && s.stroke.a > 0);
-    if (Sprite(s, centre, Sdl(s.fill))) return;
+    const SpriteShape s = DiscSprite(c, r, t.scale, tint_);
+    if (Sprite(s, centre)) return;
   }
   const int seg = std::max(8, ArcSegments(r, 360) );
   path_.clear();
@@ -815,81 +665,23 @@ void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
   ConvexShape(path_, colours_, ToSdl(c.stroke), c.strokeWidth * t.scale);
 }
 
-// Cuts the segment a-b to the box (Liang-Barsky); false when nothing of it is inside. cutA and
-// cutB tell which ends were moved.
-static bool ClipSegment(Vec2& a, Vec2& b, float x0, float y0, float x1, float y1, bool& cutA, bool& cutB) {
-  float t0 = 0, t1 = 1;
-  const Vec2 d = b - a;
-  const float p[4] = {-d.x, d.x, -d.y, d.y}, q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    const float r = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, r);
-    else t1 = std::min(t1, r);
-  }
-  if (t0 > t1) return false;
-  cutA = t0 > 0;
-  cutB = t1 < 1;
-  const Vec2 a0 = a;
-  a = a0 + d * t0;
-  b = a0 + d * t1;
-  return true;
-}
-
 void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
   Vec2 a = t({c.x, c.y}), b = t({c.w, c.h});
   const float r = std::max(c.radius * t.scale * 0.5f, 0.5f);
-  // Walls run far past the view: only the part near it is drawn. An end cut off lies outside the
-  // view by more than the line's half thickness, so its cap would not show either.
-  bool cutA = false, cutB = false;
-  const float m = r + 1;
-  if (!ClipSegment(a, b, static_cast<float>(view_.x) - m, static_cast<float>(view_.y) - m,
-                   static_cast<float>(view_.x + view_.w) + m, static_cast<float>(view_.y + view_.h) + m, cutA, cutB))
-    return;
-  if (cutA && cutB && (std::fabs(a.x - b.x) < 1e-3f || std::fabs(a.y - b.y) < 1e-3f) && (b - a).Length() > 64) {
-    // A long upright or level line across the view: its cross-section, stretched.
-    SpriteShape s;
-    s.kind = SpriteShape::Kind::Strip;
-    s.additive = additive_;
-    s.hh = r;
-    const bool upright = std::fabs(a.x - b.x) < 1e-3f;
-    s.rotation = upright ? 0.f : 90.f;
-    s.fill = To8(c.color);
-    s.tinted = tint_;
-    SpriteAtlas::Placed at;
-    if (atlasOk_ && atlas_.Place(s, a.x + spriteShift_, a.y + spriteShift_, at)) {
-      float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y), x1 = x0 + static_cast<float>(at.w),
-            y1 = y0 + static_cast<float>(at.h);
-      // The ends lie outside the view: whole pixels there change nothing seen, and let the copy
-      // go straight into the surface.
-      if (upright) {
-        y0 = std::floor(std::min(a.y, b.y) + spriteShift_);
-        y1 = std::ceil(std::max(a.y, b.y) + spriteShift_);
-      } else {
-        x0 = std::floor(std::min(a.x, b.x) + spriteShift_);
-        x1 = std::ceil(std::max(a.x, b.x) + spriteShift_);
-      }
-      Copy(at, x0, y0, x1, y1, s.tinted ? Sdl(s.fill) : SDL_Color{255, 255, 255, 255});
+  if (!atlasOk_) {
+    bool cutA = false, cutB = false;
+    const float m = r + 1;
+    if (!ClipSegment(a, b, static_cast<float>(view_.x) - m, static_cast<float>(view_.y) - m,
+                     static_cast<float>(view_.x + view_.w) + m, static_cast<float>(view_.y + view_.h) + m, cutA, cutB))
       return;
-    }
+  } else {
+    Target out(*this);
+    const eng::PixelRect view{view_.x, view_.y, view_.w, view_.h};
+    if (PlanLine(c, a, b, r, view, spriteShift_, tint_, atlas_, out) != LinePlan::Geometry) return;
   }
   Vec2 d = (b - a).Normalized();
   if (d == Vec2{}) d = {1, 0};
   const float base = std::atan2(d.y, d.x);
-  {
-    SpriteShape s;
-    s.kind = SpriteShape::Kind::Capsule;
-    s.additive = additive_;
-    s.hw = (b - a).Length() * 0.5f;
-    s.hh = r;
-    s.rotation = base * 180.f / mathf::Pi;
-    s.fill = To8(c.color);
-    s.tinted = tint_;
-    if (Sprite(s, (a + b) * 0.5f, Sdl(s.fill))) return;
-  }
   const int seg = std::max(2, ArcSegments(r, 180));
   path_.clear();
   // Cap around b from +90 to -90 degrees off the direction, then around a.

@@ -50,6 +50,7 @@ class DrawExecutor {
     Vec2 operator()(Vec2 p) const { return {p.x * scale + ox, p.y * scale + oy}; }
   };
   void Rect(const DrawCmd& c, const Xform& t);
+  class Target;
   bool PixelRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
   bool FractionalRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
   bool NinePart(const DrawCmd& c, Vec2 topLeft, float w, float h, float radius, float strokeWidth);
@@ -79,7 +80,6 @@ class DrawExecutor {
   void Line(const DrawCmd& c, const Xform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
   void Text(const DrawCmd& c, std::string_view chars, const Xform& t);
-  static DrawCmd Inner(const DrawCmd& c);
   // A convex closed path in target pixels, with optional per-vertex fill colours (gradient)
   // and an outline drawn inside the path.
   void ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke, float strokeWidth);
@@ -87,7 +87,7 @@ class DrawExecutor {
   // A vertex of plain geometry (drawn from the atlas's white block, so it shares the batch).
   SDL_Vertex Plain(Vec2 p, SDL_Color c) const;
   // Queues a baked copy of the shape; false when it must be drawn as geometry.
-  bool Sprite(const SpriteShape& s, Vec2 centre, SDL_Color tint);
+  bool Sprite(const SpriteShape& s, Vec2 centre);
   // Queues a copy of a placed sprite stretched over the rectangle (x0, y0)-(x1, y1).
   void Copy(const SpriteAtlas::Placed& at, float x0, float y0, float x1, float y1, SDL_Color tint);
 

@@ -28,6 +28,8 @@ void cf_line(float x0, float y0, float x1, float y1, float width, float r, float
 void cf_triangles(const float* pts, int count, float r, float g, float b, float a);
 void cf_text(const char* s, float x, float y, float size, float maxWidth, int align, int bold, float rot, float r,
              float g, float b, float a, float shr, float shg, float shb, float sha);
+void cf_draw(const int32_t* words, int count, const uint8_t* bytes, int commands);
+int cf_engine_draw();
 int cf_audio_need(float dt);
 void cf_audio_push(const int16_t* samples, int count);
 int cf_can_vibrate();
@@ -43,6 +45,7 @@ WebFrontEnd* g_front = nullptr;
 WebFrontEnd::WebFrontEnd(Engine& e) : FrontEnd(e) {
   g_front = this;
   SetMobile(cf_init() != 0);
+  if (cf_engine_draw()) plan_ = std::make_unique<CanvasPlan>();
   Connect({.screen = true, .draws = true, .sounds = true});
   if (cf_can_vibrate()) e.haptics().vibrate = [](int ms) { cf_vibrate(ms); };
 }
@@ -94,6 +97,13 @@ bool WebFrontEnd::Tick(double nowMs) {
     lastMs_ = -1;
     input().FocusLost();  // back from hidden, sideways or another window: the game may pause
   }
+  if (holdAfter_ >= 0) {
+    if (framesRun_ >= holdAfter_) return true;
+    ++framesRun_;
+    TakeInput();
+    RunFrame(1.f / 60.f);
+    return true;
+  }
   int fps = engine().time().targetFrameRate;
   double dt = lastMs_ < 0 ? 1.0 / 60 : (nowMs - lastMs_) / 1000.0;
   // Fast displays: keep to the game's frame rate (with room for the display's jitter).
@@ -109,6 +119,12 @@ void WebFrontEnd::Present(const DrawList& list) {
   int cw = 0, ch = 0;
   cf_view_size(&cw, &ch);
   const PixelRect view = Letterbox(cw, ch, list.width, list.height);
+  if (plan_) {
+    plan_->Build(list, view);
+    cf_draw(plan_->words().data(), static_cast<int>(plan_->words().size()), plan_->bytes().data(),
+            static_cast<int>(list.cmds.size()));
+    return;
+  }
   cf_begin(list.width, list.height, list.clear.r, list.clear.g, list.clear.b, view.x, view.y, view.w, view.h);
   bool additive = false;
   for (const DrawCmd& d : list.cmds) {

@@ -10,16 +10,21 @@
 // it was away.
 //
 // Drawing: the page paints each small shape's look once into a picture of its own and copies it
-// (drawing.js); it does not use the engine's baked sprites yet.
+// (drawing.js). With ?draw=engine each frame is planned instead into one array (canvas_plan.h):
+// copies of the engine's baked sprites, the same the desktop copies, fills, the few shapes too
+// large for a sprite, and texts; the page keeps the sprite pages as canvases and carries the plan
+// out. That is the way to the same pixels as the desktop, but not yet the faster in late play.
 //
 // Sound: each frame hands the page's Web Audio the mixed samples it needs to stay a little
 // ahead; vibration where the phone has it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/canvas_plan.h"
 #include "platform/front_end.h"
 #include "platform/web/pointer_input.h"
 
@@ -34,6 +39,9 @@ class WebFrontEnd final : public FrontEnd {
 
   // Starts the animation-frame loop and returns; the browser calls back from then on.
   void Start();
+  // Frames of 1/60 s whatever the clock says, and none after the first `frames`: the picture
+  // then stands as a headless run of as many frames leaves it (to compare with the desktop's).
+  void HoldAfter(int frames) { holdAfter_ = frames; }
 
   // Screen position (pixels, y up) of the first active object with this name: the centre of a
   // widget, or the projection of a world object through the main camera. False when none.
@@ -50,7 +58,9 @@ class WebFrontEnd final : public FrontEnd {
   void Sound(AudioService& audio, float dt) override;
 
   double lastMs_ = -1;
+  int holdAfter_ = -1, framesRun_ = 0;
   std::string text_;  // the text being handed to the page, kept to reuse its buffer
+  std::unique_ptr<CanvasPlan> plan_;  // with ?draw=engine
   std::vector<int16_t> sound_;  // the frame's mixed samples on their way to the page
 };
 
