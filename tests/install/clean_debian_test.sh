@@ -29,6 +29,12 @@ else
   skip "neither mmdebstrap nor debootstrap is installed"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# Authorities this machine's administrator added (a network that inspects TLS has one): the root
+# trusts what the machine trusts, or apt over https and npm fail there but not here.
+if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates >/dev/null
+fi
 # The committed tree only: nothing built or installed here leaks in.
 mkdir -p "$root/src/cubefall"
 git -C "$src" archive HEAD | tar -x -C "$root/src/cubefall"
@@ -40,8 +46,9 @@ for m in proc sys dev dev/pts dev/shm; do
   mount --bind "/$m" "$root/$m"
   mounted+=("$root/$m")
 done
+# node reads its own list of authorities unless told of the system's.
 inside() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 \
-             bash -c "$1"; }
+             NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt bash -c "$1"; }
 # scripts/play: it installs, builds, then becomes the game (exec), which must still be running
 # ten seconds later.
 inside 'cd /src/cubefall && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
