@@ -51,6 +51,19 @@ mergeInto(LibraryManager.library, {
         ctx.fillStyle = 'rgba(' + r + ',' + g + ',' + b + ',' + a / 255 + ')';
       }
     },
+    // The canvas's contexts and the drawer's switches from the address (?draw=paths or engine).
+    setUp: function(c) {
+      CF.widths = new Map();
+      var draw = new URLSearchParams(window.location.search).get('draw');
+      CF.copies = draw !== 'paths';
+      CF.engineDraw = draw === 'engine';
+      if (typeof OffscreenCanvas === 'function') {
+        CF.scratch = new OffscreenCanvas(1, 1);
+        CF.scratchCtx = CF.scratch.getContext('2d');
+      }
+      CF.ctx = c.getContext('2d', {alpha: false});
+      CF.measure = CF.ctx;
+    },
     // Back to the screen's transform after copies drawn pixel for pixel.
     unplain: function() {
       if (!CF.plain) return;

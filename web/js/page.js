@@ -43,6 +43,39 @@ mergeInto(LibraryManager.library, {
     toClient: function(x, y) {
       return [(CF.ox + x * CF.s) / CF.dpr, (CF.oy + y * CF.s) / CF.dpr];
     },
+    // A tab coming back must not make one frame of all the time it was away.
+    watchPageLife: function() {
+      document.addEventListener('visibilitychange', function() { CF.resumed = true; });
+      window.addEventListener('pageshow', function() { CF.resumed = true; });
+      document.addEventListener('resume', function() { CF.resumed = true; });
+      window.addEventListener('blur', function() { CF.resumed = true; });  // the game pauses
+    },
+    // A phone or tablet: touch is its pointer (or it has touch and no fine pointer).
+    touchFirst: function() {
+      var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+      var fine = window.matchMedia && window.matchMedia('(pointer: fine)').matches;
+      return coarse || (navigator.maxTouchPoints > 0 && !fine);
+    },
+    // A phone held sideways would squeeze the portrait game into a strip: a notice covers it
+    // and no frames run (as for a hidden tab) until it is upright again.
+    watchOrientation: function() {
+      var turn = document.createElement('div');
+      turn.id = 'turn';
+      turn.setAttribute('role', 'alert');
+      turn.innerHTML = '<div class="phone"></div><div>Turn your phone upright</div>';
+      document.body.appendChild(turn);
+      function orient() {
+        var side = CF.mobile && window.innerWidth > window.innerHeight;
+        if (side === CF.sideways) return;
+        CF.sideways = side;
+        turn.style.display = side ? 'flex' : 'none';
+        if (!side) CF.resumed = true;  // the time held sideways is not play time
+      }
+      window.addEventListener('resize', orient);
+      window.addEventListener('orientationchange', orient);
+      orient();
+      (CF.hook || (CF.hook = {})).sideways = function() { return CF.sideways; };
+    },
     // Sizes the canvas to its element in canvas pixels and takes the engine's placing of the
     // screen in it: at (vx, vy), vw canvas pixels wide.
     fit: function(vx, vy, vw) {
@@ -67,46 +100,13 @@ mergeInto(LibraryManager.library, {
     var c = document.getElementById('canvas');
     CF.canvas = c;
     CF.firstSeen = new Map();
-    CF.widths = new Map();
-    var draw = new URLSearchParams(window.location.search).get('draw');
-    CF.copies = draw !== 'paths';
-    CF.engineDraw = draw === 'engine';
-    if (typeof OffscreenCanvas === 'function') {
-      CF.scratch = new OffscreenCanvas(1, 1);
-      CF.scratchCtx = CF.scratch.getContext('2d');
-    }
-    CF.ctx = c.getContext('2d', {alpha: false});
-    CF.measure = CF.ctx;
+    CFDraw.setUp(c);
     CFInput.listen(c);
     CFAudio.listen();
-    // A tab coming back must not make one frame of all the time it was away.
-    document.addEventListener('visibilitychange', function() { CF.resumed = true; });
-    window.addEventListener('pageshow', function() { CF.resumed = true; });
-    document.addEventListener('resume', function() { CF.resumed = true; });
-    window.addEventListener('blur', function() { CF.resumed = true; });  // the game pauses
-
+    CF.watchPageLife();
     CFHook.install();
-    var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-    var fine = window.matchMedia && window.matchMedia('(pointer: fine)').matches;
-    CF.mobile = coarse || (navigator.maxTouchPoints > 0 && !fine);
-    // A phone held sideways would squeeze the portrait game into a strip: a notice covers it
-    // and no frames run (as for a hidden tab) until it is upright again.
-    var turn = document.createElement('div');
-    turn.id = 'turn';
-    turn.setAttribute('role', 'alert');
-    turn.innerHTML = '<div class="phone"></div><div>Turn your phone upright</div>';
-    document.body.appendChild(turn);
-    function orient() {
-      var side = CF.mobile && window.innerWidth > window.innerHeight;
-      if (side === CF.sideways) return;
-      CF.sideways = side;
-      turn.style.display = side ? 'flex' : 'none';
-      if (!side) CF.resumed = true;  // the time held sideways is not play time
-    }
-    window.addEventListener('resize', orient);
-    window.addEventListener('orientationchange', orient);
-    orient();
-    (CF.hook || (CF.hook = {})).sideways = function() { return CF.sideways; };
+    CF.mobile = CF.touchFirst();
+    CF.watchOrientation();
     return CF.mobile ? 1 : 0;
   },
 
