@@ -24,6 +24,86 @@
 namespace app {
 
 namespace {
+// The scripts of the moments in play: the game started from the menu, the picture's moment
+// reached with the autopilot at the controls. Each returns why it could not, or "".
+struct PlayScript {
+  eng::Headless& h;
+  game::SceneView& view;
+  Autopilot& pilot;
+};
+
+std::string ToPlayOrPause(PlayScript& p, const std::string& scene) {
+  p.pilot.RunUntil([] { return false; }, 9);
+  if (!game::InPlay()) return "the level ended before the picture";
+  if (scene == "play") return "";
+  p.pilot.Release();
+  p.h.PressKey("p");
+  p.h.Run(0.5f);
+  return p.h.engine().paused ? "" : "the game did not pause";
+}
+
+std::string ToLoss(PlayScript& p) {
+  // Steers into the cubes: a ship left alone may survive well-made waves.
+  p.pilot.seek = true;
+  auto lost = [&] {
+    p.view.Search();
+    auto hud = p.view.Hud();
+    return hud && hud->lost;
+  };
+  if (!p.pilot.RunUntil(lost, 240)) return "the ship was never hit";
+  p.h.Run(1.6f);  // the burst, then the panel's entrance
+  return "";
+}
+
+std::string ToFight(PlayScript& p) {
+  auto shown = [&] {
+    p.view.Search();
+    auto hud = p.view.Hud();
+    return hud && hud->bannerFight && hud->bannerTime > 0.6f;
+  };
+  return p.pilot.RunUntil(shown, 240) ? "" : "no boss fight began";
+}
+
+std::string ToChoice(PlayScript& p) {
+  p.pilot.answerChoices = false;
+  if (!p.pilot.RunUntil([] { return game::UpgradeChoiceOpen(); }, 120)) return "no upgrade choice came up";
+  p.pilot.Release();
+  p.h.Run(0.6f);
+  // Pick the middle card: it grows, its description shows and the continue button appears.
+  p.view.Search();
+  auto choice = p.view.Choice();
+  if (choice && choice->cards.size() > 1 && choice->cards[1]) p.h.Click(*choice->cards[1]);
+  p.h.Run(0.5f);
+  return "";
+}
+
+// A boss fight: the boss well inside the view, bullets flying; for "kill", the moment after.
+std::string ToBoss(PlayScript& p, const std::string& scene) {
+  bool seen = p.pilot.RunUntil(
+      [&] {
+        auto boss = p.view.BossPosition();
+        auto* cam = eng::Camera::main();
+        if (!boss || !cam) return false;
+        return boss->y < cam->transform().position().y + cam->orthographicSize * 0.45f;
+      },
+      240);
+  if (!seen) return "no boss came into view";
+  if (scene != "kill") return "";
+  p.pilot.answerChoices = false;
+  if (!p.pilot.RunUntil([] { return game::UpgradeChoiceOpen(); }, 240)) return "the boss was never killed";
+  p.pilot.Release();
+  p.h.Run(0.3f);  // the burst under way, the choice still waiting
+  return "";
+}
+
+// Opens a panel of the menu with its button.
+std::string OpenMenuPanel(eng::Headless& h, eng::Button* button, const char* missing, float settle) {
+  if (!button) return missing;
+  h.Click(*button);
+  h.Run(settle);
+  return "";
+}
+
 // Drives the real game to the asked moment; returns why it could not, or "".
 std::string Script(eng::Headless& h, const std::string& scene) {
   eng::Engine& e = h.engine();
@@ -34,79 +114,18 @@ std::string Script(eng::Headless& h, const std::string& scene) {
   game::SceneView view(e);
   view.Search();
   const auto menu = view.Menu();
-  if (scene == "upgrades") {
-    if (!menu || !menu->openUpgrades) return "no upgrades button in the menu";
-    h.Click(*menu->openUpgrades);
-    h.Run(1.f);
-    return "";
-  }
-  if (scene == "settings") {
-    if (!menu || !menu->settings) return "no settings button in the menu";
-    h.Click(*menu->settings);
-    h.Run(0.5f);
-    return "";
-  }
+  if (scene == "upgrades")
+    return OpenMenuPanel(h, menu ? menu->openUpgrades : nullptr, "no upgrades button in the menu", 1.f);
+  if (scene == "settings") return OpenMenuPanel(h, menu ? menu->settings : nullptr, "no settings button in the menu", 0.5f);
   if (!menu || !menu->start) return "no start button in the menu";
   h.Click(*menu->start);
   Autopilot pilot(h);
-  if (scene == "play" || scene == "pause") {
-    pilot.RunUntil([] { return false; }, 9);
-    if (!game::InPlay()) return "the level ended before the picture";
-    if (scene == "play") return "";
-    pilot.Release();
-    h.PressKey("p");
-    h.Run(0.5f);
-    return e.paused ? "" : "the game did not pause";
-  }
-  if (scene == "lose") {
-    // Steers into the cubes: a ship left alone may survive well-made waves.
-    pilot.seek = true;
-    auto lost = [&] {
-      view.Search();
-      auto hud = view.Hud();
-      return hud && hud->lost;
-    };
-    if (!pilot.RunUntil(lost, 240)) return "the ship was never hit";
-    h.Run(1.6f);  // the burst, then the panel's entrance
-    return "";
-  }
-  if (scene == "fight") {
-    auto shown = [&] {
-      view.Search();
-      auto hud = view.Hud();
-      return hud && hud->bannerFight && hud->bannerTime > 0.6f;
-    };
-    return pilot.RunUntil(shown, 240) ? "" : "no boss fight began";
-  }
-  if (scene == "choice") {
-    pilot.answerChoices = false;
-    if (!pilot.RunUntil([] { return game::UpgradeChoiceOpen(); }, 120))
-      return "no upgrade choice came up";
-    pilot.Release();
-    h.Run(0.6f);
-    // Pick the middle card: it grows, its description shows and the continue button appears.
-    view.Search();
-    auto choice = view.Choice();
-    if (choice && choice->cards.size() > 1 && choice->cards[1]) h.Click(*choice->cards[1]);
-    h.Run(0.5f);
-    return "";
-  }
-  // A boss fight: the boss well inside the view, bullets flying.
-  bool seen = pilot.RunUntil(
-      [&] {
-        auto boss = view.BossPosition();
-        auto* cam = eng::Camera::main();
-        if (!boss || !cam) return false;
-        return boss->y < cam->transform().position().y + cam->orthographicSize * 0.45f;
-      },
-      240);
-  if (!seen) return "no boss came into view";
-  if (scene != "kill") return "";
-  pilot.answerChoices = false;
-  if (!pilot.RunUntil([] { return game::UpgradeChoiceOpen(); }, 240)) return "the boss was never killed";
-  pilot.Release();
-  h.Run(0.3f);  // the burst under way, the choice still waiting
-  return "";
+  PlayScript p{h, view, pilot};
+  if (scene == "play" || scene == "pause") return ToPlayOrPause(p, scene);
+  if (scene == "lose") return ToLoss(p);
+  if (scene == "fight") return ToFight(p);
+  if (scene == "choice") return ToChoice(p);
+  return ToBoss(p, scene);
 }
 
 }  // namespace
