@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace app::sim {
 
@@ -126,31 +128,45 @@ float Pilot::ShotValue(const Field& f, const std::vector<const FieldCube*>& byBo
   return 0;
 }
 
-float Pilot::ChooseX(const Field& f) const {
-  // Places on a grid through x = 0, where the level data puts its columns and gaps.
-  const float lo = std::ceil(std::min(f.left, f.right) / kCell) * kCell;
-  const float hi = std::max(lo, std::max(f.left, f.right));
-  const int n = static_cast<int>(std::floor((hi - lo) / kCell + 1e-3f)) + 1;
-  auto X = [&](int i) { return lo + kCell * static_cast<float>(i); };
-  const int reach = std::max(1, static_cast<int>(kShipSpeed * kStep / kCell));
+// The look-ahead: places across the field on a grid through x = 0, where the level data puts
+// its columns and gaps (x = lo + kCell i, i < n), by steps of kStep ahead.
+struct Pilot::Grid {
+  float lo;
+  int n;
+  int reach;                    // places the ship can move in one step
+  std::vector<uint8_t> freeAt;  // the ship's box would touch no cube there, if none were shot down
+  std::vector<uint8_t> canAt;   // the ship can be there and stay clear as long as it can at best
+  int last = 0;                 // steps the ship can stay clear at best
 
-  // Where the ship's box would touch no cube, step by step, if nothing were shot down.
-  std::vector<uint8_t> freeAt(static_cast<size_t>((kSteps + 1) * n), 1);
-  auto Free = [&](int t, int i) -> uint8_t& { return freeAt[static_cast<size_t>(t * n + i)]; };
-  for (int t = 0; t <= kSteps; ++t) {
-    float time = kStep * static_cast<float>(t);
-    for (const FieldCube& c : f.cubes) {
-      float y = c.pos.y + c.vy * time;
-      if (f.speedUpIn >= 0 && !c.boss && time > f.speedUpIn) y += 2 * c.vy * (time - f.speedUpIn);
-      if (std::fabs(y - f.ship.y) >= c.half.y + f.shipHalf.y + kClearance) continue;
-      float w = c.half.x + f.shipHalf.x + kClearance;
-      int a = std::max(0, static_cast<int>(std::ceil((c.pos.x - w - lo) / kCell)));
-      int b = std::min(n - 1, static_cast<int>(std::floor((c.pos.x + w - lo) / kCell)));
-      for (int i = a; i <= b; ++i) Free(t, i) = 0;
+  explicit Grid(const Field& f) {
+    lo = std::ceil(std::min(f.left, f.right) / kCell) * kCell;
+    const float hi = std::max(lo, std::max(f.left, f.right));
+    n = static_cast<int>(std::floor((hi - lo) / kCell + 1e-3f)) + 1;
+    reach = std::max(1, static_cast<int>(kShipSpeed * kStep / kCell));
+    freeAt.assign(static_cast<size_t>((kSteps + 1) * n), 1);
+    for (int t = 0; t <= kSteps; ++t) {
+      float time = kStep * static_cast<float>(t);
+      for (const FieldCube& c : f.cubes) {
+        float y = c.pos.y + c.vy * time;
+        if (f.speedUpIn >= 0 && !c.boss && time > f.speedUpIn) y += 2 * c.vy * (time - f.speedUpIn);
+        if (std::fabs(y - f.ship.y) >= c.half.y + f.shipHalf.y + kClearance) continue;
+        float w = c.half.x + f.shipHalf.x + kClearance;
+        int a = std::max(0, static_cast<int>(std::ceil((c.pos.x - w - lo) / kCell)));
+        int b = std::min(n - 1, static_cast<int>(std::floor((c.pos.x + w - lo) / kCell)));
+        for (int i = a; i <= b; ++i) Free(t, i) = 0;
+      }
     }
+    // One buffer for every step's row: this runs at every look.
+    canAt.assign(static_cast<size_t>((kSteps + 1) * n), 0);
   }
+
+  float X(int i) const { return lo + kCell * static_cast<float>(i); }
+  int CellOf(float x) const { return std::clamp(static_cast<int>(std::lround((x - lo) / kCell)), 0, n - 1); }
+  uint8_t& Free(int t, int i) { return freeAt[static_cast<size_t>(t * n + i)]; }
+  uint8_t* Can(int t) { return canAt.data() + static_cast<size_t>(t) * static_cast<size_t>(n); }
+
   // Spreads `from` (cells of step t) by the ship's reach through the free cells of step t + 1.
-  auto Spread = [&](const uint8_t* from, int t1, uint8_t* to) {
+  void Spread(const uint8_t* from, int t1, uint8_t* to) {
     std::fill(to, to + n, uint8_t{0});
     int d = 1 << 20;
     for (int i = 0; i < n; ++i) {
@@ -164,37 +180,63 @@ float Pilot::ChooseX(const Field& f) const {
       d = from[static_cast<size_t>(i)] ? 0 : d + 1;
       if (d <= reach) to[static_cast<size_t>(i)] = 1;
     }
-  };
-  // One buffer for every step's row: this runs at every look.
-  std::vector<uint8_t> canAt(static_cast<size_t>((kSteps + 1) * n), 0);
-  auto can = [&](int t) { return canAt.data() + static_cast<size_t>(t) * static_cast<size_t>(n); };
-  int shipCell = std::clamp(static_cast<int>(std::lround((f.ship.x - lo) / kCell)), 0, n - 1);
-  can(0)[shipCell] = 1;
-  // How long the ship can stay clear at best (the whole look-ahead, unless it is boxed in).
-  int last = 0;
-  for (int t = 0; t < kSteps; ++t) {
-    Spread(can(t), t + 1, can(t + 1));
-    const uint8_t* row = can(t + 1);
-    if (std::find(row, row + n, uint8_t{1}) == row + n) break;
-    last = t + 1;
   }
-  // Keep only the cells from which the ship can stay clear that long.
-  std::vector<uint8_t> back(static_cast<size_t>(n));
-  for (int t = last - 1; t >= 0; --t) {
-    Spread(can(t + 1), t + 1, back.data());
-    for (int i = 0; i < n; ++i) can(t)[i] &= back[static_cast<size_t>(i)];
+
+  // How long the ship can stay clear at best (the whole look-ahead, unless it is boxed in), and
+  // at each step the cells from which it can stay clear that long.
+  void MarkReachable(int shipCell) {
+    Can(0)[shipCell] = 1;
+    last = 0;
+    for (int t = 0; t < kSteps; ++t) {
+      Spread(Can(t), t + 1, Can(t + 1));
+      const uint8_t* row = Can(t + 1);
+      if (std::find(row, row + n, uint8_t{1}) == row + n) break;
+      last = t + 1;
+    }
+    std::vector<uint8_t> back(static_cast<size_t>(n));
+    for (int t = last - 1; t >= 0; --t) {
+      Spread(Can(t + 1), t + 1, back.data());
+      for (int i = 0; i < n; ++i) Can(t)[i] &= back[static_cast<size_t>(i)];
+    }
   }
+
+  // Whether the straight way between two cells is clear for the next moments.
+  bool StraightClear(int from, int to) {
+    bool straight = true;
+    for (int i = std::min(from, to); i <= std::max(from, to) && straight; ++i)
+      for (int t = 0; t <= std::min(2, kSteps); ++t) straight = straight && Free(t, i);
+    return straight;
+  }
+
+  // The next cell on a way to `best` (reached at step bestT) that stays clear; best itself when
+  // there is none or it is a step away.
+  int FirstStep(int best, int bestT) {
+    std::vector<uint8_t> way(static_cast<size_t>(n), 0), back(static_cast<size_t>(n));
+    way[static_cast<size_t>(best)] = 1;
+    for (int t = bestT - 1; t >= 1; --t) {
+      Spread(way.data(), t + 1, back.data());
+      for (int i = 0; i < n; ++i) way[static_cast<size_t>(i)] = back[static_cast<size_t>(i)] & Can(t)[i];
+    }
+    int next = -1;
+    for (int i = 0; i < n; ++i)
+      if (way[static_cast<size_t>(i)] && (next < 0 || std::abs(i - best) < std::abs(next - best))) next = i;
+    return bestT <= 1 || next < 0 ? best : next;
+  }
+};
+
+// Among the places the ship can reach soon and stay clear from, the best one to shoot from, and
+// the step it is reached at; {-1, 0} when it is boxed in.
+std::pair<int, int> Pilot::BestPlace(const Field& f, Grid& g, int shipCell) const {
   std::vector<const FieldCube*> order;
   for (const FieldCube& c : f.cubes) order.push_back(&c);
   SortByBottom(order);
-  // Among the places the ship can reach soon and stay clear from, the best one to shoot from.
   float bestScore = -std::numeric_limits<float>::infinity();
   int bestI = -1, bestT = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < g.n; ++i) {
     // The ship must be able to get there and still be clear a little later, not merely now.
-    int t = std::min(last, std::max(kAim, (std::abs(i - shipCell) + reach - 1) / reach));
-    if (!can(t)[i]) continue;
-    float x = X(i);
+    int t = std::min(g.last, std::max(kAim, (std::abs(i - shipCell) + g.reach - 1) / g.reach));
+    if (!g.Can(t)[i]) continue;
+    float x = g.X(i);
     float score = ShotValue(f, order, x) - 0.05f * std::fabs(x - f.ship.x) - 0.02f * std::fabs(x);
     // Standing where a cube comes down that will not be shot away in time leaves only a dodge
     // at the last moment, which a pause or a slow finger turns into a loss.
@@ -205,24 +247,20 @@ float Pilot::ChooseX(const Field& f) const {
       bestT = t;
     }
   }
+  return {bestI, bestT};
+}
+
+float Pilot::ChooseX(const Field& f) const {
+  Grid g(f);
+  const int shipCell = g.CellOf(f.ship.x);
+  g.MarkReachable(shipCell);
+  const auto [bestI, bestT] = BestPlace(f, g, shipCell);
   if (bestI < 0) return ChooseByShooting(f);  // boxed in: shoot a way out
   // The ship follows a drag far faster than the look-ahead's pace: where the straight way there
   // is clear for the next moments, the finger goes there at once; otherwise it leads the ship one
   // step at a time along a way that stays clear, so the ship does not cut under a cube between.
-  bool straight = true;
-  for (int i = std::min(shipCell, bestI); i <= std::max(shipCell, bestI) && straight; ++i)
-    for (int t = 0; t <= std::min(2, kSteps); ++t) straight = straight && Free(t, i);
-  if (straight) return X(bestI);
-  std::vector<uint8_t> way(static_cast<size_t>(n), 0);
-  way[static_cast<size_t>(bestI)] = 1;
-  for (int t = bestT - 1; t >= 1; --t) {
-    Spread(way.data(), t + 1, back.data());
-    for (int i = 0; i < n; ++i) way[static_cast<size_t>(i)] = back[static_cast<size_t>(i)] & can(t)[i];
-  }
-  int next = -1;
-  for (int i = 0; i < n; ++i)
-    if (way[static_cast<size_t>(i)] && (next < 0 || std::abs(i - bestI) < std::abs(next - bestI))) next = i;
-  return X(bestT <= 1 || next < 0 ? bestI : next);
+  if (g.StraightClear(shipCell, bestI)) return g.X(bestI);
+  return g.X(g.FirstStep(bestI, bestT));
 }
 
 }  // namespace app::sim

@@ -9,6 +9,7 @@
 // ship's own height block the way sideways, as they block the ship itself.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/math.h"
@@ -46,6 +47,8 @@ class Pilot {
   static constexpr int kSteps = 40;          // three seconds ahead
   static constexpr int kAim = 2;             // a target must be safe to stand on this many steps ahead
   static constexpr float kShipSpeed = 12.f;  // how fast the ship is taken to follow a drag
+  struct Grid;
+  std::pair<int, int> BestPlace(const Field& f, Grid& g, int shipCell) const;
   float ChooseByShooting(const Field& f) const;
   float ShotValue(const Field& f, const std::vector<const FieldCube*>& byBottom, float x) const;
   static void SortByBottom(std::vector<const FieldCube*>& cubes);
