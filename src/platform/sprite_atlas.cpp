@@ -190,13 +190,25 @@ SpriteAtlas::Key SpriteAtlas::MakeKey(const SpriteShape& s, int phaseX, int phas
   k.v[1] = Q(s.hw);
   k.v[2] = Q(s.hh);
   k.v[3] = Q(s.radius);
-  // Turns to whole degrees, folded by the shape's symmetry (spinning sparks reuse few sprites).
-  int rot = static_cast<int>(std::lround(s.rotation));
+  // Turns in steps that move the shape's farthest point by half a pixel at most (a quarter pixel
+  // off at worst, as for its place), whole degrees at the finest, folded by the shape's symmetry:
+  // spinning sparks reuse few sprites.
   int period = 360;
   if (s.kind == SpriteShape::Kind::Disc) period = 1;
   else if (s.kind == SpriteShape::Kind::Strip) period = 360;
   else if (s.kind == SpriteShape::Kind::Capsule || !s.gradient) period = 180;
   if (s.kind == SpriteShape::Kind::Box && !s.gradient && k.v[1] == k.v[2]) period = 90;
+  int step = 1;
+  if (s.kind == SpriteShape::Kind::Box || s.kind == SpriteShape::Kind::Capsule) {
+    const float reach = s.kind == SpriteShape::Kind::Box ? std::sqrt(s.hw * s.hw + s.hh * s.hh) : s.hw + s.hh;
+    const float most = reach > 0 ? 0.5f / reach / kDegToRad : 90.f;
+    for (int d : {45, 30, 18, 15, 10, 9, 6, 5, 3, 2})  // steps that divide every period
+      if (static_cast<float>(d) <= most) {
+        step = d;
+        break;
+      }
+  }
+  const int rot = static_cast<int>(std::lround(s.rotation / static_cast<float>(step))) * step;
   k.v[4] = ((rot % period) + period) % period;
   k.v[5] = s.tinted ? -1 : Pack(s.fill);
   k.v[6] = s.gradient ? Pack(s.fill2) : 0;

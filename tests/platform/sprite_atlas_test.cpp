@@ -100,6 +100,35 @@ TEST(SpriteAtlas, KeptPixelsHoldTheSpriteAndItsRows) {
   EXPECT_EQ(atlas.keptBytes(), static_cast<size_t>(at.w * at.h * 4 + t2.w * t2.h));
 }
 
+TEST(SpriteAtlas, TurnsShareALookWhileTheFarthestPointMovesUnderHalfAPixel) {
+  // A spark of 5 pixels: 6 degrees move its corner by 0.37 pixels. A bullet's glow 40 pixels
+  // long: one degree moves its end by 0.35 pixels, so each degree is its own look.
+  struct Case {
+    eng::SpriteShape::Kind kind;
+    float hw, hh, turnA, turnB;
+    bool shared;
+  } cases[] = {
+      {eng::SpriteShape::Kind::Box, 2.5f, 2.5f, 30.f, 32.f, true},
+      {eng::SpriteShape::Kind::Box, 2.5f, 2.5f, 30.f, 40.f, false},
+      {eng::SpriteShape::Kind::Capsule, 10.f, 10.f, 30.f, 31.f, false},
+      {eng::SpriteShape::Kind::Capsule, 10.f, 10.f, 30.f, 30.4f, true},
+  };
+  for (const Case& c : cases) {
+    eng::SpriteAtlas atlas(512, 1);
+    eng::SpriteShape s;
+    s.kind = c.kind;
+    s.tinted = true;
+    s.hw = c.hw;
+    s.hh = c.hh;
+    eng::SpriteAtlas::Placed at;
+    s.rotation = c.turnA;
+    ASSERT_TRUE(atlas.Place(s, 10.f, 10.f, at));
+    s.rotation = c.turnB;
+    ASSERT_TRUE(atlas.Place(s, 10.f, 10.f, at));
+    EXPECT_EQ(atlas.bakes(), c.shared ? 1u : 2u) << c.hw << " turned " << c.turnA << " then " << c.turnB;
+  }
+}
+
 }  // namespace
 
 TEST(SpriteAtlas, AFrameBakesNoMoreThanItsLimitAndTheRestWaits) {
