@@ -129,9 +129,12 @@ void Mixer::Mix(int16_t* out, size_t n) {
   const float music = musicMuted ? 0.f : std::max(0.f, musicVolume) * kIn16;
   const float master = std::max(0.f, masterVolume);
   const float release = 1.f - std::exp(-1.f / (kReleaseSeconds * kAudioRate));
+  const float glide = 1.f - std::exp(-1.f / (kDuckSeconds * kAudioRate));
+  const float duckTo = std::clamp(musicDuck, 0.f, 1.f);
   for (size_t i = 0; i < n; ++i) {
     const float m = MusicSample();  // advances even when unheard, so it stays on its beat
-    float x = (acc[i] + m * music) * master;
+    duck_ += (duckTo - duck_) * glide;
+    float x = (acc[i] + m * music * duck_) * master;
     const float a = std::fabs(x);
     const float want = a > kCeiling ? kCeiling / a : 1.f;
     limit_ = want < limit_ ? want : limit_ + (1.f - limit_) * release;

@@ -50,6 +50,10 @@ class Mixer {
   const SoundClip* music() const { return pending_ ? next_ : music_; }
   float musicVolume = 0.5f;
   bool musicMuted = false;
+  // A gain the music glides to (over about a fifth of a second, so it never clicks): below 1
+  // it sits back under a panel, such as the pause.
+  float musicDuck = 1;
+  static constexpr float kDuckSeconds = 0.2f;
   // Nothing sounding, nor about to: no effect voice, no loop.
   bool Silent() const { return BusyVoices() == 0 && !music_ && !fading_ && !(pending_ && next_); }
   int startsPerFrame = 2;
@@ -75,6 +79,7 @@ class Mixer {
   bool pending_ = false;
   size_t musicPos_ = 0, fadingPos_ = 0, fadeLeft_ = 0, fadeLength_ = 1, beat_ = kAudioRate / 2;
   float limit_ = 1;  // the limiter's gain
+  float duck_ = 1;   // the music's gain now, gliding to musicDuck
   float MusicSample();
 };
 

@@ -18,6 +18,7 @@
 #include "platform/headless/audio_recorder.h"
 #include "platform/synth.h"
 #include "scenes/sound_bank.h"
+#include "ui/pause_panel.h"
 
 using namespace game;
 
@@ -181,4 +182,26 @@ TEST_F(GameSoundsTest, PopsOfOneColourWalkAScaleAndABossKillStaysBelowClipping) 
   int peak = 0;
   for (int16_t s : recorder->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
   EXPECT_LE(peak, static_cast<int>(eng::Mixer::kCeiling * 32768) + 8);
+}
+
+TEST_F(GameSoundsTest, ThePauseTurnsTheMusicDownAndResumeBringsItBack) {
+  Boot();
+  Listen();
+  StopWaves();
+  Start();
+  PausePanel& pause = Find<PausePanel>();
+  auto level = [&](float seconds) {  // the music's level over the last part of a stretch
+    const size_t from = recorder->samples().size();
+    hl().Run(seconds);
+    const size_t n = recorder->samples().size() - from;
+    return eng::Rms(recorder->samples(), from + n / 2, n - n / 2);
+  };
+  const float playing = level(1.f);
+  ASSERT_GT(playing, 0.f);
+  pause.Pause();
+  const float paused = level(1.f);
+  EXPECT_GT(paused, 0.f);  // still there, under the panel
+  EXPECT_LT(paused, 0.45f * playing);
+  pause.Resume();
+  EXPECT_GT(level(1.f), 0.7f * playing);
 }

@@ -11,7 +11,15 @@
 namespace eng {
 
 namespace {
-constexpr double kAhead = 0.05;  // seconds queued beyond the coming frame
+// Seconds queued beyond the coming frame. It starts short, so a pop follows its hit closely,
+// and grows by a step each time the device ran dry (a late frame on a loaded machine), up to
+// a limit that still keeps effects within a tenth of a second or so of what they follow.
+constexpr double kAheadStart = 0.05;
+constexpr double kAheadStep = 0.025;
+constexpr double kAheadMax = 0.15;
+// The first feed fills more: the first frames (the scene loading, the first pictures baked)
+// are the slowest, and no sound follows a hit yet.
+constexpr double kFirstFill = 0.3;
 
 // Once, in the game's log and where the person who started it sees it.
 void Silent(const std::string& why) {
@@ -33,7 +41,7 @@ void QuietAlsa() {
 }
 }  // namespace
 
-SdlAudio::SdlAudio() {
+SdlAudio::SdlAudio() : ahead_(kAheadStart) {
   QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Silent("no audio on this machine");
@@ -54,13 +62,25 @@ SdlAudio::SdlAudio() {
 }
 
 SdlAudio::~SdlAudio() {
+  if (dry_ > 0) {
+    Log::Write("Sound: the queue ran dry " + std::to_string(dry_) + " times; it ended " +
+               std::to_string(static_cast<int>(ahead_ * 1000 + 0.5)) + " ms ahead");
+  }
   if (device_ != 0) SDL_CloseAudioDevice(device_);
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudio::Feed(AudioService& audio, float dt) {
+  if (device_ == 0) return;
   const size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
-  const size_t want = static_cast<size_t>((std::clamp(static_cast<double>(dt), 0.0, 0.1) + kAhead) * kAudioRate);
+  // An empty queue after the first feed means the device played silence in between.
+  if (queued == 0 && fed_) {
+    ++dry_;
+    ahead_ = std::min(ahead_ + kAheadStep, kAheadMax);
+  }
+  const double ahead = fed_ ? ahead_ : kFirstFill;
+  fed_ = true;
+  const size_t want = static_cast<size_t>((std::clamp(static_cast<double>(dt), 0.0, 0.1) + ahead) * kAudioRate);
   if (queued >= want) return;
   buffer_.resize(want - queued);
   audio.Render(buffer_.data(), buffer_.size());
