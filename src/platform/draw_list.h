@@ -52,10 +52,25 @@ struct DrawCmd {
   float inner = 0;     // Line, Circle: see color2
   // Text
   float fontSize = 0;  // em size in pixels (capitals and digits stand about 0.73 of it)
-  float maxWidth = 0;  // shrink the text to fit when set
+  float maxWidth = 0;  // fit the text into this width when set (FitText)
   Color shadow{0, 0, 0, 0};  // soft drop shadow when alpha > 0
   uint32_t first = 0, count = 0;
 };
+
+// How a text wider than its command's maxWidth is fitted, by every front end alike: first drawn
+// narrower, down to kMinTextSqueeze of its width, so a short label (a cube's lifes) keeps the
+// height that makes it readable; only past that also smaller.
+constexpr float kMinTextSqueeze = 0.55f;
+struct TextFit {
+  float scale = 1;    // of the em size
+  float squeeze = 1;  // of the width, on top of scale
+};
+inline TextFit FitText(float width, float maxWidth) {
+  if (maxWidth <= 0 || width <= maxWidth || width <= 0) return {};
+  const float s = maxWidth / width;
+  if (s >= kMinTextSqueeze) return {1, s};
+  return {s / kMinTextSqueeze, kMinTextSqueeze};
+}
 
 struct DrawList {
   int width = 0, height = 0;

@@ -16,6 +16,8 @@
 #include "core/camera_controller.h"
 #include "enemies/cube.h"
 #include "enemies/enemy_controller.h"
+#include "platform/draw_list.h"
+#include "platform/render.h"
 #include "scenes/player_data.h"
 
 using game::CameraController;
@@ -222,30 +224,39 @@ TEST_F(ReadableColours, OnASmallPhoneDigitsAndHudTextAreAtLeastSixteenPixelsTall
   for (auto& obj : e().objects())
     if (obj->name == "TestPanel" || obj->name == "FPSText") obj->SetActive(false);
   constexpr float kDigit = 0.729f;
+  constexpr float kDigitAdvance = 0.696f;  // of the em: its digits all stand this wide
   StopWaves();
   Start();
   EnemyController::Instance()->SpawnNewEnemyWave(WaveType::Normal);
-  float hudLeast = 1e9f, digitLeast = 1e9f;
+  float hudLeast = 1e9f;
+  float digitLeast[4] = {1e9f, 1e9f, 1e9f, 1e9f};  // by the label's digits, 1 to 3
   std::string smallest;
-  // At the easy size and at the boss size, the widest view.
+  // At the easy size and at the boss size, the widest view; labels of one to three digits (the
+  // lifes below 1000 are shown in full), each fitted as the front ends fit it.
   for (WaveType size : {WaveType::Easy, WaveType::Boss}) {
     CameraController::Instance()->ChangeSize(size);
     SettleCamera();
-    e().BuildDrawListNow();
-    for (const eng::DrawCmd& c : e().drawList().cmds) {
-      if (c.kind != eng::DrawCmd::Kind::Text) continue;
-      const std::string text(e().drawList().text(c));
-      const bool cubeLabel = c.shadow.a > 0.5f;  // the labels' dense shadow
-      if (cubeLabel && text.size() == 1)
-        digitLeast = std::min(digitLeast, c.fontSize * kDigit);  // a one-digit label is not shrunk
-      else if (!cubeLabel && !text.empty() && c.fontSize * kDigit < hudLeast) {
-        hudLeast = c.fontSize * kDigit;
-        smallest = text;
+    for (const char* label : {"8", "88", "888"}) {
+      for (auto& obj : e().objects())
+        if (auto* t = obj->GetComponent<eng::TextMesh>(); t && obj->GetComponent<Cube>()) t->text = label;
+      e().BuildDrawListNow();
+      for (const eng::DrawCmd& c : e().drawList().cmds) {
+        if (c.kind != eng::DrawCmd::Kind::Text) continue;
+        const std::string text(e().drawList().text(c));
+        const bool cubeLabel = c.shadow.a > 0.5f;  // the labels' dense shadow
+        if (cubeLabel) {
+          const float fitted = c.fontSize * eng::FitText(c.fontSize * kDigitAdvance * text.size(), c.maxWidth).scale;
+          float& least = digitLeast[text.size()];
+          least = std::min(least, fitted * kDigit);
+        } else if (!text.empty() && c.fontSize * kDigit < hudLeast) {
+          hudLeast = c.fontSize * kDigit;
+          smallest = text;
+        }
       }
     }
   }
-  std::printf("360x800: smallest HUD text %.1f px tall (%s), smallest cube digit %.1f px\n", hudLeast,
-              smallest.c_str(), digitLeast);
+  std::printf("360x800: smallest HUD text %.1f px tall (%s), smallest cube digits %.1f / %.1f / %.1f px (1 / 2 / 3 digits)\n",
+              hudLeast, smallest.c_str(), digitLeast[1], digitLeast[2], digitLeast[3]);
   EXPECT_GE(hudLeast, 16.f);
-  EXPECT_GE(digitLeast, 16.f);
+  for (int n = 1; n <= 3; ++n) EXPECT_GE(digitLeast[n], 16.f) << n << " digits";
 }

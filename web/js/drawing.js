@@ -205,9 +205,12 @@ mergeInto(LibraryManager.library, {
         ctx.stroke();
       }
     },
-    // The type size a text is drawn at: its own, or smaller to fit maxWidth (0: no limit).
+    // The type size a text is drawn at, fitted to maxWidth (0: no limit) as the engine's
+    // FitText does: narrower first, down to 0.55 of its width, then smaller. CF.squeezeTo is
+    // the width to squeeze the text into (0: none).
     fontSize: function(text, size, maxWidth, bold) {
       var px = Math.round(size);
+      CF.squeezeTo = 0;
       if (maxWidth > 0) {
         var font = CF.face(bold, px);
         var key = font + '|' + text;
@@ -219,14 +222,23 @@ mergeInto(LibraryManager.library, {
           if (CF.widths.size > 4000) CF.widths.clear();
           CF.widths.set(key, wd);
         }
-        if (wd > maxWidth) px = Math.floor(px * maxWidth / wd);
+        if (wd > maxWidth && wd > 0) {
+          var k = maxWidth / wd;
+          if (k < 0.55) {
+            px = Math.floor(px * k / 0.55);
+            CF.squeezeTo = wd * (px / Math.round(size)) * 0.55;
+          } else {
+            CF.squeezeTo = maxWidth;
+          }
+        }
       }
       return px;
     },
     face: function(bold, px) { return (bold ? 'bold ' : '') + px + 'px "DejaVu Sans", sans-serif'; },
     // Fills a text with y the middle of its capitals (DejaVu Sans's cap height is 0.73 em).
     // scale: canvas pixels per unit of ctx's transform, for the shadow (sized outside it).
-    paintText: function(ctx, text, x, y, px, align, bold, r, g, b, a, shr, shg, shb, sha, scale) {
+    // squeezeTo: a width to draw it narrower into (0 or absent: its own).
+    paintText: function(ctx, text, x, y, px, align, bold, r, g, b, a, shr, shg, shb, sha, scale, squeezeTo) {
       var font = CF.face(bold, px);
       if (ctx.cfFont !== font) { ctx.font = font; ctx.cfFont = font; }
       ctx.textAlign = align === 0 ? 'left' : (align === 2 ? 'right' : 'center');
@@ -240,7 +252,8 @@ mergeInto(LibraryManager.library, {
         ctx.shadowBlur = Math.max(1, px / 14) * scale;
       }
       ctx.fillStyle = CF.rgba(r, g, b, a);
-      ctx.fillText(text, x, base);
+      if (squeezeTo > 0) ctx.fillText(text, x, base, squeezeTo);
+      else ctx.fillText(text, x, base);
       if (sha > 0) {
         ctx.shadowColor = 'rgba(0,0,0,0)';
         ctx.shadowBlur = 0;
@@ -495,7 +508,7 @@ mergeInto(LibraryManager.library, {
       x = 0;
       y = 0;
     }
-    CF.paintText(ctx, text, x, y, px, align, bold, r, g, b, a, shr, shg, shb, sha, CF.s);
+    CF.paintText(ctx, text, x, y, px, align, bold, r, g, b, a, shr, shg, shb, sha, CF.s, CF.squeezeTo);
     if (turned) ctx.restore();
   },
 

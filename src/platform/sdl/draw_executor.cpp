@@ -743,10 +743,11 @@ void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const Xform& t
   float size = c.fontSize * t.scale;
   if (size < 1) return;
   int px = static_cast<int>(std::lround(size));
+  float squeeze = 1;
   if (c.maxWidth > 0) {
-    const float maxW = c.maxWidth * t.scale;
-    const int w = text_.Measure(textKey_, px);
-    if (w > maxW && w > 0) px = static_cast<int>(std::floor(static_cast<float>(px) * maxW / static_cast<float>(w)));
+    const TextFit fit = FitText(static_cast<float>(text_.Measure(textKey_, px)), c.maxWidth * t.scale);
+    if (fit.scale < 1) px = static_cast<int>(std::floor(static_cast<float>(px) * fit.scale));
+    squeeze = fit.squeeze;
   }
   if (px < 2) return;
   const bool shadow = c.shadow.a > 0;
@@ -755,7 +756,7 @@ void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const Xform& t
   Flush();
   // Below the cache's smallest size the texture is scaled down to the asked size.
   const float k = static_cast<float>(px) / static_cast<float>(std::clamp(px, TextCache::kMinSize, TextCache::kMaxSize));
-  const float w = static_cast<float>(e->w) * k, h = static_cast<float>(e->h) * k;
+  const float w = static_cast<float>(e->w) * k * squeeze, h = static_cast<float>(e->h) * k;
   const Vec2 at = t({c.x, c.y});
   float x = at.x;
   if (c.align == TextAlign::Center) x -= w * 0.5f;
@@ -765,7 +766,7 @@ void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const Xform& t
   if (shadow && e->shadow) {
     const float pad = static_cast<float>(e->shadowPad) * k;
     const float off = std::max(1.f, static_cast<float>(px) * 0.05f);
-    SDL_FRect d{x - pad + off * 0.4f, y - pad + off, w + 2 * pad, h + 2 * pad};
+    SDL_FRect d{x - pad * squeeze + off * 0.4f, y - pad + off, w + 2 * pad * squeeze, h + 2 * pad};
     SDL_Color s = ToSdl(c.shadow);
     if (angle != 0 || !TextIntoSurface(e->shadowCover, e->w + 2 * e->shadowPad, e->h + 2 * e->shadowPad, d, s)) {
       SDL_SetTextureBlendMode(e->shadow, SDL_BLENDMODE_BLEND);
