@@ -357,6 +357,43 @@ try {
     }
   }
   check(lost, 'with vibration on, the loss calls navigator.vibrate', JSON.stringify(await buzzPage.evaluate(() => window.__buzz)));
+  // The end panel's onward button by touch: PLAY AGAIN after a loss (what a player who does not
+  // steer nearly always meets), NEXT LEVEL after a win. Once the burst has played the panel takes
+  // the tap, and the level starts again (a new start report, play with no end panel).
+  {
+    const ended = () => buzzPage.evaluate(() => {
+      const t = window.cubefall.texts();
+      return t.some((x) => x.text === 'GAME OVER') ? 'LosePanel' : t.some((x) => x.text === 'LEVEL COMPLETE') ? 'WinPanel' : '';
+    });
+    let panel = '';
+    for (let i = 0; i < 240 && !(panel = await ended()); ++i) {
+      await sleep(500);
+      const ts = await buzzPage.evaluate(() => window.cubefall.texts());
+      const title = ts.findIndex((t) => t.text === 'Choose an upgrade');
+      if (title >= 0 && title + 1 < ts.length) {
+        await sleep(1200);  // a choice after a boss kill enters after its burst
+        await buzzPage.touchscreen.tap(ts[title + 1].x, ts[title + 1].y);
+        await sleep(200);
+        const go = await buzzPage.evaluate(() => window.cubefall.objectPosition('ContinueButton'));
+        if (go) await buzzPage.touchscreen.tap(go.x, go.y);
+      }
+    }
+    await sleep(1800);  // the burst, then the panel's entrance
+    const onward = panel ? await buzzPage.evaluate((n) => window.cubefall.objectPosition(n), panel + 'OnwardButton') : null;
+    check(onward !== null, 'the end panel offers ' + (panel === 'WinPanel' ? 'NEXT LEVEL' : 'PLAY AGAIN'), panel || 'no end panel');
+    if (onward) {
+      const starts = () => buzzPage.evaluate(() => window.cubefall.analytics.filter((l) => l && l.service === 'design' && /:start$/.test(l.id)).length);
+      const before = await starts();
+      await buzzPage.touchscreen.tap(onward.x, onward.y);
+      let again = false;
+      for (let i = 0; i < 20 && !again; ++i) {
+        await sleep(400);
+        again = (await starts()) > before && !(await ended());
+      }
+      check(again, 'a tap on ' + (panel === 'WinPanel' ? 'NEXT LEVEL' : 'PLAY AGAIN') + ' starts a level again',
+        `start reports ${before} -> ${await starts()}, panel ${await ended() || 'gone'}`);
+    }
+  }
   await buzzing.close();
 
   // Storage: a damaged record is kept aside exactly (as JSON.stringify of it) and play goes on,
