@@ -6,8 +6,8 @@
 # Each binary runs in its own Xvfb window at the same time (so both see the same load) for
 # SECONDS, with a fresh save, while xdotool plays it the lazy way: START, CONTINUE on a choice,
 # PLAY AGAIN after a loss, and a slow drag from side to side. The sound goes to a raw file that
-# tools/audio_gaps.py reads; the game's own count of empty queues is taken from its log. Load
-# the machine yourself (a build, the benchmarks) to see what a busy desktop does.
+# tools/audio_gaps.py reads. Load the machine yourself (a build, the benchmarks) to see what a
+# busy desktop does.
 set -euo pipefail
 secs=$1; shift
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,10 +44,9 @@ for bin in "$@"; do
 done
 wait "${pids[@]}"
 i=0
-printf '| binary | drop-outs (≥3 ms) | the game\x27s log |\n|---|---|---|\n'
+printf '| binary | drop-outs (≥3 ms) |\n|---|---|\n'
 for bin in "$@"; do
   i=$((i + 1))
   gaps=$(python3 "$here/tools/audio_gaps.py" "$work/$i/out.raw" | sed 's/^[^:]*: //')
-  log=$(grep -h "queue ran dry" "$work/$i"/save/*.log "$work/$i"/state/*/*.log "$work/$i"/state/*.log 2>/dev/null | tail -1 | sed 's/^.*Sound: //' || true)
-  printf '| %s | %s | %s |\n' "$bin" "$gaps" "${log:-no empty queue logged}"
+  printf '| %s | %s |\n' "$bin" "$gaps"
 done

@@ -102,7 +102,10 @@ void SettingsManager::MarkHintShown() {
 
 void SettingsManager::Apply() {
   engine().audio().SetMuted(!_settings.Sound);
-  engine().audio().mixer().musicMuted = !_settings.Music;
+  {
+    eng::AudioService::Change c = engine().audio().Changing();
+    engine().audio().mixer().musicMuted = !_settings.Music;
+  }
 }
 
 void SettingsManager::Write() {

@@ -4,6 +4,7 @@ namespace eng {
 
 int AudioService::AddClip(SoundClip clip) {
   int id = Find(clip.name);
+  Change c = Changing();
   if (id >= 0) {
     // Voices may still point at the old one: stop them before it goes.
     mixer_.StopAll();
@@ -26,7 +27,11 @@ const SoundClip* AudioService::Clip(int id) const {
 
 bool AudioService::Play(int id, float volume, float pitch) {
   const SoundClip* clip = Clip(id);
-  if (!clip || !mixer_.Play(*clip, volume, pitch)) return false;
+  if (!clip) return false;
+  {
+    Change c = Changing();
+    if (!mixer_.Play(*clip, volume, pitch)) return false;
+  }
   played.Raise(clip->name, volume, pitch);
   return true;
 }
@@ -34,10 +39,9 @@ bool AudioService::Play(int id, float volume, float pitch) {
 bool AudioService::Play(const std::string& name, float volume, float pitch) { return Play(Find(name), volume, pitch); }
 
 void AudioService::BeginFrame(float dt) {
-  if (output_)
-    output_(*this, dt);
-  else
-    mixer_.StopAll();  // nobody pulls samples: voices would never finish
+  if (output_) output_(*this, dt);
+  Change c = Changing();
+  if (!output_) mixer_.StopAll();  // nobody pulls samples: voices would never finish
   mixer_.NextFrame();
 }
 

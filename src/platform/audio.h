@@ -4,8 +4,9 @@
 // pitch; master volume and mute apply to everything. A front end that can make sound attaches
 // an output: at the start of every frame the engine calls it with the frame time, and it pulls
 // as many mixed samples as its device needs (a window's audio queue, the page's Web Audio, a
-// recorder). Without an output the game is silent; effects are still counted and announced, so
-// tools can see what would have played.
+// recorder), or it mixes on its own thread and guards the mixer (Guard). Without an output the
+// game is silent; effects are still counted and announced, so tools can see what would have
+// played.
 #pragma once
 
 #include <functional>
@@ -33,9 +34,15 @@ class AudioService {
   bool Play(int id, float volume = 1, float pitch = 1);
   bool Play(const std::string& name, float volume = 1, float pitch = 1);
 
-  void SetMuted(bool m) { mixer_.SetMuted(m); }
+  void SetMuted(bool m) {
+    Change c = Changing();
+    mixer_.SetMuted(m);
+  }
   bool muted() const { return mixer_.muted(); }
-  void SetMasterVolume(float v) { mixer_.masterVolume = v; }
+  void SetMasterVolume(float v) {
+    Change c = Changing();
+    mixer_.masterVolume = v;
+  }
   float masterVolume() const { return mixer_.masterVolume; }
 
   // The device side. Detaching (an empty output) makes the game silent again.
@@ -47,6 +54,31 @@ class AudioService {
   void Render(int16_t* out, size_t n) { mixer_.Mix(out, n); }
 
   Mixer& mixer() { return mixer_; }
+
+  // A device that mixes on a thread of its own (the window's) guards the mixer with its lock:
+  // every change the game makes to the mixer (a voice, the music, a volume) is made while a
+  // Change taken from Changing() lives. Without a guard (one thread) a Change does nothing.
+  struct Guard {
+    void (*lock)(void*) = nullptr;
+    void (*unlock)(void*) = nullptr;
+    void* device = nullptr;
+  };
+  void SetGuard(Guard g) { guard_ = g; }
+  class Change {
+   public:
+    explicit Change(const Guard& g) : g_(g) {
+      if (g_.lock) g_.lock(g_.device);
+    }
+    ~Change() {
+      if (g_.unlock) g_.unlock(g_.device);
+    }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+   private:
+    Guard g_;
+  };
+  [[nodiscard]] Change Changing() const { return Change(guard_); }
   // Every effect that started: its name, volume and pitch.
   Event<const std::string&, float, float> played;
 
@@ -54,6 +86,7 @@ class AudioService {
   std::vector<std::unique_ptr<SoundClip>> clips_;  // stable addresses for the voices
   Mixer mixer_;
   Output output_;
+  Guard guard_;
 };
 
 // Vibration of the device, where it has one: the front end sets `vibrate`.

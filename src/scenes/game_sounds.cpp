@@ -73,6 +73,7 @@ void GameSounds::OnDestroy() { _subscriptions.Clear(); }
 void GameSounds::Music(int loop) {
   eng::AudioService& audio = engine().audio();
   _inBossFight = loop == _bossLoop && loop >= 0;
+  eng::AudioService::Change c = audio.Changing();
   audio.mixer().SetMusic(loop >= 0 ? audio.Clip(loop) : nullptr, sounds::kBeatSamples);
 }
 

@@ -19,12 +19,17 @@ void PausePanel::Start() {
 
 namespace {
 constexpr float kPausedMusic = 0.3f;  // about -10 dB: the loop goes on, quietly, under the panel
+
+void DuckMusic(eng::AudioService& audio, float gain) {
+  eng::AudioService::Change c = audio.Changing();
+  audio.mixer().musicDuck = gain;
 }
+}  // namespace
 
 void PausePanel::OnDestroy() {
   engine().whilePaused.Unsubscribe(_whilePaused);
   if (engine().paused) engine().paused = false;
-  engine().audio().mixer().musicDuck = 1;
+  DuckMusic(engine().audio(), 1);
 }
 
 void PausePanel::Update() {
@@ -36,14 +41,14 @@ void PausePanel::Update() {
 void PausePanel::Pause() {
   if (!GameStateController::IsGame() || paused()) return;
   engine().paused = true;
-  engine().audio().mixer().musicDuck = kPausedMusic;
+  DuckMusic(engine().audio(), kPausedMusic);
   if (auto* s = _settings.get()) s->Open();
 }
 
 void PausePanel::Resume() {
   if (auto* s = _settings.get()) s->Close();
   engine().paused = false;
-  engine().audio().mixer().musicDuck = 1;
+  DuckMusic(engine().audio(), 1);
 }
 
 bool PausePanel::paused() const { return engine().paused; }

@@ -4,9 +4,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/sdl/sdl_window.h"
@@ -277,4 +282,46 @@ TEST_F(WindowFrontEnd, InputTableGivesItsFramesThroughSdlEvents) {
         EXPECT_TRUE(window->Step());
         return engine.input();
       });
+}
+
+// The window's sound is mixed on SDL's audio thread: a frame loop that stalls (a loaded
+// machine, a long first bake) leaves the device playing what sounds, not silence.
+TEST(WindowSound, PlaysOnWhileTheFrameLoopStalls) {
+  const std::string file = std::string(CUBEFALL_TEST_TMP) + "/window_sound.raw";
+  std::remove(file.c_str());
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "5", 1);
+  {
+    Engine engine;
+    engine.RegisterScene(0, "empty", [](Engine& e) { e.CreateObject("camera").AddComponent<Camera>(); });
+    WindowOptions o;
+    o.width = 100;
+    o.height = 200;
+    o.fontPath = CUBEFALL_FONT_PATH;
+    o.vsync = false;
+    SdlWindow window(engine, o);
+    engine.LoadScene(0);
+    SoundClip tone{"tone", std::vector<int16_t>(kAudioRate, 8000)};  // a second of one level
+    const int id = engine.audio().AddClip(std::move(tone));
+    ASSERT_TRUE(window.Step());
+    ASSERT_TRUE(engine.audio().Play(id));
+    SDL_Delay(600);  // no frame at all
+  }
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr) << "no sound device: the disk driver wrote nothing";
+  std::vector<int16_t> samples(static_cast<size_t>(kAudioRate));
+  samples.resize(std::fread(samples.data(), sizeof(int16_t), samples.size(), f));
+  std::fclose(f);
+  // From the tone's first sample, the next 0.4 s are all sound.
+  auto first = std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; });
+  ASSERT_NE(first, samples.end());
+  const size_t from = static_cast<size_t>(first - samples.begin()), span = kAudioRate * 4 / 10;
+  ASSERT_GE(samples.size(), from + span);
+  EXPECT_EQ(std::count(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                       samples.begin() + static_cast<std::ptrdiff_t>(from + span), int16_t{0}), 0);
 }

@@ -11,15 +11,6 @@
 namespace eng {
 
 namespace {
-// Seconds queued beyond the coming frame. It starts short, so a pop follows its hit closely,
-// and grows by a step each time the device ran dry (a late frame on a loaded machine), up to
-// a limit that still keeps effects within a tenth of a second or so of what they follow.
-constexpr double kAheadStart = 0.05;
-constexpr double kAheadStep = 0.025;
-constexpr double kAheadMax = 0.15;
-// The first feed fills more: the first frames (the scene loading, the first pictures baked)
-// are the slowest, and no sound follows a hit yet.
-constexpr double kFirstFill = 0.3;
 
 // Once, in the game's log and where the person who started it sees it.
 void Silent(const std::string& why) {
@@ -41,7 +32,7 @@ void QuietAlsa() {
 }
 }  // namespace
 
-SdlAudio::SdlAudio() : ahead_(kAheadStart) {
+SdlAudio::SdlAudio() {
   QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Silent("no audio on this machine");
@@ -53,38 +44,44 @@ SdlAudio::SdlAudio() : ahead_(kAheadStart) {
   want.format = AUDIO_S16SYS;
   want.channels = 1;
   want.samples = 512;
+  want.callback = &SdlAudio::Pull;
+  want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
     Silent("no audio device");
     return;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  // Paused until the first feed names the mixer; silence until then.
 }
 
 SdlAudio::~SdlAudio() {
-  if (dry_ > 0) {
-    Log::Write("Sound: the queue ran dry " + std::to_string(dry_) + " times; it ended " +
-               std::to_string(static_cast<int>(ahead_ * 1000 + 0.5)) + " ms ahead");
-  }
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (device_ != 0) SDL_CloseAudioDevice(device_);  // the callback has returned for good
+  if (audio_) audio_->SetGuard({});
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::Feed(AudioService& audio, float dt) {
-  if (device_ == 0) return;
-  const size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
-  // An empty queue after the first feed means the device played silence in between.
-  if (queued == 0 && fed_) {
-    ++dry_;
-    ahead_ = std::min(ahead_ + kAheadStep, kAheadMax);
+void SdlAudio::Pull(void* self, Uint8* stream, int bytes) {
+  auto* me = static_cast<SdlAudio*>(self);
+  const size_t n = static_cast<size_t>(bytes) / sizeof(int16_t);
+  if (me->audio_)
+    me->audio_->Render(reinterpret_cast<int16_t*>(stream), n);
+  else
+    SDL_memset(stream, 0, static_cast<size_t>(bytes));
+}
+
+void SdlAudio::Feed(AudioService& audio, float) {
+  if (device_ == 0) {
+    audio.mixer().StopAll();  // nothing mixes: voices would never finish
+    return;
   }
-  const double ahead = fed_ ? ahead_ : kFirstFill;
-  fed_ = true;
-  const size_t want = static_cast<size_t>((std::clamp(static_cast<double>(dt), 0.0, 0.1) + ahead) * kAudioRate);
-  if (queued >= want) return;
-  buffer_.resize(want - queued);
-  audio.Render(buffer_.data(), buffer_.size());
-  SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(buffer_.size() * sizeof(int16_t)));
+  if (audio_ == &audio) return;
+  SDL_LockAudioDevice(device_);
+  audio_ = &audio;
+  audio.SetGuard({[](void* d) { SDL_LockAudioDevice(static_cast<SDL_AudioDeviceID>(reinterpret_cast<uintptr_t>(d))); },
+                  [](void* d) { SDL_UnlockAudioDevice(static_cast<SDL_AudioDeviceID>(reinterpret_cast<uintptr_t>(d))); },
+                  reinterpret_cast<void*>(static_cast<uintptr_t>(device_))});
+  SDL_UnlockAudioDevice(device_);
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 }  // namespace eng

@@ -1,15 +1,16 @@
-// The window's sound: SDL's audio device, fed from the frame loop through SDL's queue.
+// The window's sound: SDL's audio device, which mixes on SDL's audio thread.
 //
-// Each frame tops the queue up to a little more than a frame ahead, so the mixer runs on the
-// game's thread (no locking) and a late frame still finds sound queued. When a frame was so late
-// that the queue ran dry, the margin grows, so a loaded machine stops dropping sound. Without a device (no
+// The device pulls samples from the mixer as it plays them (about every 12 ms), so a frame that
+// comes late on a loaded machine, or a long first bake, never leaves it without sound; a frame
+// that is fed the sound instead (a queue topped up each frame) dropped out whenever a frame came
+// later than the queue reached. The game's changes to the mixer take the device's lock
+// (AudioService::Guard), which the callback holds while it mixes. Without a device (no
 // sound server, a build machine, Xvfb) the game stays silent and says so once in the log.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/audio.h"
 
@@ -23,19 +24,14 @@ class SdlAudio {
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   bool open() const { return device_ != 0; }
-  // Times the device found the queue empty, and how far ahead the queue is now kept (s).
-  int dry() const { return dry_; }
-  double ahead() const { return ahead_; }
-  // Tops the device's queue up from the mixer for a frame of dt seconds.
+  // Called each frame; the first call hands the device the mixer to pull from and starts it.
   void Feed(AudioService& audio, float dt);
 
  private:
+  static void SDLCALL Pull(void* self, Uint8* stream, int bytes);
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
-  std::vector<int16_t> buffer_;
-  double ahead_;
-  bool fed_ = false;
-  int dry_ = 0;
+  AudioService* audio_ = nullptr;  // what the device pulls from, once fed
 };
 
 }  // namespace eng
