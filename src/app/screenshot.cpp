@@ -90,7 +90,16 @@ std::string ToBoss(PlayScript& p, const std::string& scene) {
   if (!seen) return "no boss came into view";
   if (scene != "kill") return "";
   p.pilot.answerChoices = false;
-  if (!p.pilot.RunUntil([] { return game::UpgradeChoiceOpen(); }, 240)) return "the boss was never killed";
+  // A second of the fight, then the boss goes down at once: how long a pilot would take over a
+  // boss, or whether it lives through the fight, depends on the level data, not on the picture.
+  // The kill opens the choice, or ends the level when it was the level's last boss.
+  auto killed = [&] {
+    p.view.Search();
+    return game::UpgradeChoiceOpen() || !game::InPlay() || !p.view.BossPosition();
+  };
+  p.pilot.RunUntil(killed, 1);
+  if (!killed() && !game::DestroyBoss()) return "the boss was gone before its kill";
+  if (!p.pilot.RunUntil(killed, 5)) return "the boss was never killed";
   p.pilot.Release();
   p.h.Run(0.3f);  // the burst under way, the choice still waiting
   return "";

@@ -7,6 +7,7 @@
 #include "core/trace_json.h"
 #include "enemies/boss.h"
 #include "enemies/cube.h"
+#include "enemies/enemy_controller.h"
 #include "player/ship_movement.h"
 #include "scenes/game_scene.h"
 #include "scenes/trace_listener.h"
@@ -29,6 +30,14 @@ std::string TextOf(const eng::Ref<eng::UIText>& t) { return t ? t->text : std::s
 
 bool InPlay() { return GameStateController::IsGame(); }
 bool UpgradeChoiceOpen() { return GameStateController::IsShowUpgradePanel(); }
+
+bool DestroyBoss() {
+  EnemyController* enemies = EnemyController::Instance();
+  if (!enemies || enemies->cubesInBoss().empty()) return false;
+  for (const eng::Ref<Cube>& c : std::vector(enemies->cubesInBoss()))
+    if (c.Alive()) enemies->AddCubeForDestroy(*c);
+  return true;
+}
 std::string UpgradeKindName(int kind) { return GradeTypeName(kind); }
 
 int PermanentUpgradePrice(int grade) { return PriceCalculation::GetMainUpgradePrice(grade); }

@@ -27,6 +27,9 @@ class ShipMovement;
 bool InPlay();
 // The upgrade choice between stages is up.
 bool UpgradeChoiceOpen();
+// For a scripted moment: every cube of the boss is destroyed as the player's fire destroys it
+// (burst, sound, the kill and its choice follow as in play). False when no boss is there.
+bool DestroyBoss();
 // The name of an upgrade kind 0..5 ("Damage", "SpawnRate", "FrontBullet", "SideBullet",
 // "Bounce", "Turel").
 std::string UpgradeKindName(int kind);

@@ -98,11 +98,14 @@ expect 2 "/nonexistent/level.json: cannot open the file" --data /nonexistent --s
 expect 2 "cannot create the save folder" --save-dir /proc/no/such/folder
 [ ! -e "$tmp/save" ] || { echo "FAIL: a run with bad data made the save folder"; fail=1; }
 
-# The game-over picture comes from any valid level data: the scripted run steers into a cube.
+# The game-over and boss-kill pictures come from any valid level data: the scripted run steers
+# into a cube, and takes the boss down itself once it is in view.
 for d in "" "$(dirname "$0")/../data"; do
-  rm -f "$tmp/lose.png"
-  expect 0 '' screenshot --out "$tmp/lose.png" --scene lose ${d:+--data "$d"}
-  [ -s "$tmp/lose.png" ] || { echo "FAIL: screenshot --scene lose ${d:+--data $d} wrote no picture"; fail=1; }
+  for scene in lose kill; do
+    rm -f "$tmp/$scene.png"
+    expect 0 '' screenshot --out "$tmp/$scene.png" --scene $scene ${d:+--data "$d"}
+    [ -s "$tmp/$scene.png" ] || { echo "FAIL: screenshot --scene $scene ${d:+--data $d} wrote no picture"; fail=1; }
+  done
 done
 
 # The sound of a simulated level, as a WAV file that another reader takes.
