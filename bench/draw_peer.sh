@@ -5,14 +5,14 @@
 #
 #   bench/draw_peer.sh COMMIT[,COMMIT...] [reps] [benchmark filter]
 #
-# Needs this tree's release build (cmake --preset release && cmake --build --preset release).
+# Needs this tree's release build (cmake --preset release && cmake --build --preset release --target benches).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 commits=${1:?usage: bench/draw_peer.sh COMMIT[,COMMIT...] [reps] [filter]}
 reps=${2:-5}
 filter=${3:-BM_ExecuteSoftware}
 ours="$root/build/release/draw_bench"
-[ -x "$ours" ] || { echo "draw_peer: build this tree first (cmake --build --preset release)"; exit 1; }
+[ -x "$ours" ] || { echo "draw_peer: build this tree first (cmake --build --preset release --target benches)"; exit 1; }
 command -v jq >/dev/null || { echo "draw_peer: jq is missing"; exit 1; }
 
 programs=() names=()
