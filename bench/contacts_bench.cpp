@@ -22,23 +22,23 @@ void ContactStep(benchmark::State& state) {
   std::vector<Transform*> moving;
   for (int i = 0; i < bullets; ++i) {
     auto& g = e.CreateObject("bullet");
-    g.layer = kBullet;
+    g.SetLayer(kBullet);
     g.transform().localPosition = {rnd.Value() * 10 - 5, rnd.Value() * 20 - 10, 0};
-    g.AddComponent<BoxCollider>().size = {0.12f, 0.3f};
+    g.AddComponent<BoxCollider>().SetSize({0.12f, 0.3f});
     moving.push_back(&g.transform());
   }
   for (int i = 0; i < 300; ++i) {
     auto& g = e.CreateObject("cube");
-    g.layer = kCube;
+    g.SetLayer(kCube);
     g.transform().localPosition = {(i % 10) - 4.5f, (i / 10) * 0.6f - 9.f, 0};
-    g.AddComponent<BoxCollider>().size = {0.9f, 0.9f};
+    g.AddComponent<BoxCollider>().SetSize({0.9f, 0.9f});
   }
   for (int i = 0; i < 13; ++i) {
     auto& g = e.CreateObject("wall");
-    g.layer = kWall;
+    g.SetLayer(kWall);
     bool vertical = i % 2 == 0;
     g.transform().localPosition = vertical ? Vec3(i < 6 ? -5.5f : 5.5f, 0, 0) : Vec3(0, i < 6 ? 10.5f : -10.5f, 0);
-    g.AddComponent<BoxCollider>().size = vertical ? Vec2{1, 22} : Vec2{12, 1};
+    g.AddComponent<BoxCollider>().SetSize(vertical ? Vec2{1, 22} : Vec2{12, 1});
   }
   Physics& physics = e.physics();
   for (auto _ : state) {

@@ -158,9 +158,9 @@ Result RunProject(const Scene& s, int steps) {
   ts.reserve(s.movers.size());
   for (const Box& m : s.movers) {
     auto& g = e.CreateObject(m.layer == layers::Bullet ? "Bullet" : "Cube");
-    g.layer = m.layer;
+    g.SetLayer(m.layer);
     g.transform().localPosition = {m.x, m.y, 0};
-    g.AddComponent<eng::BoxCollider>().size = {m.w, m.h};
+    g.AddComponent<eng::BoxCollider>().SetSize({m.w, m.h});
     // The cube side hears every begin and end, as the game's cubes do.
     if (m.layer == layers::Cube) g.AddComponent<Counter>(&changes);
     ts.push_back(&g.transform());
@@ -168,7 +168,7 @@ Result RunProject(const Scene& s, int steps) {
   auto& borders = e.CreateObject("Borders");
   for (const Box& w : s.walls) {
     auto& g = e.CreateObject("Wall", &borders.transform());
-    g.layer = w.layer;
+    g.SetLayer(w.layer);
     g.transform().localPosition = {w.x, w.y, 0};
     g.transform().localScale = {w.w, w.h, 1};
     g.AddComponent<eng::BoxCollider>();

@@ -10,7 +10,7 @@ Camera* Camera::main() {
   static const Engine* cachedFor = nullptr;
   Engine& e = Engine::Current();
   Camera* c = cached.get();
-  if (c && cachedFor == &e && c->enabled && c->gameObject().activeInHierarchy() && !c->gameObject().IsDestroyRequested())
+  if (c && cachedFor == &e && c->enabled() && c->gameObject().activeInHierarchy() && !c->gameObject().IsDestroyRequested())
     return c;
   c = e.FindObjectOfType<Camera>();
   cached = Ref<Camera>(c);

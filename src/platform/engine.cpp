@@ -156,7 +156,7 @@ void Engine::RunStarts() {
       pendingStart_[i] = nullptr;
       continue;
     }
-    if (!c->owner_->activeInHierarchy() || !c->enabled) continue;
+    if (!c->owner_->activeInHierarchy() || !c->enabled()) continue;
     pendingStart_[i] = nullptr;
     c->started_ = true;
     c->Start();
@@ -182,6 +182,7 @@ void Engine::Destroy(Component& c) {
     return;
   }
   c.destroyRequested_ = true;
+  if (c.kind() == ComponentKind::Collider) physics_.Reshape(static_cast<BoxCollider&>(c));
   if (!inFrame_ && !loading_) {
     destroyComponents_.push_back(&c);
     ProcessDestroyQueue();
@@ -428,7 +429,7 @@ void Engine::Frame(float dt) {
   const size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updaters_[i];
-    if (!c->started_ || c->destroyed_ || !c->enabled || !c->owner_->activeInHierarchy()) continue;
+    if (!c->started_ || c->destroyed_ || !c->enabled() || !c->owner_->activeInHierarchy()) continue;
     c->Update();
   }
 
@@ -474,7 +475,7 @@ void Engine::Frame(float dt) {
   const size_t m = lateUpdaters_.size();
   for (size_t i = 0; i < m; ++i) {
     Component* c = lateUpdaters_[i];
-    if (!c->started_ || c->destroyed_ || !c->enabled || !c->owner_->activeInHierarchy()) continue;
+    if (!c->started_ || c->destroyed_ || !c->enabled() || !c->owner_->activeInHierarchy()) continue;
     c->LateUpdate();
   }
 

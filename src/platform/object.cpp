@@ -60,6 +60,15 @@ Component::~Component() = default;
 
 Engine& Component::engine() const { return owner_->engine(); }
 
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (kind_ == ComponentKind::Collider) {
+    auto& c = static_cast<BoxCollider&>(*this);
+    if (c.physics_) c.physics_->Reshape(c);
+  }
+}
+
 void Component::Invoke(std::function<void()> fn, float delay) { engine().AddTimer(*this, std::move(fn), delay, false); }
 void Component::InvokeUnscaled(std::function<void()> fn, float delay) {
   engine().AddTimer(*this, std::move(fn), delay, true);
@@ -126,6 +135,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 // ---- GameObject ----
 
 GameObject::GameObject(Engine& e, std::string n) : name(std::move(n)), engine_(&e) {}
+
+void GameObject::SetLayer(int l) {
+  if (layer_ == l) return;
+  layer_ = l;
+  engine_->physics().Refresh(*this);
+}
 
 void GameObject::RefreshActiveInHierarchy() {
   const Transform* p = transform_->parent();

@@ -92,8 +92,10 @@ class Component : public Object {
   Transform& transform() const;
   Engine& engine() const;
 
-  // Disabled components take no frame calls (their object still exists).
-  bool enabled = true;
+  // Disabled components take no frame calls (their object still exists); a disabled collider
+  // meets nothing.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
 
   // Lifecycle, called by the engine (see engine.h for the order).
   virtual void Awake() {}                       // creation step
@@ -141,6 +143,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Physics;
   GameObject* owner_ = nullptr;
+  bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool destroyRequested_ = false;
@@ -195,7 +198,9 @@ using Template = std::function<void(GameObject&)>;
 class GameObject : public Object {
  public:
   std::string name;
-  int layer = 0;  // collision layer, 0..31
+  // Collision layer, 0..31. Set through SetLayer, so the contact step keeps its own copy.
+  int layer() const { return layer_; }
+  void SetLayer(int l);
 
   Transform& transform() { return *transform_; }
   const Transform& transform() const { return *transform_; }
@@ -283,6 +288,7 @@ class GameObject : public Object {
   bool VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
 
   Engine* engine_;
+  int layer_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   Component* parts_[static_cast<size_t>(ComponentKind::Count)] = {};

@@ -25,8 +25,18 @@ BoxCollider::~BoxCollider() {
   }
 }
 
-Rect BoxCollider::WorldBounds() const {
-  const Transform& t = transform();
+void BoxCollider::SetSize(Vec2 s) {
+  size_ = s;
+  if (physics_) physics_->Reshape(*this);
+}
+
+void BoxCollider::SetOffset(Vec2 o) {
+  offset_ = o;
+  if (physics_) physics_->Reshape(*this);
+}
+
+namespace {
+Rect Bounds(const Transform& t, Vec2 size, Vec2 offset) {
   Vec3 s = t.lossyScale();
   float rot = t.rotation();
   // Quarter turns only: an odd number of them swaps the box's sides.
@@ -36,6 +46,9 @@ Rect BoxCollider::WorldBounds() const {
   if (quarter & 1) std::swap(w, h);
   return {centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
 }
+}  // namespace
+
+Rect BoxCollider::WorldBounds() const { return Bounds(transform(), size_, offset_); }
 
 Physics::Physics() {
   for (auto& m : mask_) m = 0xffffffffu;
@@ -100,19 +113,19 @@ inline bool OddQuarter(float rot) {
 
 // WorldBounds as a box, without its three walks up the chain for an object at the root with no
 // offset or no turn (bullets, cubes): the same arithmetic, so the same bits.
-inline Aabb WorldBox(const BoxCollider& c, const Transform& t) {
+inline Aabb WorldBox(Vec2 size, Vec2 offset, const Transform& t) {
   const float rot = t.localRotation;
-  const bool plain = c.offset.x == 0 && c.offset.y == 0;
+  const bool plain = offset.x == 0 && offset.y == 0;
   if (!t.parent() && (rot == 0 || (plain && std::isfinite(rot)))) {
     const Vec3 s = t.localScale;
-    float w = std::fabs(c.size.x * s.x), h = std::fabs(c.size.y * s.y);
+    float w = std::fabs(size.x * s.x), h = std::fabs(size.y * s.y);
     if (rot != 0 && OddQuarter(rot)) std::swap(w, h);
-    const float cx = plain ? t.localPosition.x : t.localPosition.x + s.x * c.offset.x;
-    const float cy = plain ? t.localPosition.y : t.localPosition.y + s.y * c.offset.y;
+    const float cx = plain ? t.localPosition.x : t.localPosition.x + s.x * offset.x;
+    const float cy = plain ? t.localPosition.y : t.localPosition.y + s.y * offset.y;
     const float x = cx - w * 0.5f, y = cy - h * 0.5f;
     return {x, y, x + w, y + h};
   }
-  const Rect r = c.WorldBounds();
+  const Rect r = Bounds(t, size, offset);
   return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
@@ -123,8 +136,13 @@ inline int CellOf(float v, float origin, float inv, int n) {
 }  // namespace
 
 Physics::Info Physics::InfoOf(BoxCollider* c) {
-  Info in{c, &c->gameObject(), &c->transform(), detail::SlotAlive(c->slot()), false, false, false, false};
+  Info in{};
+  in.collider = c;
+  in.object = &c->gameObject();
+  in.transform = &c->transform();
+  in.live = detail::SlotAlive(c->slot());
   TakeFlags(in, *in.object);
+  TakeShape(in, *c);
   return in;
 }
 
@@ -132,6 +150,13 @@ void Physics::TakeFlags(Info& in, const GameObject& g) {
   in.active = g.activeInHierarchy();
   in.listening = !g.IsDestroyRequested() && in.active;
   in.hears = g.hearsContacts_;
+  in.layer = static_cast<uint8_t>(g.layer() & 31);
+}
+
+void Physics::TakeShape(Info& in, const BoxCollider& c) {
+  in.size = c.size_;
+  in.offset = c.offset_;
+  in.meets = c.enabled() && !c.IsDestroyRequested();
 }
 
 // A collider's record, if it has one yet (one attached since the last step gets it then).
@@ -148,6 +173,10 @@ void Physics::Refresh(const GameObject& g) {
 
 void Physics::Gone(const BoxCollider& c) {
   if (Info* in = RecordOf(c)) in->live = false;
+}
+
+void Physics::Reshape(const BoxCollider& c) {
+  if (Info* in = RecordOf(c)) TakeShape(*in, c);
 }
 
 void Physics::Forget(const GameObject& g) {
@@ -242,17 +271,14 @@ void Physics::Gather() {
     l.dense.clear();
   }
   // The colliders active at the start of the step; every pair found among them is dispatched.
-  // Each collider, object and transform lies elsewhere in memory: ask for those a few
+  // The records hold all but the transform, which lies elsewhere in memory: ask for those a few
   // colliders ahead, so their reads overlap.
   constexpr size_t kAhead = 8;
   const size_t n = info_.size();
   for (size_t d = 0; d < n; ++d) {
     if (d + kAhead < n) {
       const Info& a = info_[d + kAhead];
-      if (a.active) {
-        __builtin_prefetch(&a.collider->enabled);
-        __builtin_prefetch(&a.collider->offset);
-        __builtin_prefetch(&a.object->layer);
+      if (a.active & a.meets) {
         // Position, scale, turn and parent: about 40 bytes, which may span two lines.
         const char* t = reinterpret_cast<const char*>(&a.transform->localPosition);
         __builtin_prefetch(t);
@@ -260,12 +286,10 @@ void Physics::Gather() {
       }
     }
     const Info& in = info_[d];
-    if (!in.active) continue;
-    const BoxCollider& c = *in.collider;
-    if (c.IsDestroyRequested() || !c.enabled) continue;
-    const Aabb box = WorldBox(c, *in.transform);
+    if (!(in.active & in.meets)) continue;
+    const Aabb box = WorldBox(in.size, in.offset, *in.transform);
     if (!Finite(box)) continue;  // a box without a place meets nothing
-    Layer& l = layers_[in.object->layer & 31];
+    Layer& l = layers_[in.layer];
     l.boxes.push_back(box);
     l.dense.push_back(static_cast<uint32_t>(d));
   }

@@ -37,13 +37,20 @@ class BoxCollider final : public Component {
   static constexpr ComponentKind kKind = ComponentKind::Collider;
   BoxCollider();
   ~BoxCollider() override;
-  Vec2 size{1, 1};  // local units (scaled by the object's world scale)
-  Vec2 offset{};
+  // Local units (scaled by the object's world scale). Set through the setters, so the contact
+  // step keeps its own copy beside its records.
+  Vec2 size() const { return size_; }
+  Vec2 offset() const { return offset_; }
+  void SetSize(Vec2 s);
+  void SetOffset(Vec2 o);
   Rect WorldBounds() const;
 
  private:
   friend class Physics;
   friend class Engine;
+  friend class Component;
+  Vec2 size_{1, 1};
+  Vec2 offset_{};
   Physics* physics_ = nullptr;   // of the engine it was attached in
   size_t listIndex_ = SIZE_MAX;  // place in the physics list, for O(1) removal
 };
@@ -76,6 +83,8 @@ class Physics {
   // or that a collider is destroyed.
   void Refresh(const GameObject& g);
   void Gone(const BoxCollider& c);
+  // The word that a collider's size, offset, enabled flag or destruction request changed.
+  void Reshape(const BoxCollider& c);
   // The contacts of g's colliders end at the next step without a call, as a destroyed object's
   // do: its object is put away to be used again, and may meet the same collider anew.
   void Forget(const GameObject& g);
@@ -140,6 +149,9 @@ class Physics {
     BoxCollider* collider;
     GameObject* object;
     const Transform* transform;
+    Vec2 size, offset;  // the collider's
+    uint8_t layer;      // the object's
+    bool meets;         // the collider is enabled and not being destroyed
     bool live;       // the collider is not destroyed (its handle is alive)
     bool active;     // its object is active in the hierarchy
     bool listening;  // its object is active and not being destroyed: it hears an end
@@ -150,6 +162,7 @@ class Physics {
   std::vector<Info> info_;
   static Info InfoOf(BoxCollider* c);
   static void TakeFlags(Info& in, const GameObject& g);  // what dispatch asks of g
+  static void TakeShape(Info& in, const BoxCollider& c);  // what the step reads of c
   Info* RecordOf(const BoxCollider& c);
   // Reused from step to step.
   std::vector<uint32_t> remap_;

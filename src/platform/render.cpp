@@ -240,7 +240,7 @@ void DrawWidgetTree(DrawList& out, const GameObject& g, float scale, float scree
     // Canvas units (y up) to pixels (y down).
     Rect px{r.x * scale, screenH - (r.y + r.h) * scale, r.w * scale, r.h * scale};
     float alpha = WidgetAlpha(g);
-    if (auto* img = g.GetComponent<Image>(); img && img->enabled) {
+    if (auto* img = g.GetComponent<Image>(); img && img->enabled()) {
       Color c = img->color;
       c.a *= alpha;
       if (img->fillAmount < 1) px.w *= std::max(0.f, img->fillAmount);
@@ -249,14 +249,14 @@ void DrawWidgetTree(DrawList& out, const GameObject& g, float scale, float scree
         ShapeRegistry::Draw(out, img->sprite.id(), args);
       }
     }
-    if (auto* s = g.GetComponent<Slider>(); s && s->enabled) {
+    if (auto* s = g.GetComponent<Slider>(); s && s->enabled()) {
       float rad = px.h * 0.5f;
       out.AddRect(px, s->background, rad);
       Rect f = px;
       f.w *= s->Normalized();
       if (f.w > 0) out.AddRect(f, s->fill, std::min(rad, f.w * 0.5f));
     }
-    if (auto* t = g.GetComponent<UIText>(); t && t->enabled && !t->text.empty()) {
+    if (auto* t = g.GetComponent<UIText>(); t && t->enabled() && !t->text.empty()) {
       float sy = g.transform().lossyScale().y;
       Vec2 anchor{px.x + px.w * 0.5f, px.y + px.h * 0.5f};
       if (t->align == TextAlign::Left) anchor.x = px.x;
@@ -326,7 +326,7 @@ void BuildDrawList(Engine& e, DrawList& out) {
       if (i + kAhead < n) Prefetch<Transform>(&drawables[i + kAhead]->transform());
       const Component* comp = drawables[i];
       const GameObject& o = comp->gameObject();
-      if (!comp->enabled || comp->IsDestroyRequested() || o.IsDestroyRequested() || !o.activeInHierarchy() ||
+      if (!comp->enabled() || comp->IsDestroyRequested() || o.IsDestroyRequested() || !o.activeInHierarchy() ||
           o.Part(ComponentKind::RectTransform))
         continue;
       if (comp->kind() != ComponentKind::Sprite) {

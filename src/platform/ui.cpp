@@ -124,9 +124,9 @@ void CollectHits(const GameObject& g, Vec2 p, Component*& top) {
   if (auto* rt = g.GetComponent<RectTransform>()) {
     Component* catcher = g.GetComponent<Button>();
     if (!catcher)
-      if (auto* img = g.GetComponent<Image>(); img && img->raycastTarget && img->enabled) catcher = img;
+      if (auto* img = g.GetComponent<Image>(); img && img->raycastTarget && img->enabled()) catcher = img;
     if (!catcher)
-      if (auto* txt = g.GetComponent<UIText>(); txt && txt->raycastTarget && txt->enabled) catcher = txt;
+      if (auto* txt = g.GetComponent<UIText>(); txt && txt->raycastTarget && txt->enabled()) catcher = txt;
     if (catcher && UISystem::ScreenRect(*rt).Contains(p)) top = catcher;  // later draws on top
   }
   for (const Transform* child : g.transform().children()) CollectHits(child->gameObject(), p, top);
@@ -138,7 +138,7 @@ std::vector<const Canvas*> EnabledCanvases(const Engine& e) {
   for (const Canvas* c : e.canvases()) {
     const GameObject& o = c->gameObject();
     // An object draws through its first canvas only.
-    if (c->enabled && !o.IsDestroyRequested() && o.activeInHierarchy() && o.Part<Canvas>() == c) canvases.push_back(c);
+    if (c->enabled() && !o.IsDestroyRequested() && o.activeInHierarchy() && o.Part<Canvas>() == c) canvases.push_back(c);
   }
   // Ties go by the objects' creation order (the list is by the canvases').
   std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {

@@ -75,7 +75,7 @@ void Feedback::BurstShip() {
   // Only its pictures go: the ship itself, which the game may still ask about, stays.
   for (eng::SpriteRenderer* s : obj.GetComponentsInChildren<eng::SpriteRenderer>()) {
     if (&s->gameObject() == &obj) color = s->color;
-    s->enabled = false;
+    s->SetEnabled(false);
   }
   // Three rings: the hull's own colour, its cyan glow, and hot sparks of the danger red, so the
   // loss reads at a glance even small on a phone.

@@ -39,12 +39,12 @@ eng::Camera& MakeMainCamera(eng::Engine& engine, float size) {
 // Fills `obj` as one cube: picture, collider, label and the Cube itself.
 void FillCube(eng::GameObject& obj, float side, float labelSize) {
   obj.name = "Cube";
-  obj.layer = layers::Cube;
+  obj.SetLayer(layers::Cube);
   auto& sprite = obj.AddComponent<eng::SpriteRenderer>();
   sprite.shape = "cube";
   sprite.size = {side, side};
   auto& body = obj.AddComponent<eng::BoxCollider>();
-  body.size = {side, side};
+  body.SetSize({side, side});
   auto& text = obj.AddComponent<eng::TextMesh>();
   text.fontSize = labelSize;
   text.maxWidth = side * 0.94f;
@@ -58,7 +58,7 @@ void FillCube(eng::GameObject& obj, float side, float labelSize) {
 eng::Transform& MakeWall(eng::Engine& engine, eng::Transform& parent, const std::string& name, int layer,
                          float length, float thickness, float rotation) {
   eng::GameObject& obj = engine.CreateObject(name, &parent);
-  obj.layer = layer;
+  obj.SetLayer(layer);
   obj.transform().localScale = {length, thickness, 1};
   obj.transform().localRotation = rotation;
   obj.AddComponent<eng::BoxCollider>();

@@ -46,13 +46,13 @@ eng::Transform& BuildStarLayer(eng::Engine& engine, const char* name, const Star
 eng::Template BulletTemplate(const char* name, const char* shape, eng::Vec2 size, eng::Color color) {
   return [=](eng::GameObject& g) {
     g.name = name;
-    g.layer = layers::Bullet;
+    g.SetLayer(layers::Bullet);
     auto& sr = g.AddComponent<eng::SpriteRenderer>();
     sr.shape = shape;
     sr.color = color;
     sr.size = size;
     sr.sortingOrder = 1;
-    g.AddComponent<eng::BoxCollider>().size = size;
+    g.AddComponent<eng::BoxCollider>().SetSize(size);
     g.AddComponent<Bullet>();
   };
 }
@@ -68,14 +68,14 @@ void BuildPlayerObjects(eng::Engine& engine, const GameData& data) {
   input.AddComponent<SwipeDetection>();
 
   eng::GameObject& ship = engine.CreateObject("Ship");
-  ship.layer = layers::Ship;
+  ship.SetLayer(layers::Ship);
   ship.transform().localPosition = {0, p.shipStartY, 0};
   auto& shipSprite = ship.AddComponent<eng::SpriteRenderer>();
   shipSprite.shape = "ship";
   shipSprite.color = p.shipColor;
   shipSprite.size = p.shipSize;
   shipSprite.sortingOrder = 3;
-  ship.AddComponent<eng::BoxCollider>().size = p.shipSize;
+  ship.AddComponent<eng::BoxCollider>().SetSize(p.shipSize);
 
   // The turret group starts under the ship; the first grade announcement detaches it.
   eng::GameObject& turels = engine.CreateObject("Turels", &ship.transform());

@@ -77,7 +77,7 @@ std::optional<MenuSight> SceneView::Menu() const {
   if (s.start) {
     const auto* rt = s.start->gameObject().GetComponent<eng::RectTransform>();
     const eng::Canvas* c = rt ? rt->canvas() : nullptr;
-    s.shown = c && c->enabled && s.start->gameObject().activeInHierarchy();
+    s.shown = c && c->enabled() && s.start->gameObject().activeInHierarchy();
   }
   return s;
 }

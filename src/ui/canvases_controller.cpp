@@ -12,7 +12,7 @@ void CanvasesController::Awake() {
 void CanvasesController::SetEnableCanvas(int index) {
   CloseCanvases();
   if (index < 0 || static_cast<size_t>(index) >= _canvases.size()) return;
-  if (auto* c = _canvases[static_cast<size_t>(index)].get()) c->enabled = true;
+  if (auto* c = _canvases[static_cast<size_t>(index)].get()) c->SetEnabled(true);
 }
 
 void CanvasesController::MenuCanvasOpen() { SetEnableCanvas(static_cast<int>(Canvases::Menu)); }
@@ -21,7 +21,7 @@ void CanvasesController::InGameCanvasOpen() { SetEnableCanvas(static_cast<int>(C
 
 void CanvasesController::CloseCanvases() {
   for (auto& c : _canvases)
-    if (auto* canvas = c.get()) canvas->enabled = false;
+    if (auto* canvas = c.get()) canvas->SetEnabled(false);
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@ void UpgradePanelAnimation::FinishRunning() {
 void UpgradePanelAnimation::OpenUpgradePanel() {
   FinishRunning();
   if (auto* img = _closeButton.get()) {
-    img->enabled = true;
+    img->SetEnabled(true);
     img->gameObject().SetActive(true);
   }
   eng::Transform* panel = _upgradePanel.get();
@@ -27,7 +27,7 @@ void UpgradePanelAnimation::OpenUpgradePanel() {
 }
 
 void UpgradePanelAnimation::CloseUpgradePanel() {
-  if (auto* img = _closeButton.get()) img->enabled = false;
+  if (auto* img = _closeButton.get()) img->SetEnabled(false);
   FinishRunning();
   eng::Transform* panel = _upgradePanel.get();
   if (!panel) return;

@@ -30,9 +30,9 @@ struct CubeScene : MiniScene {
   }
   Bullet& NewBullet(int damage, eng::Vec3 at) {
     eng::GameObject& g = engine.CreateObject("bullet");
-    g.layer = layers::Bullet;
+    g.SetLayer(layers::Bullet);
     g.transform().SetPosition(at);
-    g.AddComponent<eng::BoxCollider>().size = {0.2f, 0.2f};
+    g.AddComponent<eng::BoxCollider>().SetSize({0.2f, 0.2f});
     auto& b = g.AddComponent<Bullet>();
     b.Transform = &g.transform();
     b.Damage = damage;
@@ -42,9 +42,9 @@ struct CubeScene : MiniScene {
   }
   ShipMovement& NewShip(eng::Vec3 at) {
     eng::GameObject& g = engine.CreateObject("ship");
-    g.layer = layers::Ship;
+    g.SetLayer(layers::Ship);
     g.transform().SetPosition(at);
-    g.AddComponent<eng::BoxCollider>().size = {1, 1};
+    g.AddComponent<eng::BoxCollider>().SetSize({1, 1});
     return g.AddComponent<ShipMovement>();
   }
 };
@@ -138,9 +138,9 @@ TEST(Cube, TheShipIsKilledFromAboveBlockedFromTheSideAndIgnoredFromBelow) {
 TEST(Cube, OnlyBossCubesTurnAtBossWalls) {
   CubeScene s;
   auto& wall = s.engine.CreateObject("bosswall");
-  wall.layer = layers::BossWall;
+  wall.SetLayer(layers::BossWall);
   wall.transform().SetPosition({3, 0, 0});
-  wall.AddComponent<eng::BoxCollider>().size = {0.5f, 20};
+  wall.AddComponent<eng::BoxCollider>().SetSize({0.5f, 20});
   wall.AddComponent<CollisionDetectionForBossBounceWall>();
   Cube& waveCube = s.NewCube(5, {3, 2, 0});
   s.enemies->SpawnBoss();

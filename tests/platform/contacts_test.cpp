@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/headless/headless.h"
 #include "platform/engine.h"
@@ -23,7 +24,7 @@ struct Deactivator : Component {
 
 GameObject& Box(Engine& e, const std::string& name, Vec2 at, std::vector<std::string>* log, int layer = 0) {
   auto& g = e.CreateObject(name);
-  g.layer = layer;
+  g.SetLayer(layer);
   g.transform().localPosition = at;
   g.AddComponent<BoxCollider>();
   g.AddComponent<Rec>(log);
@@ -95,6 +96,38 @@ TEST(Contacts, LayersThatMayNotMeetAreSkippedAndDestroyedObjectsGetNoCalls) {
   EXPECT_TRUE(log.empty());
 }
 
+// The step keeps its own copy of each collider's size, offset and enabled flag and of its
+// object's layer: a change made after the first step must reach the next one.
+TEST(Contacts, ChangesToAColliderOrItsLayerAfterTheFirstStepReachTheNext) {
+  struct Change {
+    const char* name;
+    float x;  // b's place: 1.5 is apart from a, 0.5 meets it
+    std::function<void(GameObject&, BoxCollider&)> apply;
+    std::vector<std::string> then;
+  };
+  const std::vector<std::string> meet = {"a+b", "b+a"}, part = {"a-b", "b-a"};
+  const std::vector<Change> changes = {
+      {"size", 1.5f, [](GameObject&, BoxCollider& c) { c.SetSize({4, 4}); }, meet},
+      {"offset", 0.5f, [](GameObject&, BoxCollider& c) { c.SetOffset({5, 0}); }, part},
+      {"disabled", 0.5f, [](GameObject&, BoxCollider& c) { c.SetEnabled(false); }, part},
+      {"layer", 0.5f, [](GameObject& g, BoxCollider&) { g.SetLayer(2); }, part},
+  };
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(ch.name);
+    Engine e;
+    Headless h(e);
+    e.physics().SetLayerCollision(0, 2, false);
+    std::vector<std::string> log;
+    Box(e, "a", {0, 0}, &log);
+    auto& b = Box(e, "b", {ch.x, 0}, &log);
+    h.Step();
+    log.clear();
+    ch.apply(b, *b.GetComponent<BoxCollider>());
+    h.Step();
+    EXPECT_EQ(log, ch.then);
+  }
+}
+
 TEST(Contacts, ALayerOutsideTheRangeIsRefusedAndLeavesTheMaskAlone) {
   Engine e;
   const int bad[][2] = {{32, 0}, {0, 32}, {-1, 0}, {0, 1000}};
@@ -145,7 +178,7 @@ TEST(Contacts, CollidersFollowParentScaleAndQuarterTurns) {
   auto& wall = e.CreateObject("wall", &parent.transform());
   wall.transform().localRotation = 90;
   auto& col = wall.AddComponent<BoxCollider>();
-  col.size = {10, 0.5f};  // turned: 0.5 wide, 10 tall
+  col.SetSize({10, 0.5f});  // turned: 0.5 wide, 10 tall
   wall.AddComponent<Rec>(&log);
   Rect r = col.WorldBounds();
   EXPECT_NEAR(r.w, 0.5f, 1e-5f);
@@ -184,15 +217,15 @@ TEST(Contacts, ProbesAtTheEdgesOfWorldBoundsMeetOnlyInside) {
     box.transform().localRotation = c.rotation;
     box.transform().localScale = c.scale;
     auto& col = box.AddComponent<BoxCollider>();
-    col.size = {4, 2};
-    col.offset = c.offset;
+    col.SetSize({4, 2});
+    col.SetOffset(c.offset);
     const Rect r = col.WorldBounds();
     const float cx = r.x + r.w / 2, cy = r.y + r.h / 2, d = 0.06f;
     std::vector<std::string> want;
     auto probe = [&](const std::string& name, Vec2 at, bool inside) {
       auto& g = e.CreateObject(name);
       g.transform().localPosition = at;
-      g.AddComponent<BoxCollider>().size = {0.1f, 0.1f};
+      g.AddComponent<BoxCollider>().SetSize({0.1f, 0.1f});
       g.AddComponent<Rec>(&log);
       if (inside) want.push_back(name + "+box");
     };
@@ -351,7 +384,7 @@ TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
       std::vector<BoxCollider*> cols;
       auto add = [&](Vec2 at, Vec2 size, int layer) {
         auto& g = Box(e, std::to_string(objs.size()), at, &log, layer);
-        g.GetComponent<BoxCollider>()->size = size;
+        g.GetComponent<BoxCollider>()->SetSize(size);
         objs.push_back(&g);
         cols.push_back(g.GetComponent<BoxCollider>());
       };
@@ -364,7 +397,7 @@ TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
       std::vector<std::string> want;
       for (size_t i = 0; i < objs.size(); ++i)
         for (size_t j = i + 1; j < objs.size(); ++j) {
-          if (!e.physics().LayersCollide(objs[i]->layer, objs[j]->layer)) continue;
+          if (!e.physics().LayersCollide(objs[i]->layer(), objs[j]->layer())) continue;
           const Rect a = cols[i]->WorldBounds(), b = cols[j]->WorldBounds();
           if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h) {
             want.push_back(objs[i]->name + "+" + objs[j]->name);

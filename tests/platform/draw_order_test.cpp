@@ -116,7 +116,7 @@ class World {
       case Op::Hide: a->SetActive(false); break;
       case Op::Kill: e_.Destroy(*a); break;
       case Op::KillSprite: e_.Destroy(*a->GetComponent<SpriteRenderer>()); break;
-      case Op::DisableSprite: a->GetComponent<SpriteRenderer>()->enabled = false; break;
+      case Op::DisableSprite: a->GetComponent<SpriteRenderer>()->SetEnabled(false); break;
       case Op::Sort: a->GetComponent<SpriteRenderer>()->sortingOrder = op.sorting; break;
       case Op::Parent:
         a->transform().SetParent(op.b.empty() ? nullptr : &objects_[op.b]->transform());

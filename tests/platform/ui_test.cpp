@@ -41,9 +41,9 @@ TEST(Buttons, AClickNeedsPressAndReleaseOverTheSameTopMostInteractableButton) {
   over.interactable = false;
   h.ClickAt({540 + 50, 960});
   over.interactable = true;
-  canvas.enabled = false;
+  canvas.SetEnabled(false);
   h.ClickAt({540 + 50, 960});
-  canvas.enabled = true;
+  canvas.SetEnabled(true);
   over.gameObject().SetActive(false);
   h.ClickAt({540 + 50, 960});
   EXPECT_EQ(clicks, (std::vector<std::string>{"under"}));

@@ -31,7 +31,7 @@ class PlayFixture : public ::testing::Test {
   eng::Headless& hl() { return *h; }
   void Start() { GameStateController::Instance()->StartGameButtonPress(); }
   // No waves: the level flow stands still, so only what a test places is in the field.
-  void StopWaves() { LevelStateController::Instance()->enabled = false; }
+  void StopWaves() { LevelStateController::Instance()->SetEnabled(false); }
   // Into play with no waves of its own, one frame on.
   void PlayWithoutWaves() {
     StopWaves();

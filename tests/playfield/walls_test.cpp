@@ -89,9 +89,9 @@ TEST(Walls, KillWallKillsBulletsAndTheEnemyWallRemovesCubes) {
   s.Play();
   s.Step();
   auto& g = s.engine.CreateObject("bullet");
-  g.layer = layers::Bullet;
+  g.SetLayer(layers::Bullet);
   g.transform().SetPosition({6, 0, 0});
-  g.AddComponent<eng::BoxCollider>().size = {0.2f, 0.2f};
+  g.AddComponent<eng::BoxCollider>().SetSize({0.2f, 0.2f});
   auto& bullet = g.AddComponent<Bullet>();
   bullet.Transform = &g.transform();
   s.enemies->SpawnNewEnemyWave(WaveType::Easy);
@@ -134,9 +134,9 @@ TEST(Walls, BounceWallsTurnABulletBackAlongTheirWholeLength) {
     GradesInGame::OnUseBounce.Raise(true);
     s.Step();
     auto& g = s.engine.CreateObject("bullet");
-    g.layer = layers::Bullet;
+    g.SetLayer(layers::Bullet);
     g.transform().SetPosition(c.at);
-    g.AddComponent<eng::BoxCollider>().size = {0.2f, 0.2f};
+    g.AddComponent<eng::BoxCollider>().SetSize({0.2f, 0.2f});
     auto& bullet = g.AddComponent<Bullet>();
     bullet.Transform = &g.transform();
     bullet.Lifes = 3;

@@ -42,7 +42,7 @@ TEST_F(FeedbackTest, AHitCubeFlashesLightForAMomentThenShowsItsLifesColourAgain)
   PlayWithoutWaves();
   Cube* cube = SpawnNormalWave();
   ASSERT_NE(cube, nullptr);
-  EnemyController::Instance()->enabled = false;  // cubes stand still, so two pictures differ only by the flash
+  EnemyController::Instance()->SetEnabled(false);  // cubes stand still, so two pictures differ only by the flash
   EnemyController::OnCubeHit.Raise(*cube);  // what a bullet that leaves it alive raises
   eng::SpriteRenderer& sprite = *cube->Sprite;
   const eng::Color lifes = sprite.color;
@@ -130,7 +130,7 @@ TEST_F(FeedbackTest, AtTheLossTheShipBurstsInColourAndTheLosePanelEntersOnlyAfte
   const eng::Color shipColour = shipSprite.color;
   GameStateController::Instance()->KillPlayer();
   InGameUIController& hud = *InGameUIController::Instance();
-  EXPECT_FALSE(shipSprite.enabled);
+  EXPECT_FALSE(shipSprite.enabled());
   std::vector<const eng::ParticleSystem*> bursts;
   int pieces = 0;
   for (auto* p : e().FindObjectsOfType<eng::ParticleSystem>())

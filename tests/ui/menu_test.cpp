@@ -27,7 +27,7 @@ class Menu : public game::testing::PlayFixture {
   eng::Transform& panel() { return *anim()._upgradePanel; }
   std::vector<bool> Enabled() {
     std::vector<bool> out;
-    for (auto& c : Find<CanvasesController>()._canvases) out.push_back(c->enabled);
+    for (auto& c : Find<CanvasesController>()._canvases) out.push_back(c->enabled());
     return out;
   }
   eng::MemoryStore store;
@@ -124,10 +124,10 @@ TEST_F(Menu, OpeningDuringTheCloseEndsTheCloseFirstAndKeepsTheCloseButton) {
   EXPECT_TRUE(close.gameObject().activeSelf());
   hl().Run(0.5f);
   a.CloseUpgradePanel();
-  EXPECT_FALSE(close.enabled);
+  EXPECT_FALSE(close.enabled());
   hl().Run(0.1f);
   a.OpenUpgradePanel();
-  EXPECT_TRUE(close.enabled);
+  EXPECT_TRUE(close.enabled());
   EXPECT_TRUE(close.gameObject().activeSelf());
   hl().Run(0.5f);
   EXPECT_EQ(panel().localScale.x, 1.f);
