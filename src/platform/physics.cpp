@@ -246,13 +246,18 @@ void Physics::Maintain() {
     std::sort(order.begin(), order.end(),
               [&](uint32_t x, uint32_t y) { return Key(colliders_[x]) < Key(colliders_[y]); });
     std::vector<BoxCollider*> sorted(order.size());
+    std::vector<bool> forgot(order.size());  // a mark made since the last step stays
     for (uint32_t k = 0; k < order.size(); ++k) {
       remap_[order[k]] = k;
       sorted[k] = colliders_[order[k]];
+      forgot[k] = order[k] < known && info_[order[k]].forgotten;
     }
     colliders_ = std::move(sorted);
     info_.resize(colliders_.size());
-    for (size_t i = 0; i < colliders_.size(); ++i) info_[i] = InfoOf(colliders_[i]);
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+      info_[i] = InfoOf(colliders_[i]);
+      info_[i].forgotten = forgot[i];
+    }
   }
   for (size_t i = moved; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
   ordered_ = colliders_.size();
@@ -285,7 +290,8 @@ void Physics::Gather() {
         __builtin_prefetch(t + 36);
       }
     }
-    const Info& in = info_[d];
+    Info& in = info_[d];
+    in.forgotten = false;
     if (!(in.active & in.meets)) continue;
     const Aabb box = WorldBox(in.size, in.offset, *in.transform);
     if (!Finite(box)) continue;  // a box without a place meets nothing
@@ -455,7 +461,7 @@ void Physics::Step() {
     std::erase_if(contacts_, [&](uint64_t pr) {
       return info_[pr >> 32].forgotten || info_[pr & 0xffffffffu].forgotten;
     });
-    for (Info& in : info_) in.forgotten = false;
+    // The marks are cleared by Gather, which reads every record anyway.
     forgotten_ = false;
   }
   Gather();

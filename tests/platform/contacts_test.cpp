@@ -151,7 +151,7 @@ TEST(Contacts, AForgottenObjectsContactsEndSilentlyAndItMeetsTheSameBoxAnew) {
   Engine e;
   Headless h(e);
   std::vector<std::string> log;
-  Box(e, "cube", {0, 0}, &log);
+  auto& cube = Box(e, "cube", {0, 0}, &log);
   auto& shot = Box(e, "shot", {0.5f, 0}, &log);
   h.Step();
   log.clear();
@@ -167,6 +167,17 @@ TEST(Contacts, AForgottenObjectsContactsEndSilentlyAndItMeetsTheSameBoxAnew) {
       EXPECT_TRUE(log.empty());  // the old contact ended without an exit
     log.clear();
   }
+  // The same while the step re-sorts its records (a collider added to the older object).
+  shot.transform().localPosition = {0.2f, 0, 0};
+  h.Step();
+  log.clear();
+  shot.SetActive(false);
+  e.physics().Forget(shot);
+  shot.SetActive(true);
+  cube.AddComponent<BoxCollider>();
+  h.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"cube+cube", "cube+cube",  // its two colliders meet
+                                           "cube+shot", "shot+cube", "cube+shot", "shot+cube"}));
 }
 
 TEST(Contacts, CollidersFollowParentScaleAndQuarterTurns) {
