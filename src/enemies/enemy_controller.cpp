@@ -65,10 +65,13 @@ void EnemyController::MovementEnemy() {
 }
 
 void EnemyController::MovementEnemyDeathParticles() {
+  auto finished = [](const eng::Ref<eng::Transform>& t) { return !t || !t->gameObject().activeSelf(); };
   for (size_t i = 0; i < _enemyDeathParticles.size(); ++i) {
-    if (!_enemyDeathParticles[i]) {
+    if (finished(_enemyDeathParticles[i])) {
       // The ones behind a finished particle wait for the next frame.
-      std::erase_if(_enemyDeathParticles, [](const eng::Ref<eng::Transform>& t) { return !t; });
+      for (const auto& t : _enemyDeathParticles)
+        if (t && !t->gameObject().activeSelf()) _waitingDeathParticles.push_back(t);
+      std::erase_if(_enemyDeathParticles, finished);
       return;
     }
     Movement::MoveParticle(*_enemyDeathParticles[i], _currentEnemySpeed);
@@ -86,7 +89,9 @@ void EnemyController::UpdateTexts() {
 bool EnemyController::DestroyQueued(std::vector<eng::Ref<Cube>>& queue, std::vector<eng::Ref<Cube>>& live) {
   if (queue.empty()) return false;
   // Walk a copy: a particle's creation could in principle queue again.
-  auto entries = std::move(queue);
+  std::vector<eng::Ref<Cube>> entries;
+  entries.swap(_destroying);
+  entries.swap(queue);  // the queue keeps the last walk's buffer, emptied
   queue.clear();
   for (auto& entry : entries) {
     if (auto it = std::find(live.begin(), live.end(), entry); it != live.end()) live.erase(it);
@@ -97,6 +102,8 @@ bool EnemyController::DestroyQueued(std::vector<eng::Ref<Cube>>& queue, std::vec
     OnCubeDestroyed.Raise(cube->baseColor, cube->IsBoss);
     engine().Destroy(cube->gameObject());
   }
+  entries.clear();
+  _destroying.swap(entries);
   return true;
 }
 
@@ -110,8 +117,23 @@ void EnemyController::DestroyCube() {
 
 eng::Transform* EnemyController::SpawnDeathParticle(eng::Vec3 position, eng::Color color) {
   if (!_enemyDeathParticle) return nullptr;
+  while (!_waitingDeathParticles.empty()) {
+    eng::Transform* t = _waitingDeathParticles.back().get();
+    _waitingDeathParticles.pop_back();
+    if (!t || t->gameObject().IsDestroyRequested()) continue;
+    auto* ps = t->gameObject().GetComponentInChildren<eng::ParticleSystem>(true);
+    if (!ps) continue;
+    t->SetPosition(position);
+    ps->startColor = color;
+    ps->Restart();
+    t->gameObject().SetActive(true);
+    return t;
+  }
   eng::GameObject& obj = engine().Instantiate(_enemyDeathParticle, position);
-  if (auto* ps = obj.GetComponentInChildren<eng::ParticleSystem>()) ps->startColor = color;
+  if (auto* ps = obj.GetComponentInChildren<eng::ParticleSystem>()) {
+    ps->startColor = color;
+    ps->hideOnEnd = true;
+  }
   return &obj.transform();
 }
 

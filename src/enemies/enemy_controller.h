@@ -62,7 +62,10 @@ class EnemyController : public Singleton<EnemyController> {
   std::vector<eng::Ref<Cube>> _cubesInBoss;
   std::vector<eng::Ref<Cube>> _cubesForDerstroy;
   std::vector<eng::Ref<Cube>> _cubesIbBossForDerstroy;
+  std::vector<eng::Ref<Cube>> _destroying;  // the queue being walked, its buffer kept
   std::vector<eng::Ref<eng::Transform>> _enemyDeathParticles;
+  // Finished ones, hidden, to be fired again: a cube's death makes no object.
+  std::vector<eng::Ref<eng::Transform>> _waitingDeathParticles;
   EnemySpawn* _enemySpawn = nullptr;
   BossSpawn* _bossSpawn = nullptr;
   WaveType _currentWaveType = WaveType::Normal;

@@ -164,6 +164,20 @@ void Engine::RunStarts() {
   std::erase(pendingStart_, nullptr);
 }
 
+namespace {
+// The queue's entries, leaving the queue a kept buffer (a nested call finds none and makes one).
+template <class T> std::vector<T> TakeQueue(std::vector<T>& queue, std::vector<T>& spare) {
+  std::vector<T> taken = std::move(queue);
+  queue = std::move(spare);
+  queue.clear();
+  return taken;
+}
+template <class T> void KeepBuffer(std::vector<T>& used, std::vector<T>& spare) {
+  used.clear();
+  spare = std::move(used);
+}
+}  // namespace
+
 void Engine::Destroy(GameObject& obj) {
   if (obj.destroyRequested_) return;
   if (!inFrame_ && !loading_) {
@@ -207,7 +221,8 @@ void Engine::DontDestroyOnLoad(GameObject& obj) {
 
 void Engine::DestroyObjectNow(GameObject& obj) {
   // Children first go with their parent; destruction steps run parent first, in creation order.
-  std::vector<GameObject*> tree;
+  std::vector<GameObject*> tree = std::move(spareTree_);
+  tree.clear();
   obj.VisitTree(true, [&](const GameObject& g) {
     tree.push_back(const_cast<GameObject*>(&g));
     return true;
@@ -228,6 +243,7 @@ void Engine::DestroyObjectNow(GameObject& obj) {
     obj.RefreshActiveInHierarchy();
   }
   for (GameObject* g : tree) g->destroyRequested_ = true;
+  KeepBuffer(tree, spareTree_);
   listsDirty_ = true;
   objectsDestroyed_ = true;
 }
@@ -276,8 +292,7 @@ void Engine::ProcessDestroyQueue() {
   if (destroyObjects_.empty() && destroyComponents_.empty()) return;
   // Destruction steps may request more destruction; carry on until the queues are empty.
   while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
-    auto comps = std::move(destroyComponents_);
-    destroyComponents_.clear();
+    auto comps = TakeQueue(destroyComponents_, spareComponents_);
     for (Component* c : comps) {
       if (c->destroyed_) continue;
       MarkDestroyed(*c);
@@ -286,12 +301,13 @@ void Engine::ProcessDestroyQueue() {
       listsDirty_ = true;
       partlyDestroyed_.push_back(c->owner_);
     }
-    auto objs = std::move(destroyObjects_);
-    destroyObjects_.clear();
+    KeepBuffer(comps, spareComponents_);
+    auto objs = TakeQueue(destroyObjects_, spareObjects_);
     for (GameObject* o : objs) {
       if (o->components_.empty() || o->transform_->destroyed_) continue;
       DestroyObjectNow(*o);
     }
+    KeepBuffer(objs, spareObjects_);
   }
   CompactLists();
 }

@@ -262,6 +262,9 @@ class Engine {
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyObjects_;
   std::vector<Component*> destroyComponents_;
+  // Emptied buffers of the queues and of a destroyed tree, kept so that a death allocates nothing.
+  std::vector<GameObject*> spareObjects_, spareTree_;
+  std::vector<Component*> spareComponents_;
   std::vector<GameObject*> partlyDestroyed_;  // objects that lost a component, not yet freed
   std::vector<ParticleSystem*> particles_;
   std::vector<Animator*> animators_;

@@ -493,6 +493,10 @@ void Physics::Step() {
   // Differences against the last step: a merge of the two sorted lists.
   exits_.clear();
   enters_.clear();
+  // Sized by the contacts, not by each frame's changes: once the field has been as full, a frame
+  // of many changes asks for no memory.
+  exits_.reserve(contacts_.size());
+  enters_.reserve(sorted_.size());
   size_t p = 0, q = 0;
   while (p < contacts_.size() || q < sorted_.size()) {
     if (q == sorted_.size() || (p < contacts_.size() && contacts_[p] < sorted_[q])) {

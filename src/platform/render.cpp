@@ -39,7 +39,7 @@ ParticleSystem::~ParticleSystem() {
 void ParticleSystem::Emit() {
   emitted_ = true;
   // Looks only: a private generator keeps the game's random source untouched by drawing.
-  uint32_t s = static_cast<uint32_t>(order() * 2654435761u) | 1u;
+  uint32_t s = static_cast<uint32_t>(order() * 2654435761u + emits_ * 0x9e3779b9u) | 1u;
   auto rnd = [&s] {
     s ^= s << 13;
     s ^= s >> 17;
@@ -64,7 +64,17 @@ void ParticleSystem::Advance(float dt) {
     p.velocity.y -= gravity * dt;
     p.rotation += p.spin * dt;
   }
-  if (age_ >= lifetime && destroyOnEnd && !gameObject().IsDestroyRequested()) engine().Destroy(gameObject());
+  if (age_ < lifetime) return;
+  if (hideOnEnd)
+    gameObject().SetActive(false);
+  else if (destroyOnEnd && !gameObject().IsDestroyRequested())
+    engine().Destroy(gameObject());
+}
+
+void ParticleSystem::Restart() {
+  age_ = 0;
+  emitted_ = false;
+  ++emits_;
 }
 
 // ---- animator ----

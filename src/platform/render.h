@@ -71,6 +71,8 @@ class ParticleSystem final : public Component {
   float gravity = 0.f;   // world units per second squared, downward
   int sortingOrder = 2;
   bool destroyOnEnd = true;
+  // At the end its object is made inactive instead (kept to be fired again by Restart).
+  bool hideOnEnd = false;
 
   struct Particle {
     Vec2 offset, velocity;
@@ -80,6 +82,8 @@ class ParticleSystem final : public Component {
   float age() const { return age_; }
   bool alive() const { return age_ < lifetime; }
   void Advance(float dt);
+  // From the start again, at the next advance, with a new spread of particles.
+  void Restart();
 
  private:
   friend class Engine;
@@ -88,6 +92,7 @@ class ParticleSystem final : public Component {
   std::vector<Particle> particles_;
   float age_ = 0;
   bool emitted_ = false;
+  uint32_t emits_ = 0;  // restarts so far: each draws its own spread
 };
 
 // Bool parameters that drive a visual state; `drive` (set by the scene) runs once per frame

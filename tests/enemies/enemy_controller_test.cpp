@@ -104,6 +104,38 @@ TEST(EnemyController, FinishedParticlesDropOutAndTheOnesBehindWaitAFrame) {
   EXPECT_LT(particles[2]->position().y, y2);
 }
 
+TEST(EnemyController, AFinishedBurstIsHiddenAndFiredAgainAtTheNextDeath) {
+  MiniScene s([](GameData& d) {
+    Patterns(d, 1);
+    d.deathParticle.lifetime = 0.5f;
+  });
+  s.Play();
+  s.Step();
+  s.enemies->SpawnNewEnemyWave(WaveType::Easy);
+  s.enemies->AddCubeForDestroy(*s.enemies->cubes()[0]);
+  s.Step();
+  ASSERT_EQ(s.enemies->deathParticles().size(), 1u);
+  eng::Ref<eng::Transform> first = s.enemies->deathParticles()[0];
+  for (int i = 0; i < 30 && !s.enemies->deathParticles().empty(); ++i) s.Step();
+  ASSERT_TRUE(s.enemies->deathParticles().empty());
+  ASSERT_TRUE(first.Alive());
+  EXPECT_FALSE(first->gameObject().activeSelf());  // kept, out of sight
+
+  s.enemies->SpawnNewEnemyWave(WaveType::Easy);
+  Cube* next = s.enemies->cubes()[0].get();
+  next->transform().SetPosition({3, 4, 0});
+  s.enemies->AddCubeForDestroy(*next);
+  s.Step(0.05f);
+  ASSERT_EQ(s.enemies->deathParticles().size(), 1u);
+  EXPECT_EQ(s.enemies->deathParticles()[0].get(), first.get());
+  EXPECT_TRUE(first->gameObject().activeSelf());
+  EXPECT_NEAR(first->position().x, 3, 1e-4);
+  const auto* ps = first->gameObject().GetComponent<eng::ParticleSystem>();
+  ASSERT_NE(ps, nullptr);
+  EXPECT_TRUE(ps->alive());  // started over
+  EXPECT_FALSE(ps->particles().empty());
+}
+
 TEST(EnemyController, LastBossCubesQueuedTogetherKillTheBossOnce) {
   MiniScene s(
       [](GameData& d) {

@@ -1,5 +1,6 @@
 // Steady fire allocates nothing: with every weapon upgrade on, bullets are fired, bounce and die
-// at the walls each frame, and the heap is not asked for memory once play has settled.
+// at the walls each frame, cubes are shot down, and the heap is not asked for memory once play
+// has settled.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "../player/play_fixture.h"
+#include "enemies/enemy_controller.h"
 #include "upgrades/grades_in_game.h"
 #include "weapons/bullet_controller.h"
 
@@ -30,20 +32,31 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 using namespace game;
 
 namespace {
-class SteadyFire : public game::testing::PlayFixture {};
+class SteadyFire : public game::testing::PlayFixture {
+ protected:
+  void ArmEverything() {
+    GradesInGame& grades = *GradesInGame::Instance();
+    for (int i = 0; i < 3; ++i) grades.UpgradeTurel();
+    for (int i = 0; i < 4; ++i) grades.UpgradeSideBulled();
+    for (int i = 0; i < 2; ++i) grades.UpgradeFrontBulled();
+    for (int i = 0; i < 4; ++i) grades.UpgradeSpeedBulled();
+    grades.UseBounces();
+    // The turret volleys' log lines fill a short log soon; from then on it writes over itself.
+    e().log().capacity = 400;
+  }
+  // Runs until the field holds no cube and their death bursts are over.
+  void ShootAll() {
+    EnemyController& enemies = *EnemyController::Instance();
+    ASSERT_TRUE(hl().RunUntil([&] { return enemies.cubes().empty(); }, 20.f));
+    ASSERT_TRUE(hl().RunUntil([&] { return enemies.deathParticles().empty(); }, 5.f));
+  }
+};
 }  // namespace
 
 TEST_F(SteadyFire, FramesOfFireBouncesAndDeathsAtTheWallsAllocateNothing) {
   StopWaves();
   Start();
-  GradesInGame& grades = *GradesInGame::Instance();
-  for (int i = 0; i < 3; ++i) grades.UpgradeTurel();
-  for (int i = 0; i < 4; ++i) grades.UpgradeSideBulled();
-  for (int i = 0; i < 2; ++i) grades.UpgradeFrontBulled();
-  for (int i = 0; i < 4; ++i) grades.UpgradeSpeedBulled();
-  grades.UseBounces();
-  // The turret volleys' log lines fill a short log soon; from then on it writes over itself.
-  e().log().capacity = 400;
+  ArmEverything();
   hl().Run(6.f);
   BulletController& gun = *BulletController::Instance();
   const uint64_t firstShot = BulletController::NextSerial();
@@ -59,4 +72,25 @@ TEST_F(SteadyFire, FramesOfFireBouncesAndDeathsAtTheWallsAllocateNothing) {
   EXPECT_GT(shots, 100u);
   EXPECT_GT(flying + shots - gun.bullets().size(), 100u);  // died
   EXPECT_EQ(e().ObjectCount(), objects);
+}
+
+TEST_F(SteadyFire, ShootingCubesDownAllocatesNothingOnceTheirBurstsHaveBeenSeen) {
+  StopWaves();
+  Start();
+  ArmEverything();
+  hl().Run(2.f);
+  EnemyController& enemies = *EnemyController::Instance();
+  // Three waves shot down, so every kind of death has happened and its burst was kept.
+  for (int i = 0; i < 3; ++i) enemies.SpawnNewEnemyWave(WaveType::Normal);
+  ShootAll();
+  enemies.SpawnNewEnemyWave(WaveType::Normal);  // making cubes may allocate; their deaths may not
+  hl().Step();                                  // nor may their first contacts
+  const size_t cubes = enemies.cubes().size();
+  ASSERT_GT(cubes, 0u);
+
+  countingAllocations = true;
+  allocationsCounted = 0;
+  ShootAll();
+  countingAllocations = false;
+  EXPECT_EQ(allocationsCounted.load(), 0) << "while " << cubes << " cubes died";
 }
