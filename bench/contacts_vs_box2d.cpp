@@ -38,6 +38,20 @@
 namespace {
 
 namespace layers = game::layers;
+
+// A peer may be an older tree, whose layer and collider size were plain fields.
+template <class G> void PutLayer(G& g, int l) {
+  if constexpr (requires { g.SetLayer(l); })
+    g.SetLayer(l);
+  else
+    g.layer = l;
+}
+template <class C> void PutSize(C& c, eng::Vec2 s) {
+  if constexpr (requires { c.SetSize(s); })
+    c.SetSize(s);
+  else
+    c.size = s;
+}
 constexpr float kDt = 1.f / 60.f;
 constexpr int kCubes = 300;
 constexpr int kWarmup = 3;
@@ -158,9 +172,9 @@ Result RunProject(const Scene& s, int steps) {
   ts.reserve(s.movers.size());
   for (const Box& m : s.movers) {
     auto& g = e.CreateObject(m.layer == layers::Bullet ? "Bullet" : "Cube");
-    g.SetLayer(m.layer);
+    PutLayer(g, m.layer);
     g.transform().localPosition = {m.x, m.y, 0};
-    g.AddComponent<eng::BoxCollider>().SetSize({m.w, m.h});
+    PutSize(g.AddComponent<eng::BoxCollider>(), {m.w, m.h});
     // The cube side hears every begin and end, as the game's cubes do.
     if (m.layer == layers::Cube) g.AddComponent<Counter>(&changes);
     ts.push_back(&g.transform());
@@ -168,7 +182,7 @@ Result RunProject(const Scene& s, int steps) {
   auto& borders = e.CreateObject("Borders");
   for (const Box& w : s.walls) {
     auto& g = e.CreateObject("Wall", &borders.transform());
-    g.SetLayer(w.layer);
+    PutLayer(g, w.layer);
     g.transform().localPosition = {w.x, w.y, 0};
     g.transform().localScale = {w.w, w.h, 1};
     g.AddComponent<eng::BoxCollider>();
