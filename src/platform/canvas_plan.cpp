@@ -99,10 +99,7 @@ void CanvasPlan::Build(const DrawList& list, PixelRect view) {
   bytes_.clear();
   if (list.width <= 0 || list.height <= 0 || view.w <= 0 || view.h <= 0) return;
   view_ = view;
-  Xform t;
-  t.scale = static_cast<float>(view.w) / static_cast<float>(list.width);
-  t.ox = static_cast<float>(view.x);
-  t.oy = static_cast<float>(view.y);
+  const ViewXform t(list, view.x, view.y, view.w);
   ops_.insert(ops_.end(), {kBegin, list.width, list.height, view.x, view.y, view.w, view.h});
   Num(list.clear.r);
   Num(list.clear.g);
@@ -114,19 +111,7 @@ void CanvasPlan::Build(const DrawList& list, PixelRect view) {
       additive_ = c.additive;
       ops_.insert(ops_.end(), {kBlend, additive_ ? 1 : 0});
     }
-    switch (c.kind) {
-      case DrawCmd::Kind::Rect: Rect(c, t); break;
-      case DrawCmd::Kind::Circle:
-        Circle(c, t);
-        if (c.inner > 0) Circle(InnerOf(c), t);
-        break;
-      case DrawCmd::Kind::Line:
-        Line(c, t);
-        if (c.inner > 0) Line(InnerOf(c), t);
-        break;
-      case DrawCmd::Kind::Triangles: Triangles(list, c, t); break;
-      case DrawCmd::Kind::Text: Text(c, list.text(c), t); break;
-    }
+    DrawCommand(*this, list, c, t);
   }
   if (additive_) ops_.insert(ops_.end(), {kBlend, 0});
   EndSegment();
@@ -139,7 +124,7 @@ SpriteShape CanvasPlan::Opaque(SpriteShape s, Target& out) {
   return s;
 }
 
-void CanvasPlan::Rect(const DrawCmd& c, const Xform& t) {
+void CanvasPlan::Rect(const DrawCmd& c, const ViewXform& t) {
   if (c.w <= 0 || c.h <= 0) return;
   const Vec2 tl = t({c.x, c.y});
   const float w = c.w * t.scale, h = c.h * t.scale;
@@ -168,7 +153,7 @@ void CanvasPlan::Rect(const DrawCmd& c, const Xform& t) {
   Num(s.strokeWidth);
 }
 
-void CanvasPlan::Circle(const DrawCmd& c, const Xform& t) {
+void CanvasPlan::Circle(const DrawCmd& c, const ViewXform& t) {
   const float r = c.w * t.scale;
   if (r <= 0) return;
   const Vec2 centre = t({c.x, c.y});
@@ -186,7 +171,7 @@ void CanvasPlan::Circle(const DrawCmd& c, const Xform& t) {
   Num(c.strokeWidth * t.scale);
 }
 
-void CanvasPlan::Line(const DrawCmd& c, const Xform& t) {
+void CanvasPlan::Line(const DrawCmd& c, const ViewXform& t) {
   Vec2 a = t({c.x, c.y}), b = t({c.w, c.h});
   const float r = std::max(c.radius * t.scale * 0.5f, 0.5f);
   Target out(*this);
@@ -204,7 +189,7 @@ void CanvasPlan::Line(const DrawCmd& c, const Xform& t) {
   Rgba(c.color);
 }
 
-void CanvasPlan::Triangles(const DrawList& list, const DrawCmd& c, const Xform& t) {
+void CanvasPlan::Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t) {
   if (c.count < 3 || static_cast<size_t>(c.first) + c.count > list.points.size()) return;
   const uint32_t n = c.count - c.count % 3;
   Int(kTriangles);
@@ -217,7 +202,7 @@ void CanvasPlan::Triangles(const DrawList& list, const DrawCmd& c, const Xform& 
   }
 }
 
-void CanvasPlan::Text(const DrawCmd& c, std::string_view chars, const Xform& t) {
+void CanvasPlan::Text(const DrawCmd& c, std::string_view chars, const ViewXform& t) {
   if (chars.empty() || c.color.a <= 0 || c.fontSize * t.scale < 1) return;
   const Vec2 at = t({c.x, c.y});
   Int(kText);

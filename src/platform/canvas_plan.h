@@ -19,6 +19,8 @@
 
 namespace eng {
 
+struct ViewXform;  // shape_plan.h
+
 class CanvasPlan {
  public:
   enum Op : int32_t {
@@ -55,16 +57,14 @@ class CanvasPlan {
 
  private:
   class Target;
-  struct Xform {
-    float scale = 1, ox = 0, oy = 0;
-    Vec2 operator()(Vec2 p) const { return {p.x * scale + ox, p.y * scale + oy}; }
-  };
+  template <class Drawer>
+  friend void DrawCommand(Drawer&, const DrawList&, const DrawCmd&, const ViewXform&);
   static SpriteShape Opaque(SpriteShape s, Target& out);
-  void Rect(const DrawCmd& c, const Xform& t);
-  void Circle(const DrawCmd& c, const Xform& t);
-  void Line(const DrawCmd& c, const Xform& t);
-  void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
-  void Text(const DrawCmd& c, std::string_view chars, const Xform& t);
+  void Rect(const DrawCmd& c, const ViewXform& t);
+  void Circle(const DrawCmd& c, const ViewXform& t);
+  void Line(const DrawCmd& c, const ViewXform& t);
+  void Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t);
+  void Text(const DrawCmd& c, std::string_view chars, const ViewXform& t);
   void Upload(int page, int x, int y, int w, int h, const uint32_t* px);
   // Moves the segment planned so far (its uploads first) to the frame's words.
   void EndSegment();

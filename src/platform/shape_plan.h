@@ -13,6 +13,39 @@ namespace eng {
 // A colour's 8-bit channels, rounded.
 Rgba8 ToRgba8(Color c);
 
+// The second line or disc of a command, drawn over the first.
+DrawCmd InnerOf(const DrawCmd& c);
+
+// Screen pixels to target pixels: the list scaled to the view's width, placed at its corner.
+struct ViewXform {
+  float scale = 1, ox = 0, oy = 0;
+  ViewXform(const DrawList& list, int viewX, int viewY, int viewW)
+      : scale(static_cast<float>(viewW) / static_cast<float>(list.width)),
+        ox(static_cast<float>(viewX)),
+        oy(static_cast<float>(viewY)) {}
+  Vec2 operator()(Vec2 p) const { return {p.x * scale + ox, p.y * scale + oy}; }
+};
+
+// Hands the command to the drawer's member for its kind; a ring's or a line's inner part goes
+// to the same member as a second command, drawn over the first. One switch for every drawer, so
+// a new kind of command is drawn everywhere or fails to compile.
+template <class Drawer>
+void DrawCommand(Drawer& d, const DrawList& list, const DrawCmd& c, const ViewXform& t) {
+  switch (c.kind) {
+    case DrawCmd::Kind::Rect: d.Rect(c, t); break;
+    case DrawCmd::Kind::Circle:
+      d.Circle(c, t);
+      if (c.inner > 0) d.Circle(InnerOf(c), t);
+      break;
+    case DrawCmd::Kind::Line:
+      d.Line(c, t);
+      if (c.inner > 0) d.Line(InnerOf(c), t);
+      break;
+    case DrawCmd::Kind::Triangles: d.Triangles(list, c, t); break;
+    case DrawCmd::Kind::Text: d.Text(c, list.text(c), t); break;
+  }
+}
+
 // Where a plan's fills and copies go, in the blend mode of the command being planned.
 class PlanTarget {
  public:
@@ -32,8 +65,6 @@ SpriteShape DiscSprite(const DrawCmd& c, float radius, float scale, bool tint);
 SpriteShape CapsuleSprite(const DrawCmd& c, float halfLength, float halfThickness, float degrees, bool tint);
 // The cross-section of a long upright (or, with across, level) line, to be stretched along it.
 SpriteShape StripSprite(const DrawCmd& c, float halfThickness, bool across, bool tint);
-// The second line or disc of a command, drawn over the first.
-DrawCmd InnerOf(const DrawCmd& c);
 
 // Cuts the segment a-b to the box (Liang-Barsky); false when nothing of it is inside. cutA and
 // cutB tell which ends were moved.

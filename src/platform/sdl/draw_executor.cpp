@@ -92,11 +92,8 @@ void DrawExecutor::Upload(int page, int x, int y, int w, int h, const uint32_t* 
 
 void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackground) {
   if (list.width <= 0 || list.height <= 0 || view.w <= 0 || view.h <= 0) return;
-  Xform t;
+  const ViewXform t(list, view.x, view.y, view.w);
   view_ = view;
-  t.scale = static_cast<float>(view.w) / static_cast<float>(list.width);
-  t.ox = static_cast<float>(view.x);
-  t.oy = static_cast<float>(view.y);
   SDL_RenderSetClipRect(renderer_, &view);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   if (fillBackground) {
@@ -114,19 +111,7 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
       additive_ = c.additive;
       SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     }
-    switch (c.kind) {
-      case DrawCmd::Kind::Rect: Rect(c, t); break;
-      case DrawCmd::Kind::Circle:
-        Circle(c, t);
-        if (c.inner > 0) Circle(InnerOf(c), t);
-        break;
-      case DrawCmd::Kind::Line:
-        Line(c, t);
-        if (c.inner > 0) Line(InnerOf(c), t);
-        break;
-      case DrawCmd::Kind::Triangles: Triangles(list, c, t); break;
-      case DrawCmd::Kind::Text: Text(c, list.text(c), t); break;
-    }
+    DrawCommand(*this, list, c, t);
   }
   Flush();
   additive_ = false;
@@ -608,7 +593,7 @@ bool DrawExecutor::NinePart(const DrawCmd& c, Vec2 tl, float w, float h, float r
   return ok;
 }
 
-void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
+void DrawExecutor::Rect(const DrawCmd& c, const ViewXform& t) {
   if (c.w <= 0 || c.h <= 0) return;
   const Vec2 tl = t({c.x, c.y});
   const float w = c.w * t.scale, h = c.h * t.scale;
@@ -647,7 +632,7 @@ void DrawExecutor::Rect(const DrawCmd& c, const Xform& t) {
   ConvexShape(path_, colours_, ToSdl(c.stroke), c.strokeWidth * t.scale);
 }
 
-void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
+void DrawExecutor::Circle(const DrawCmd& c, const ViewXform& t) {
   const float r = c.w * t.scale;
   if (r <= 0) return;
   const Vec2 centre = t({c.x, c.y});
@@ -665,7 +650,7 @@ void DrawExecutor::Circle(const DrawCmd& c, const Xform& t) {
   ConvexShape(path_, colours_, ToSdl(c.stroke), c.strokeWidth * t.scale);
 }
 
-void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
+void DrawExecutor::Line(const DrawCmd& c, const ViewXform& t) {
   Vec2 a = t({c.x, c.y}), b = t({c.w, c.h});
   const float r = std::max(c.radius * t.scale * 0.5f, 0.5f);
   if (!atlasOk_) {
@@ -697,7 +682,7 @@ void DrawExecutor::Line(const DrawCmd& c, const Xform& t) {
   ConvexShape(path_, colours_, SDL_Color{0, 0, 0, 0}, 0);
 }
 
-void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const Xform& t) {
+void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t) {
   if (c.count < 3 || static_cast<size_t>(c.first) + c.count > list.points.size()) return;
   const SDL_Color col = ToSdl(c.color);
   // Edges used by one triangle only are the outline; they get the fading fringe, shared edges
@@ -737,7 +722,7 @@ void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const Xform
   }
 }
 
-void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const Xform& t) {
+void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const ViewXform& t) {
   if (chars.empty() || c.color.a <= 0) return;
   textKey_.assign(chars);
   float size = c.fontSize * t.scale;

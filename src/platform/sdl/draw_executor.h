@@ -24,6 +24,8 @@
 
 namespace eng {
 
+struct ViewXform;  // shape_plan.h
+
 class DrawExecutor {
  public:
   // Throws std::runtime_error when the font cannot be opened.
@@ -45,11 +47,9 @@ class DrawExecutor {
   const SpriteAtlas& atlas() const { return atlas_; }
 
  private:
-  struct Xform {
-    float scale = 1, ox = 0, oy = 0;
-    Vec2 operator()(Vec2 p) const { return {p.x * scale + ox, p.y * scale + oy}; }
-  };
-  void Rect(const DrawCmd& c, const Xform& t);
+  template <class Drawer>
+  friend void DrawCommand(Drawer&, const DrawList&, const DrawCmd&, const ViewXform&);
+  void Rect(const DrawCmd& c, const ViewXform& t);
   class Target;
   bool PixelRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
   bool FractionalRect(const DrawCmd& c, Vec2 topLeft, float w, float h);
@@ -76,10 +76,10 @@ class DrawExecutor {
   // Lays a white text's opacity, tinted, over the surface as SDL's copy of its texture would be
   // placed and blended; false when it cannot.
   bool TextIntoSurface(const std::vector<uint8_t>& cover, int w, int h, const SDL_FRect& d, SDL_Color mod);
-  void Circle(const DrawCmd& c, const Xform& t);
-  void Line(const DrawCmd& c, const Xform& t);
-  void Triangles(const DrawList& list, const DrawCmd& c, const Xform& t);
-  void Text(const DrawCmd& c, std::string_view chars, const Xform& t);
+  void Circle(const DrawCmd& c, const ViewXform& t);
+  void Line(const DrawCmd& c, const ViewXform& t);
+  void Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t);
+  void Text(const DrawCmd& c, std::string_view chars, const ViewXform& t);
   // A convex closed path in target pixels, with optional per-vertex fill colours (gradient)
   // and an outline drawn inside the path.
   void ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke, float strokeWidth);
