@@ -128,9 +128,26 @@ std::optional<eng::Rect> SceneView::ShipBox() {
   return box->WorldBounds();
 }
 
+namespace {
+// The cubes the enemy controller keeps (the waves' and the boss's) that a walk of the scene would
+// find: live and active, in creation order. Its two lists are the field's summary: reading them
+// costs the cubes, not every object of the scene.
+const std::vector<Cube*>& FieldCubes(std::vector<Cube*>& out) {
+  out.clear();
+  const EnemyController* enemies = EnemyController::Instance();
+  if (!enemies) return out;
+  for (const auto* list : {&enemies->cubes(), &enemies->cubesInBoss()})
+    for (const eng::Ref<Cube>& c : *list)
+      if (c && c->gameObject().activeInHierarchy()) out.push_back(c.get());
+  auto older = [](const Cube* a, const Cube* b) { return a->gameObject().order() < b->gameObject().order(); };
+  if (!std::is_sorted(out.begin(), out.end(), older)) std::sort(out.begin(), out.end(), older);
+  return out;
+}
+}  // namespace
+
 std::vector<CubeSight> SceneView::Cubes() const {
   std::vector<CubeSight> out;
-  for (Cube* c : e_.FindObjectsOfType<Cube>()) {
+  for (Cube* c : FieldCubes(cubes_)) {
     CubeSight s;
     s.position = c->transform().position();
     s.width = std::fabs(c->transform().lossyScale().x);
@@ -170,18 +187,16 @@ uint64_t SceneView::BulletsSince(uint64_t after, const std::function<void(const 
 }
 
 FieldCounts SceneView::Count() const {
+  // From the controllers' lists, not a walk; what is about to be destroyed no longer counts.
   FieldCounts n;
-  for (const auto& o : e_.objects()) {
-    if (o->IsDestroyRequested() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      if (auto* cube = c->As<Cube>()) {
-        ++n.cubes;
-        n.lifes += std::max(cube->CurrentLifes, 0);
-      } else if (c->As<Bullet>()) {
-        ++n.bullets;
-      }
-    }
+  for (const Cube* c : FieldCubes(cubes_)) {
+    if (c->gameObject().IsDestroyRequested()) continue;
+    ++n.cubes;
+    n.lifes += std::max(c->CurrentLifes, 0);
   }
+  if (const BulletController* gun = BulletController::Instance())
+    for (const eng::Ref<Bullet>& b : gun->bullets())
+      if (b && !b->gameObject().IsDestroyRequested() && b->gameObject().activeInHierarchy()) ++n.bullets;
   return n;
 }
 

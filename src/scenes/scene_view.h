@@ -18,6 +18,7 @@
 
 namespace game {
 
+class Cube;
 class GradePanel;
 class InGameUIController;
 class MenuUIController;
@@ -102,7 +103,7 @@ class SceneView {
   // Calls `each` for the live bullets fired after the shot `after` (0: since the start),
   // newest first; returns the newest shot seen (`after` when none is newer).
   uint64_t BulletsSince(uint64_t after, const std::function<void(const BulletSight&)>& each) const;
-  // Live cubes, bullets and the cubes' lifes, in one walk.
+  // Live cubes, bullets and the cubes' lifes (not those about to be destroyed).
   FieldCounts Count() const;
 
  private:
@@ -111,6 +112,7 @@ class SceneView {
   eng::Ref<GradePanel> panel_;
   eng::Ref<InGameUIController> hud_;
   eng::Ref<ShipMovement> ship_;
+  mutable std::vector<Cube*> cubes_;  // scratch, kept so a look allocates nothing for it
 };
 
 }  // namespace game
