@@ -72,17 +72,19 @@ done
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 486 ] && [ "$HEIGHT" = 1000 ] || fail "window is ${WIDTH}x${HEIGHT}, expected 486x1000"
 
-# The menu comes after the start-up gate; click Start until play has begun (the record is
-# written then), trying again in case the first click came before the menu.
+# The menu comes after the start-up gate, whose length depends on the machine's load: click
+# Start until play has begun, which is the level start in analytics.jsonl. (The save record is
+# no sign of it: a first run writes one before the menu shows.)
 started=""
-for attempt in 1 2 3 4 5; do
-  sleep 2
+end=$((SECONDS + 90))
+while [ $SECONDS -lt $end ]; do
+  kill -0 "$game_pid" 2>/dev/null || fail "the program exited before play began"
   xdotool mousemove --window "$wid" "$sx" "$sy"
   sleep 0.2
   xdotool click 1
-  if wait_for 10 grep -q '"Save"' "$save/store.json"; then started=1; break; fi
+  if wait_for 3 grep -q '"state":"start"' "$save/analytics.jsonl"; then started=1; break; fi
 done
-[ -n "$started" ] || fail "no save record after clicking Start at $sx,$sy"
+[ -n "$started" ] || fail "no level start within 90 s of clicking Start at $sx,$sy"
 
 # Drag the ship left and right with the left button held.
 xdotool mousemove --window "$wid" 243 700 mousedown 1
