@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package, checks what it declares against what the program links, and runs
 # the program from the package's tree unpacked elsewhere (nothing is installed on this machine).
-# Usage: deb_test.sh BUILD_DIR VERSION [BUILD_TYPE]
+# Usage: deb_test.sh BUILD_DIR VERSION [BUILD_TYPE [plain|sanitized]]
 set -u
-build=$1 version=$2 type=${3:-Release}
+build=$1 version=$2 type=${3:-Release} kind=${4:-plain}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/check_tree.sh"
 mkdir -p "$build/test-tmp"
@@ -46,13 +46,19 @@ game=$tmp/root/usr/games/cubefall
 check_tree "$tmp/root" "$game"
 
 # Debian's hardening, as lintian's hardening check reads it: full RELRO with BIND_NOW, the
-# fortified calls, the stack protector, and no .comment section.
-readelf -lW "$game" | grep -q GNU_RELRO || bad "no RELRO segment"
-readelf -dW "$game" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || bad "not linked with -z now"
-if [ "$type" != Debug ]; then  # fortified calls need the optimiser
-  readelf -sW --dyn-syms "$game" | grep -q '__[a-z]*_chk' || bad "no fortified calls (_FORTIFY_SOURCE)"
+# fortified calls, the stack protector, and no .comment section. A sanitizer build leaves the
+# hardening flags out on purpose (the fortified calls would go round ASan's checks, and ASan
+# guards the stack itself), and nobody ships one: there the rest of the package is checked.
+if [ "$kind" = sanitized ]; then
+  echo "hardening not checked: a sanitizer build is built without the hardening flags"
+else
+  readelf -lW "$game" | grep -q GNU_RELRO || bad "no RELRO segment"
+  readelf -dW "$game" | grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' || bad "not linked with -z now"
+  if [ "$type" != Debug ]; then  # fortified calls need the optimiser
+    readelf -sW --dyn-syms "$game" | grep -q '__[a-z]*_chk' || bad "no fortified calls (_FORTIFY_SOURCE)"
+  fi
+  readelf -sW --dyn-syms "$game" | grep -q '__stack_chk_fail' || bad "no stack protector"
 fi
-readelf -sW --dyn-syms "$game" | grep -q '__stack_chk_fail' || bad "no stack protector"
 readelf -SW "$game" | grep -q '\.comment' && bad "the program keeps its .comment section"
 
 # Debian's own checkers, where they are installed.

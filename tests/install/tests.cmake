@@ -3,8 +3,14 @@
 if(CUBEFALL_SDL)
   add_test(NAME package.install_tree_moved
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh "${CMAKE_BINARY_DIR}")
+  if(CUBEFALL_SANITIZE)
+    set(build_kind sanitized)
+  else()
+    set(build_kind plain)
+  endif()
   add_test(NAME package.debian_package
-           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}" "${CMAKE_BUILD_TYPE}")
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/deb_test.sh "${CMAKE_BINARY_DIR}" "${PROJECT_VERSION}" "${CMAKE_BUILD_TYPE}"
+                   ${build_kind})
   # Both install from this build, and every install (cpack's too) rewrites its
   # install_manifest.txt, which the uninstall step reads: run them one at a time.
   set_tests_properties(package.install_tree_moved package.debian_package PROPERTIES LABELS package TIMEOUT 600
