@@ -200,7 +200,9 @@ Option Number(std::string name, std::string arg, double& target, Range r, std::s
     }
     const std::string range =
         r.aboveLo ? "above " + Shown(r.lo) + " (at most " + Shown(r.hi) + ")" : "from " + Shown(r.lo) + " to " + Shown(r.hi);
-    return name + " needs " + r.what + " " + range + ", not " + Quote(v);
+    // "1e-3" is refused for its form, not its size: say so, or the range reads as the reason.
+    const std::string form = IsPlainDecimal(v, true) ? "" : " in plain decimal digits (such as 0.5)";
+    return name + " needs " + r.what + " " + range + form + ", not " + Quote(v);
   };
   o.range = r.aboveLo ? "above " + Shown(r.lo) + ", at most " + Shown(r.hi) : Shown(r.lo) + " to " + Shown(r.hi);
   return o;

@@ -142,8 +142,10 @@ TEST(CommandLine, SimulateHelpAnywhereAndRangeEnds) {
       {{"--jobs", "4097", "--seeds", "1"}, 2, "--jobs is too large (at most 4096)"},
       {{"--fps", "2.999"}, 2, "--fps needs a number from 3 to 1000, not '2.999'"},
       {{"--fps", "1000.001"}, 2, "--fps needs a number from 3 to 1000"},
-      {{"--max-minutes", "0"}, 2, "--max-minutes needs a number above 0 (at most 100000)"},
-      {{"--play-minutes", "100000.5", "--campaign", "1"}, 2, "--play-minutes needs a number above 0"},
+      {{"--max-minutes", "0.0009"}, 2, "--max-minutes needs a number from 0.001 to 100000, not '0.0009'"},
+      // Refused for its form, which the message must say: its size is in range.
+      {{"--max-minutes", "1e-3"}, 2, "--max-minutes needs a number from 0.001 to 100000 in plain decimal digits"},
+      {{"--play-minutes", "100000.5", "--campaign", "1"}, 2, "--play-minutes needs a number from 0.001 to 100000"},
       {{"--bot", "nov\xe9"}, 2, "--bot is steady, novice or idle, not 'nov\\xe9'"},
       {{"--bot", "novice", "--bot-param", "reaction=\x1b[2J"}, 2, "not '\\x1b[2J'"},  // quoted by the bot's own check
       {{"--merge"}, 2, "--merge needs one or more files"},

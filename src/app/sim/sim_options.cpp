@@ -66,6 +66,10 @@ const cli::Command& SimCommand() {
 
 namespace {
 
+// The least time a run may be limited to, so the help and the errors can name the smallest value
+// taken (a bare "above 0" has none); below a few frames every limit plays the same.
+constexpr double kFewestMinutes = 0.001;
+
 std::vector<cli::Option> PlayRows(SimOptions& o) {
   using cli::Range;
   return cli::Section("what is played", {
@@ -78,7 +82,7 @@ std::vector<cli::Option> PlayRows(SimOptions& o) {
                  "it, and when each permanent upgrade became affordable"),
       cli::Whole("--attempts", "K", o.attempts, 1, 1000,
                  "with --campaign: tries at one level before the campaign stops, {range} (default 10)"),
-      cli::Number("--play-minutes", "M", o.playMinutes, Range{0, 100000, true},
+      cli::Number("--play-minutes", "M", o.playMinutes, Range{kFewestMinutes, 100000},
                   "with --campaign: also stop once M minutes of play are done ({range})"),
       cli::Flag("--goals", o.goals,
                 "with --seeds: runs the campaigns the balance goals need (idle to 3, novices and steady to 10, "
@@ -88,7 +92,7 @@ std::vector<cli::Option> PlayRows(SimOptions& o) {
       // Below 3 the engine caps the frame time, so the run would not be the one asked for.
       cli::Number("--fps", "F", o.fps, Range{3, 1000},
                   "frames per second of simulated time, {range} (default 60)"),
-      cli::Number("--max-minutes", "M", o.maxMinutes, Range{0, 100000, true},
+      cli::Number("--max-minutes", "M", o.maxMinutes, Range{kFewestMinutes, 100000},
                   "simulated minutes per level, pauses included, before giving up with exit code 1 ({range}; "
                   "default 20)"),
   });

@@ -197,8 +197,11 @@ bool Simulation::LastLevelDone(int levelShown) const {
 std::string Simulation::TimedOut() const {
   if (options_.campaign > 0 ? ends_.stopAfter > 0 : ends_.ended >= options_.levels)
     return "the last level's end panel did not lead back to the menu; giving up";
-  return "level " + std::to_string(ends_.ended + 1) + " of the run did not end within " +
-         Fixed(options_.maxMinutes, options_.maxMinutes == std::floor(options_.maxMinutes) ? 0 : 2) +
+  // As few decimals as the limit needs (20, 0.5, 0.001).
+  std::string minutes = Fixed(options_.maxMinutes, 3);
+  while (minutes.back() == '0') minutes.pop_back();
+  if (minutes.back() == '.') minutes.pop_back();
+  return "level " + std::to_string(ends_.ended + 1) + " of the run did not end within " + minutes +
          " minutes of simulated time; giving up";
 }
 
