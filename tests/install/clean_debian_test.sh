@@ -3,9 +3,11 @@
 # debootstrap) from this machine's own apt sources, a copy of the committed tree in it, then
 # `scripts/play` (it must build and keep running under a dummy video driver for ten seconds)
 # and `scripts/test` (every test, the browser test on Debian's own node). Downloads Debian's
-# packages and the browser test's npm ones and takes most of an hour, so it runs only when
-# asked: CUBEFALL_CLEAN_ROOT=1 ctest -L debian (skipped otherwise, and as a normal user, and
-# where neither tool is installed). The root stays in BIN/clean-debian for a look afterwards.
+# packages and the browser test's npm ones and takes from ten minutes to an hour, so it runs
+# only when asked: CUBEFALL_CLEAN_ROOT=1 ctest -L debian (skipped otherwise, and as a normal
+# user, and where neither tool is installed). The root (about 6 GB) stays in BIN/clean-debian for a look
+# afterwards. scripts/play and scripts/test build with -j$(nproc): on a shared machine, run it
+# under `nice -n 19 taskset -c 0-3` and they see four cores.
 # Usage: clean_debian_test.sh SOURCE BIN
 set -euo pipefail
 src=$1 bin=$2
