@@ -295,96 +295,120 @@ detail::RenderScratch& Engine::renderScratch() {
   return *renderScratch_;
 }
 
+namespace {
+// The camera's picture of the world: world units to pixels (y down), and what lies near the view.
+struct WorldView {
+  float W, H, ppu, time;
+  Vec3 cp;
+  Vec2 shake;  // the picture offset (a shake) moves what is drawn of the world, not the camera
+  float halfW, halfH;
+  Vec2 ToPx(Vec2 w) const {
+    return Vec2{(w.x - cp.x) * ppu + W * 0.5f + shake.x, H * 0.5f - (w.y - cp.y) * ppu + shake.y};
+  }
+  bool Visible(Vec3 p, float extent) const {
+    return std::fabs(p.x - cp.x) < halfW + extent && std::fabs(p.y - cp.y) < halfH + extent;
+  }
+};
+
+WorldView ViewOf(const Engine& e, const Camera& cam, float W, float H, float time) {
+  const float ppu = H / (2 * cam.orthographicSize);
+  return {W, H, ppu, time, cam.transform().position(), e.pictureOffset, cam.halfWidth() + 2, cam.orthographicSize + 2};
+}
+
+void DrawBackground(DrawList& out, const Camera& cam, float W, float H) {
+  out.clear = cam.backgroundColor;
+  DrawCmd& bg = out.AddRect({0, 0, W, H}, cam.backgroundTopColor);
+  bg.gradient = true;
+  bg.color2 = cam.backgroundColor;
+}
+
+// The world's drawables that show, in creation order; a sprite's shape is worked out here,
+// texts and bursts when they are drawn.
+void GatherWorldItems(const Engine& e, const WorldView& v, std::vector<WorldItem>& items) {
+  items.clear();
+  const std::vector<Component*>& drawables = e.drawables();
+  const size_t n = drawables.size();
+  // Components, their objects and their transforms lie all over memory: each is fetched some
+  // items ahead, every link once the one before it has arrived.
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 3 * kAhead < n) Prefetch<SpriteRenderer>(drawables[i + 3 * kAhead]);
+    if (i + 2 * kAhead < n) Prefetch<GameObject>(&drawables[i + 2 * kAhead]->gameObject());
+    if (i + kAhead < n) Prefetch<Transform>(&drawables[i + kAhead]->transform());
+    const Component* comp = drawables[i];
+    const GameObject& o = comp->gameObject();
+    if (!comp->enabled() || comp->IsDestroyRequested() || o.IsDestroyRequested() || !o.activeInHierarchy() ||
+        o.Part(ComponentKind::RectTransform))
+      continue;
+    if (comp->kind() != ComponentKind::Sprite) {
+      items.push_back({SortingOrder(*comp), comp, false, kNoShape, {}});
+      continue;
+    }
+    auto* s = static_cast<const SpriteRenderer*>(comp);
+    const Transform& tr = o.transform();
+    Vec3 pos = tr.position();
+    Vec3 sc = tr.lossyScale();
+    Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
+    if (!v.Visible(pos, std::max(size.x, size.y))) continue;
+    Color c = s->flash > 0 ? mathf::Lerp(s->color, Color(1, 1, 1, s->color.a), 0.7f * s->flash) : s->color;
+    items.push_back({s->sortingOrder, comp, true, s->shape.id(), ShapeArgs{v.ToPx(pos.xy()), size * v.ppu, -tr.rotation(), c, v.time}});
+  }
+}
+
+void DrawWorldText(DrawList& out, const WorldView& v, const TextMesh& t) {
+  const Transform& tr = t.transform();
+  const Vec3 pos = tr.position();
+  if (t.text.empty() || !v.Visible(pos, 1)) return;
+  const Vec3 sc = tr.lossyScale();
+  DrawCmd& d = out.AddText(v.ToPx(pos.xy()), t.text, t.fontSize * v.ppu * std::fabs(sc.y), t.color);
+  d.maxWidth = t.maxWidth * v.ppu * std::fabs(sc.x);
+  // A dark, dense shadow: the light labels stay readable on the lightest cube colours.
+  d.shadow = Color(0.04f, 0.06f, 0.15f, 0.9f * t.color.a);
+}
+
+void DrawBurst(DrawList& out, const WorldView& v, const ParticleSystem& p) {
+  const Vec3 pos = p.transform().position();
+  if (!v.Visible(pos, 3)) return;
+  float life = p.lifetime > 0 ? mathf::Clamp01(p.age() / p.lifetime) : 1;
+  Color c = p.startColor;
+  c.a *= 1 - life;
+  float sz = p.size * v.ppu * (1 - 0.5f * life);
+  static const ShapeId particleShape = ShapeRegistry::Id("particle");
+  for (auto& q : p.particles()) {
+    Vec2 at = v.ToPx({pos.x + q.offset.x, pos.y + q.offset.y});
+    // Through the "particle" shape, so the scene's look decides (a plain square otherwise).
+    ShapeRegistry::Draw(out, particleShape, ShapeArgs{at, {sz, sz}, q.rotation, c, v.time});
+  }
+}
+
+void DrawWorldItems(DrawList& out, const WorldView& v, const std::vector<WorldItem>& items) {
+  for (const WorldItem& it : items) {
+    if (it.ready)
+      ShapeRegistry::Draw(out, it.shape, it.args);
+    else if (it.c->kind() == ComponentKind::WorldText)
+      DrawWorldText(out, v, *static_cast<const TextMesh*>(it.c));
+    else
+      DrawBurst(out, v, *static_cast<const ParticleSystem*>(it.c));
+  }
+}
+}  // namespace
+
 void BuildDrawList(Engine& e, DrawList& out) {
   out.Clear();
   out.width = e.screenWidth();
   out.height = e.screenHeight();
   const float W = static_cast<float>(out.width), H = static_cast<float>(out.height);
   const float time = static_cast<float>(e.time().unscaledTime);
-  Camera* cam = Camera::main();
-  if (cam) {
-    out.clear = cam->backgroundColor;
-    DrawCmd& bg = out.AddRect({0, 0, W, H}, cam->backgroundTopColor);
-    bg.gradient = true;
-    bg.color2 = cam->backgroundColor;
-
-    const float ppu = H / (2 * cam->orthographicSize);
-    const Vec3 cp = cam->transform().position();
-    // The picture offset (a shake) moves what is drawn of the world, not the camera.
-    const Vec2 shake = e.pictureOffset;
-    auto toPx = [&](Vec2 w) {
-      return Vec2{(w.x - cp.x) * ppu + W * 0.5f + shake.x, H * 0.5f - (w.y - cp.y) * ppu + shake.y};
-    };
-    const float viewHalfW = cam->halfWidth() + 2, viewHalfH = cam->orthographicSize + 2;
-    auto visible = [&](Vec3 p, float extent) {
-      return std::fabs(p.x - cp.x) < viewHalfW + extent && std::fabs(p.y - cp.y) < viewHalfH + extent;
-    };
-
+  if (const Camera* cam = Camera::main()) {
+    DrawBackground(out, *cam, W, H);
+    const WorldView view = ViewOf(e, *cam, W, H, time);
     // The list is in creation order, so a stable sort by sorting order alone gives sorting
     // order, then creation order.
     detail::RenderScratch& scratch = e.renderScratch();
-    std::vector<WorldItem>& items = scratch.items;
-    items.clear();
-    const std::vector<Component*>& drawables = e.drawables();
-    const size_t n = drawables.size();
-    // Components, their objects and their transforms lie all over memory: each is fetched some
-    // items ahead, every link once the one before it has arrived.
-    constexpr size_t kAhead = 4;
-    for (size_t i = 0; i < n; ++i) {
-      if (i + 3 * kAhead < n) Prefetch<SpriteRenderer>(drawables[i + 3 * kAhead]);
-      if (i + 2 * kAhead < n) Prefetch<GameObject>(&drawables[i + 2 * kAhead]->gameObject());
-      if (i + kAhead < n) Prefetch<Transform>(&drawables[i + kAhead]->transform());
-      const Component* comp = drawables[i];
-      const GameObject& o = comp->gameObject();
-      if (!comp->enabled() || comp->IsDestroyRequested() || o.IsDestroyRequested() || !o.activeInHierarchy() ||
-          o.Part(ComponentKind::RectTransform))
-        continue;
-      if (comp->kind() != ComponentKind::Sprite) {
-        items.push_back({SortingOrder(*comp), comp, false, kNoShape, {}});
-        continue;
-      }
-      auto* s = static_cast<const SpriteRenderer*>(comp);
-      const Transform& tr = o.transform();
-      Vec3 pos = tr.position();
-      Vec3 sc = tr.lossyScale();
-      Vec2 size{std::fabs(s->size.x * sc.x), std::fabs(s->size.y * sc.y)};
-      if (!visible(pos, std::max(size.x, size.y))) continue;
-      Color c = s->flash > 0 ? mathf::Lerp(s->color, Color(1, 1, 1, s->color.a), 0.7f * s->flash) : s->color;
-      items.push_back({s->sortingOrder, comp, true, s->shape.id(), ShapeArgs{toPx(pos.xy()), size * ppu, -tr.rotation(), c, time}});
-    }
-    SortStably(items, scratch.sorted);
-    for (const WorldItem& it : items) {
-      if (it.ready) {
-        ShapeRegistry::Draw(out, it.shape, it.args);
-        continue;
-      }
-      const Transform& tr = it.c->transform();
-      Vec3 pos = tr.position();
-      Vec3 sc = tr.lossyScale();
-      if (it.c->kind() == ComponentKind::WorldText) {
-        auto* t = static_cast<const TextMesh*>(it.c);
-        if (t->text.empty() || !visible(pos, 1)) continue;
-        DrawCmd& d = out.AddText(toPx(pos.xy()), t->text, t->fontSize * ppu * std::fabs(sc.y), t->color);
-        d.maxWidth = t->maxWidth * ppu * std::fabs(sc.x);
-        // A dark, dense shadow: the light labels stay readable on the lightest cube colours.
-        d.shadow = Color(0.04f, 0.06f, 0.15f, 0.9f * t->color.a);
-      } else {
-        auto* p = static_cast<const ParticleSystem*>(it.c);
-        if (!visible(pos, 3)) continue;
-        float life = p->lifetime > 0 ? mathf::Clamp01(p->age() / p->lifetime) : 1;
-        Color c = p->startColor;
-        c.a *= 1 - life;
-        float sz = p->size * ppu * (1 - 0.5f * life);
-        static const ShapeId particleShape = ShapeRegistry::Id("particle");
-        for (auto& q : p->particles()) {
-          Vec2 at = toPx({pos.x + q.offset.x, pos.y + q.offset.y});
-          // Through the "particle" shape, so the scene's look decides (a plain square otherwise).
-          ShapeRegistry::Draw(out, particleShape, ShapeArgs{at, {sz, sz}, q.rotation, c, time});
-        }
-      }
-    }
+    GatherWorldItems(e, view, scratch.items);
+    SortStably(scratch.items, scratch.sorted);
+    DrawWorldItems(out, view, scratch.items);
   }
-
   for (const Canvas* c : EnabledCanvases(e)) {
     const float scale = c->ScaleFactor();
     for (const Transform* child : c->transform().children())
