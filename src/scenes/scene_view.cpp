@@ -195,7 +195,7 @@ FieldCounts SceneView::Count() const {
     n.lifes += std::max(c->CurrentLifes, 0);
   }
   if (const BulletController* gun = BulletController::Instance())
-    for (const eng::Ref<Bullet>& b : gun->bullets())
+    for (const auto& b : gun->bullets())
       if (b && !b->gameObject().IsDestroyRequested() && b->gameObject().activeInHierarchy()) ++n.bullets;
   return n;
 }
