@@ -98,7 +98,7 @@ int CompareMain(const sim::SimOptions& o, int jobs) {
       if (r.rc == 2) return Fail(r.message, 2);
   sim::Comparison c(sim::Aggregate(Settings(o), std::move(plainRuns)), sim::Aggregate(Settings(v), std::move(variantRuns)));
   if (o.json)
-    std::printf("%s\n", c.ToJson().dump(2).c_str());
+    std::printf("%s\n", eng::JsonText(c.ToJson(), 2).c_str());
   else
     std::fputs(c.Text().c_str(), stdout);
   int rc = 0;
@@ -133,7 +133,7 @@ int PrintCampaigns(const sim::SimOptions& o, const std::vector<sim::Campaign>& c
       j["campaigns"] = eng::Json::array();
       for (const sim::Campaign& c : campaigns) j["campaigns"].push_back(c.ToJson());
     }
-    std::printf("%s\n", j.dump(2).c_str());
+    std::printf("%s\n", eng::JsonText(j, 2).c_str());
   } else {
     for (size_t i = 0; i < campaigns.size(); ++i) std::printf("%s%s", i ? "\n" : "", campaigns[i].Text().c_str());
   }
@@ -222,7 +222,7 @@ int GoalsMain(const sim::SimOptions& o) {
   if (!o.reportPath.empty())
     if (int failed = WriteReport(o, sim::CampaignReportHtml({&k[2], &k[3], &k[4]}))) return failed;
   if (o.json)
-    std::printf("%s\n", sim::GoalsJson(rows).dump(2).c_str());
+    std::printf("%s\n", eng::JsonText(sim::GoalsJson(rows), 2).c_str());
   else
     std::fputs(("goals over seeds " + sim::SeedListText(o.seeds.Expand()) + ", fresh saves, at most " +
                 std::to_string(o.attempts) + " tries a level\n\n" + sim::GoalsText(rows))
@@ -239,7 +239,7 @@ int PrintAggregate(const sim::SimOptions& o, const sim::Aggregate& a) {
     if (!eng::WriteOutputFile(o.reportPath, sim::ReportHtml(a), &why)) return Fail("the report: " + why, 1);
   }
   if (o.json)
-    std::printf("%s\n", a.ToJson().dump(2).c_str());
+    std::printf("%s\n", eng::JsonText(a.ToJson(), 2).c_str());
   else
     std::fputs(a.Text().c_str(), stdout);
   int rc = 0;
@@ -254,7 +254,7 @@ int MergeMain(const sim::SimOptions& o) {
     std::string text;
     if (eng::FileRead r = eng::ReadRegularFile(file, sim::kMaxMergeDocument, text); !r.ok)
       return Fail("cannot read " + r.error, 2);
-    eng::Json j = eng::Json::parse(text, nullptr, false);
+    eng::Json j = eng::ParseJsonOrDiscarded(text);
     if (j.is_discarded()) return Fail(file.string() + " is not a JSON document", 2);
     std::string error;
     auto part = sim::Aggregate::FromJson(j, error);
@@ -352,7 +352,7 @@ int SimulateChecked(int argc, char** argv) {
     j["seed"] = o.seed;
     j["settings"] = Settings(o).ToJson();
     if (rc != 0) j["rc"] = rc, j["message"] = run.message();
-    std::printf("%s\n", j.dump(2).c_str());
+    std::printf("%s\n", eng::JsonText(j, 2).c_str());
   }
   else
     std::fputs(run.summary().Text().c_str(), stdout);

@@ -13,14 +13,14 @@ std::string Save::ToJsonText() const {
   j["BestScore"] = BestScore;
   j["Coins"] = Coins;
   j["Level"] = Level;
-  return j.dump();
+  return eng::JsonText(j);
 }
 
 Save::ReadResult Save::FromJsonText(const std::string& text) {
   ReadResult out;
   eng::Json j;
   try {
-    j = eng::Json::parse(text);
+    j = eng::ParseJson(text);
   } catch (const eng::Json::exception&) {
     out.problems.push_back("not valid JSON");
     return out;

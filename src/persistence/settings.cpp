@@ -22,14 +22,14 @@ constexpr Field kFields[] = {{"Sound", &Settings::Sound, true},
 std::string Settings::ToJsonText() const {
   eng::Json j = eng::Json::object();
   for (const Field& f : kFields) j[f.name] = this->*f.member;
-  return j.dump();
+  return eng::JsonText(j);
 }
 
 Settings Settings::FromJsonText(const std::string& text, std::string* problems) {
   Settings s;
   std::string what;
   auto note = [&](const std::string& p) { what += (what.empty() ? "" : ", ") + p; };
-  eng::Json j = eng::Json::parse(text, nullptr, false);
+  eng::Json j = eng::ParseJsonOrDiscarded(text);
   if (j.is_discarded() || !j.is_object()) {
     note("not a JSON object");
   } else {

@@ -42,7 +42,7 @@ void JsonLinesSink::Fail(const std::string& why) {
 
 void JsonLinesSink::Write(const Json& line) {
   if (!file_.empty()) {
-    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+    std::string text = JsonText(line, -1, true) + '\n';
     if (fd_ >= 0 && !WriteAll(fd_, text.data(), text.size()))
       Fail("cannot write " + file_.string() + " (" + std::strerror(errno) + ")");
     if (failed_) {

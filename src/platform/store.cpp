@@ -322,10 +322,10 @@ bool FileStore::TakeEntries(const std::string& text, std::string& odd) {
   if (oddCount > 0) {
     // A hand edit reads back in its own order: those entries come from an ordered parse (rare,
     // so its cost for many keys does not matter).
-    Json ordered = Json::parse(text, nullptr, false);
+    Json ordered = ParseJsonOrDiscarded(text);
     if (ordered.is_object())
       for (auto& [k, v] : ordered.items())
-        if (!v.is_string()) others_[k] = v.dump();
+        if (!v.is_string()) others_[k] = JsonText(v);
   }
   return true;
 }

@@ -33,7 +33,7 @@ class DataReader {
   explicit DataReader(const std::filesystem::path& file) : file_(file.string()) {
     std::string text = ReadBounded(file);
     try {
-      root_ = eng::Json::parse(text);
+      root_ = eng::ParseJson(text);
     } catch (const eng::Json::parse_error& e) {
       // The position only: the parser's own message quotes the bytes it read, and the file may
       // not be level data at all.
@@ -72,7 +72,7 @@ class DataReader {
     // Compared as the float it becomes: the decimal 0.05 lies just below the float 0.05f, and a
     // documented end must be a value like any other.
     bool inRange = std::isfinite(d) && std::fabs(d) <= 3.4e38 && static_cast<float>(d) >= min && static_cast<float>(d) <= max;
-    if (!inRange) Fail(field, "must be between " + Num(min) + " and " + Num(max) + ", is " + v.dump());
+    if (!inRange) Fail(field, "must be between " + Num(min) + " and " + Num(max) + ", is " + eng::JsonText(v));
     return static_cast<float>(d);
   }
   // A whole number from `min` to `max`, checked on its full value before it is narrowed to int.
@@ -89,7 +89,7 @@ class DataReader {
       inRange = i >= min && i <= max;
     }
     if (!inRange)
-      Fail(full, "must be between " + std::to_string(min) + " and " + std::to_string(max) + ", is " + v.dump());
+      Fail(full, "must be between " + std::to_string(min) + " and " + std::to_string(max) + ", is " + eng::JsonText(v));
     return static_cast<int>(v.get<int64_t>());
   }
   std::string String(const eng::Json& obj, const std::string& name, const std::string& path = "") const {

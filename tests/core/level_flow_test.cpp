@@ -15,7 +15,7 @@ using testing_support::PatchedDataDir;
 namespace {
 
 // Cubes that barely move, so nothing reaches the ship; bonus points as given.
-std::filesystem::path SlowData(const std::string& name, eng::Json bonus = eng::Json::parse("[[],[],[]]"),
+std::filesystem::path SlowData(const std::string& name, eng::Json bonus = eng::ParseJson("[[],[],[]]"),
                                int waveTotal = 28) {
   return PatchedDataDir(name, [&](eng::Json& level) {
     level["enemies"]["speed"] = 0.01;
@@ -114,7 +114,7 @@ TEST_F(LevelFlowTest, DebugKeyBossKillsWorkOutsidePlayAndTheFourthStageOpensNoCh
 
 TEST_F(LevelFlowTest, BonusPointsPauseTheLevelOnceEach) {
   // Stage length 18 s: the points at 4.5 s and 9 s of play.
-  Play(SlowData("bonus", eng::Json::parse("[[0.25, 0.5], [], []]")));
+  Play(SlowData("bonus", eng::ParseJson("[[0.25, 0.5], [], []]")));
   while (GameStateController::IsGame()) Step();
   EXPECT_DOUBLE_EQ(playClock, 4.5);
   EXPECT_TRUE(GameStateController::IsShowUpgradePanel());
@@ -134,7 +134,7 @@ TEST_F(LevelFlowTest, BonusPointsPauseTheLevelOnceEach) {
 }
 
 TEST_F(LevelFlowTest, TheDecisionThatReachesTheTotalWinsTheLevelAndStillSpawns) {
-  Play(SlowData("win", eng::Json::parse("[[],[],[]]"), 3));
+  Play(SlowData("win", eng::ParseJson("[[],[],[]]"), 3));
   StepFor(4.f);
   EXPECT_FALSE(GameStateController::IsGame());
   auto end = EventsNamed("end");

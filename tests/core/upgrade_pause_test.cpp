@@ -25,7 +25,7 @@ class UpgradePauseTest : public GameFixture {
     o.dataDir = PatchedDataDir("pause" + std::to_string(waveTotal), [&](eng::Json& level) {
       level["level"]["wavePeriod"] = 2.0;
       level["level"]["waveTotal"] = waveTotal;
-      level["level"]["bonusPoints"] = eng::Json::parse("[[],[],[]]");
+      level["level"]["bonusPoints"] = eng::ParseJson("[[],[],[]]");
       level["enemies"]["speed"] = 0.01;
     });
     StartGame(o);

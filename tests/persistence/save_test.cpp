@@ -111,7 +111,7 @@ TEST_F(SaveTest, DamagedValuesAreKeptAsideAndUnreadableFieldsStartAnew) {
     store.SetString("Save", c.stored);
     StartGame();
     EXPECT_EQ(SaveManager::Instance()->GetSave(), c.expected);
-    EXPECT_EQ(eng::Json::parse(store.GetString("Save.damaged")).get<std::string>(), c.stored);
+    EXPECT_EQ(eng::ParseJson(store.GetString("Save.damaged")).get<std::string>(), c.stored);
     EXPECT_EQ(Stored(), c.expected.ToJsonText());
     EXPECT_TRUE(LogHas("Save.damaged"));
     TearDown();
@@ -167,7 +167,7 @@ TEST_F(SaveTest, AFailedWriteShowsTheNoticeAndTheNextSaveRetries) {
   namespace fs = std::filesystem;
   fs::path dir = testing_support::FreshDir("save-write-fails");
   const std::string earlier = R"({"DamageGrade":1,"SpawnRateGrade":1,"BestScore":0,"Coins":70,"Level":2})";
-  std::ofstream(dir / "store.json") << eng::Json({{"Save", earlier}}).dump();
+  std::ofstream(dir / "store.json") << eng::JsonText(eng::Json({{"Save", earlier}}));
   fs::create_directory(dir / "store.json.tmp");  // no temporary file can be made
   eng::FileStore files(dir);
   storeInUse = &files;
@@ -193,7 +193,7 @@ TEST_F(SaveTest, AFailedWriteShowsTheNoticeAndTheNextSaveRetries) {
   ASSERT_EQ(shown.size(), 1u);  // on the lose panel
   EXPECT_NE(shown[0].find("store.json.tmp"), std::string::npos);
   EXPECT_TRUE(LogHas("progress could not be saved"));
-  EXPECT_EQ(FileText(dir / "store.json"), eng::Json({{"Save", earlier}}).dump());
+  EXPECT_EQ(FileText(dir / "store.json"), eng::JsonText(eng::Json({{"Save", earlier}})));
   EXPECT_EQ(SaveManager::Instance()->GetSave().Coins, 100);  // kept in memory
 
   engine().LoadScene("Game");

@@ -108,7 +108,7 @@ TEST_F(SettingsTest, AMissingOrDamagedValueGivesTheDefaultsAndLeavesTheRecordAlo
     EXPECT_TRUE(named) << (c.logged ? c.logged : "");
     // A damaged value is kept aside exactly, never replaced by the defaults unseen.
     if (c.stored && c.logged) {
-      EXPECT_EQ(eng::Json::parse(store.GetString("Settings.damaged")).get<std::string>(), c.stored);
+      EXPECT_EQ(eng::ParseJson(store.GetString("Settings.damaged")).get<std::string>(), c.stored);
     }
     SettingsManager::Instance()->SetSound(!c.sound);
     EXPECT_EQ(store.GetString("Save"), save);

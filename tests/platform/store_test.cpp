@@ -93,7 +93,7 @@ TEST(StoreFaults, EntriesThatAreNotTextAreKeptAndTheFileAsItWasIsCopiedAside) {
     EXPECT_TRUE(s.SetString("Save", "{\"Level\":4}"));
   }
   EXPECT_EQ(ReadFile(dir / "store.json.kept"), original);
-  Json now = Json::parse(ReadFile(dir / "store.json"));
+  Json now = eng::ParseJson(ReadFile(dir / "store.json"));
   EXPECT_EQ(now["Volume"], 0.5);
   EXPECT_EQ(now["Name"], "ann");
   EXPECT_EQ(now["Save"], "{\"Level\":4}");
@@ -132,8 +132,8 @@ TEST(StoreFaults, KeepAsideNumbersItsKeysAndKeepsTheTextExactly) {
     }
   }
   FileStore s(dir);
-  EXPECT_EQ(Json::parse(s.GetString("Save.damaged")).get<std::string>(), texts[0]);
-  EXPECT_EQ(Json::parse(s.GetString("Save.damaged.2")).get<std::string>(), texts[1]);
+  EXPECT_EQ(eng::ParseJson(s.GetString("Save.damaged")).get<std::string>(), texts[0]);
+  EXPECT_EQ(eng::ParseJson(s.GetString("Save.damaged.2")).get<std::string>(), texts[1]);
 }
 
 // When even the copy cannot be stored, the key is held: its only copy is never written over.
@@ -149,7 +149,7 @@ TEST(StoreFaults, AKeyWhoseCopyCannotBeStoredIsHeld) {
   EXPECT_FALSE(s.SetString("Save", "{\"Level\":1}"));
   EXPECT_NE(s.WriteProblem().find("could not be copied"), std::string::npos);
   EXPECT_TRUE(s.SetString("Other", "x"));  // the rest of the store still saves
-  EXPECT_EQ(Json::parse(ReadFile(dir / "store.json"))["Save"], "damaged");
+  EXPECT_EQ(eng::ParseJson(ReadFile(dir / "store.json"))["Save"], "damaged");
 }
 
 TEST(StoreFaults, AFailedWriteSaysWhyAndTheNextSuccessClearsIt) {
@@ -159,7 +159,7 @@ TEST(StoreFaults, AFailedWriteSaysWhyAndTheNextSuccessClearsIt) {
   fs::create_directory(dir / "store.json.tmp");
   EXPECT_FALSE(s.SetString("Save", "2"));
   EXPECT_NE(s.WriteProblem().find("store.json.tmp"), std::string::npos);
-  EXPECT_EQ(Json::parse(ReadFile(dir / "store.json"))["Save"], "1");
+  EXPECT_EQ(eng::ParseJson(ReadFile(dir / "store.json"))["Save"], "1");
   fs::remove(dir / "store.json.tmp");
   EXPECT_TRUE(s.SetString("Save", "3"));
   EXPECT_EQ(s.WriteProblem(), "");
@@ -241,7 +241,7 @@ TEST(StoreFaults, ALargeDamagedValueIsKeptInAFileOfItsOwn) {
   ASSERT_TRUE(s.KeepAside("Save", &aside));
   EXPECT_EQ(aside, "Save.damaged");
   ASSERT_NE(s.AsideFile(aside), "");
-  EXPECT_EQ(Json::parse(ReadFile(s.AsideFile(aside))).get<std::string>(), huge);
+  EXPECT_EQ(eng::ParseJson(ReadFile(s.AsideFile(aside))).get<std::string>(), huge);
   EXPECT_TRUE(s.SetString("Save", "{\"Level\":1}")) << s.WriteProblem();
 }
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "scenes/data_reader.h"
 #include "scenes/game_data.h"
@@ -70,10 +72,10 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
   auto setPlayer = [](const char* pointer, eng::Json value) {
     return [=](const std::filesystem::path& dir) {
       std::ifstream in(dir / "player.json");
-      eng::Json p = eng::Json::parse(in);
+      eng::Json p = eng::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}));
       in.close();
       p[eng::Json::json_pointer(pointer)] = value;
-      std::ofstream(dir / "player.json") << p.dump();
+      std::ofstream(dir / "player.json") << eng::JsonText(p);
     };
   };
   const Case cases[] = {
@@ -82,11 +84,11 @@ TEST(GameData, BrokenDataNamesTheFileAndTheField) {
       {"zero period", [](eng::Json& l) { l["level"]["wavePeriod"] = 0; }, nullptr, nullptr, "field 'level.wavePeriod': must be between"},
       {"text for a number", [](eng::Json& l) { l["enemies"]["speed"] = "fast"; }, nullptr, nullptr,
        "field 'enemies.speed': expected a number"},
-      {"two stages", [](eng::Json& l) { l["level"]["bonusPoints"] = eng::Json::parse("[[0.5],[0.5]]"); }, nullptr, nullptr,
+      {"two stages", [](eng::Json& l) { l["level"]["bonusPoints"] = eng::ParseJson("[[0.5],[0.5]]"); }, nullptr, nullptr,
        "field 'level.bonusPoints': needs 3 to 1000 entries, has 2"},
-      {"point above one", [](eng::Json& l) { l["level"]["bonusPoints"][1] = eng::Json::parse("[0.5, 1.5]"); }, nullptr, nullptr,
+      {"point above one", [](eng::Json& l) { l["level"]["bonusPoints"][1] = eng::ParseJson("[0.5, 1.5]"); }, nullptr, nullptr,
        "field 'level.bonusPoints[1][1]': must be between 0 and 1"},
-      {"points not ascending", [](eng::Json& l) { l["level"]["bonusPoints"][0] = eng::Json::parse("[0.7, 0.35]"); }, nullptr,
+      {"points not ascending", [](eng::Json& l) { l["level"]["bonusPoints"][0] = eng::ParseJson("[0.7, 0.35]"); }, nullptr,
        nullptr, "field 'level.bonusPoints[0][1]': bonus points must be in ascending order"},
       {"gradient order", [](eng::Json& l) { l["enemies"]["gradient"][1]["time"] = 0.9; }, nullptr, nullptr,
        "field 'enemies.gradient[2].time': gradient keys must be in ascending order"},
@@ -175,7 +177,7 @@ TEST(GameData, RangesIncludeTheirEnds) {
 }
 
 TEST(GameData, AStageWithoutBonusPointsIsValid) {
-  auto dir = PatchedDataDir("no-bonus", [](eng::Json& l) { l["level"]["bonusPoints"] = eng::Json::parse("[[], [0.5], []]"); });
+  auto dir = PatchedDataDir("no-bonus", [](eng::Json& l) { l["level"]["bonusPoints"] = eng::ParseJson("[[], [0.5], []]"); });
   GameData d = LoadGameData(dir);
   ASSERT_EQ(d.bonusPositions.size(), 3u);
   EXPECT_TRUE(d.bonusPositions[0].Positions.empty());

@@ -22,7 +22,7 @@ namespace {
 // level 3 on a boss-wave delay of 2.
 std::filesystem::path CurveData(const std::string& name) {
   auto dir = PatchedDataDir(name, [](eng::Json& l) {
-    l["curve"] = eng::Json::parse(R"([
+    l["curve"] = eng::ParseJson(R"([
       {"from": 2, "to": 3, "about": "faster", "enemies": {"speed": 2.5, "patterns": {"normal": "patterns/lone.json"}},
        "level": {"wavePeriod": 1.5, "waveTotal": 10, "bonusPoints": [[0.5], [], []]}},
       {"from": 3, "level": {"bossWaveDelay": 2}}
@@ -97,7 +97,7 @@ TEST(LevelCurve, BrokenEntriesNameTheFileTheLevelsAndTheField) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto dir = PatchedDataDir("curve-broken" + std::to_string(n++), [&](eng::Json& l) { l["curve"] = eng::Json::parse(c.curve); });
+    auto dir = PatchedDataDir("curve-broken" + std::to_string(n++), [&](eng::Json& l) { l["curve"] = eng::ParseJson(c.curve); });
     try {
       LoadGameData(dir);
       ADD_FAILURE() << "loaded";

@@ -73,7 +73,7 @@ TEST(Campaign, AttemptsRecordOffersTheMenuBeforeAndEachBossFight) {
   // The record keeps all of it through its JSON, as a merge reads it.
   RunRecord rec = Record(4, s.levels(), "random", "stalled");
   std::string error;
-  auto back = RunRecord::FromJson(eng::Json::parse(rec.ToJson().dump()), error);
+  auto back = RunRecord::FromJson(eng::ParseJson(eng::JsonText(rec.ToJson())), error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->ToJson(), rec.ToJson());
   EXPECT_EQ(back->attempts[0].bosses.size(), 2u);

@@ -35,7 +35,7 @@ TEST(DataOverrides, AFasterSpeedReachesTheGame) {
     w.insert(w.end(), extra.begin(), extra.end());
     Call c = Simulate(w);
     EXPECT_EQ(c.rc, 0) << c.err;
-    return eng::Json::parse(c.out);
+    return eng::ParseJson(c.out);
   };
   eng::Json plain = run({}), fast = run({"--set", "enemies.speed=4.8"});
   EXPECT_EQ(fast["settings"]["extra"], eng::Json::array({"--set enemies.speed=4.8"}));

@@ -33,7 +33,7 @@ TEST(RunSummary, OneLinePerLevelFromTheTraceThenTotals) {
             "    1  win             2     10         300         300      1:15.3\n"
             "    2  lose            1      2          12         312      0:09.5\n"
             "total: 2 levels, 1 won, 1 lost, score 312, coins 312, time of play 1:24.8\n");
-  EXPECT_EQ(s.ToJson().dump(),
+  EXPECT_EQ(eng::JsonText(s.ToJson()),
             "{\"levels\":[{\"level\":1,\"result\":\"win\",\"stage\":2,\"waves\":10,\"score\":300,\"coins\":300,\"time\":75.25},"
             "{\"level\":2,\"result\":\"lose\",\"stage\":1,\"waves\":2,\"score\":12,\"coins\":312,\"time\":9.5}],"
             "\"totals\":{\"levels\":2,\"won\":1,\"lost\":1,\"score\":312,\"coins\":312,\"time\":84.75}}");

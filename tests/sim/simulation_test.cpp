@@ -33,7 +33,7 @@ RunResult Simulate(SimOptions o, const std::string& dirName) {
   r.trace = trace.str();
   r.summary = sim.summary().Text();
   std::istringstream in(r.trace);
-  for (std::string line; std::getline(in, line);) r.lines.push_back(Json::parse(line));
+  for (std::string line; std::getline(in, line);) r.lines.push_back(eng::ParseJson(line));
   return r;
 }
 
@@ -164,7 +164,7 @@ TEST(Simulation, CommandLineWritesTraceAndPlotAndGivesUpWithExitOne) {
   };
   auto [rc, out, err] = call(words);
   EXPECT_EQ(rc, 0) << err;
-  Json summary = Json::parse(out);
+  Json summary = eng::ParseJson(out);
   EXPECT_EQ(summary["levels"][0]["result"], "lose");
   EXPECT_GT(std::filesystem::file_size(trace), 0u);
   std::ifstream p(plot);
@@ -198,7 +198,7 @@ TEST(Simulation, ASaveThatFailsIsTracedAndGivesItsOwnExitCode) {
   std::istringstream in(trace.str());
   int failed = 0;
   for (std::string line; std::getline(in, line);) {
-    Json j = Json::parse(line);
+    Json j = eng::ParseJson(line);
     if (j["event"] == "save") {
       EXPECT_EQ(j["ok"], false);
       EXPECT_TRUE(j.contains("reason"));

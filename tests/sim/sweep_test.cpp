@@ -105,14 +105,14 @@ TEST(Sweep, MergedPartsGiveTheWholeAndRefuseMismatches) {
   ASSERT_TRUE(left && right) << error;
   auto merged = Aggregate::Merge({*right, *left}, error);
   ASSERT_TRUE(merged) << error;
-  EXPECT_EQ(merged->ToJson().dump(), whole.ToJson().dump());
+  EXPECT_EQ(eng::JsonText(merged->ToJson()), eng::JsonText(whole.ToJson()));
   EXPECT_EQ(merged->Text(), whole.Text());
 
   EXPECT_FALSE(Aggregate::Merge({*left, *left}, error));
   EXPECT_NE(error.find("seed 3 appears more than once"), std::string::npos) << error;
   EXPECT_FALSE(Aggregate::Merge({*left, Aggregate({"steady", 2, {}}, {runs[1]})}, error));
   EXPECT_NE(error.find("different settings"), std::string::npos) << error;
-  EXPECT_FALSE(Aggregate::FromJson(eng::Json::parse(R"({"settings":{"bot":"novice","levels":2}})"), error));
+  EXPECT_FALSE(Aggregate::FromJson(eng::ParseJson(R"({"settings":{"bot":"novice","levels":2}})"), error));
 }
 
 // A document may come from anywhere: each field is checked by type and range, and a bad one is
@@ -139,7 +139,7 @@ TEST(Sweep, MergeDocumentsAreCheckedFieldByField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.doc);
     std::string error;
-    EXPECT_FALSE(Aggregate::FromJson(eng::Json::parse(c.doc), error));
+    EXPECT_FALSE(Aggregate::FromJson(eng::ParseJson(c.doc), error));
     EXPECT_NE(error.find(c.field), std::string::npos) << error;
   }
 }
@@ -156,7 +156,7 @@ TEST(Sweep, SameAggregateWhateverTheNumberOfWorkers) {
   Aggregate eight({"novice", 2, {}}, RunSeeds(o, seeds, 8, false));
   ASSERT_EQ(one.runs().size(), 24u);
   for (const RunRecord& r : one.runs()) EXPECT_EQ(r.rc, 0) << r.seed << ": " << r.message;
-  EXPECT_EQ(one.ToJson().dump(2), eight.ToJson().dump(2));
+  EXPECT_EQ(eng::JsonText(one.ToJson(), 2), eng::JsonText(eight.ToJson(), 2));
   EXPECT_EQ(one.Text(), eight.Text());
 }
 

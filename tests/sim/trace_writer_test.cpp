@@ -46,8 +46,8 @@ TEST(TraceWriter, EventsOfAFrameShareItsFrameAndTimeAndTheMenuRestartsTheClock) 
 }
 
 TEST(TraceWriter, FloatsAreWrittenAsTheShortestSinglePrecisionText) {
-  EXPECT_EQ(TraceWriter::Normalise(Json(0.3f)).dump(), "0.3");
-  EXPECT_EQ(TraceWriter::Normalise(Json{{"a", {0.1f, 2.5f, 7}}}).dump(), "{\"a\":[0.1,2.5,7]}");
-  EXPECT_EQ(TraceWriter::Normalise(Json(std::nan(""))).dump(), "null");
+  EXPECT_EQ(eng::JsonText(TraceWriter::Normalise(Json(0.3f))), "0.3");
+  EXPECT_EQ(eng::JsonText(TraceWriter::Normalise(Json{{"a", {0.1f, 2.5f, 7}}})), "{\"a\":[0.1,2.5,7]}");
+  EXPECT_EQ(eng::JsonText(TraceWriter::Normalise(Json(std::nan("")))), "null");
   EXPECT_EQ(TraceWriter::Millis(1.0 / 3.0), 0.333);
 }

@@ -51,7 +51,7 @@ struct Boot {
 std::vector<eng::Json> ReadLines(const std::filesystem::path& file) {
   std::vector<eng::Json> out;
   std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) out.push_back(eng::Json::parse(line));
+  for (std::string line; std::getline(in, line);) out.push_back(eng::ParseJson(line));
   return out;
 }
 
@@ -147,11 +147,11 @@ TEST(Analytics, LocalServicesWriteOneLinePerEventToTheSaveFolder) {
     auto lines = ReadLines(dir / "analytics.jsonl");
     if (metrics) {
       ASSERT_EQ(lines.size(), 2u);
-      EXPECT_EQ(lines[0].dump(), R"({"service":"metrics","name":"level","params":{"levelID":7,"state":"fail"}})");
-      EXPECT_EQ(lines[1].dump(), R"({"service":"design","id":"level:7:fail"})");
+      EXPECT_EQ(eng::JsonText(lines[0]), R"({"service":"metrics","name":"level","params":{"levelID":7,"state":"fail"}})");
+      EXPECT_EQ(eng::JsonText(lines[1]), R"({"service":"design","id":"level:7:fail"})");
     } else {
       ASSERT_EQ(lines.size(), 1u);
-      EXPECT_EQ(lines[0].dump(), R"({"service":"design","id":"level:7:fail"})");
+      EXPECT_EQ(eng::JsonText(lines[0]), R"({"service":"design","id":"level:7:fail"})");
     }
     // The record is in the save folder too.
     EXPECT_TRUE(fs::exists(dir / "store.json"));

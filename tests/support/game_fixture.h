@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +29,10 @@ inline std::filesystem::path PatchedDataDir(const std::string& name, const std::
   fs::copy(CUBEFALL_DATA_DIR, dir, fs::copy_options::recursive);
   if (patch) {
     std::ifstream in(dir / "level.json");
-    eng::Json level = eng::Json::parse(in);
+    eng::Json level = eng::ParseJson(std::string(std::istreambuf_iterator<char>(in), {}));
     in.close();
     patch(level);
-    std::ofstream(dir / "level.json") << level.dump(2);
+    std::ofstream(dir / "level.json") << eng::JsonText(level, 2);
   }
   return dir;
 }

@@ -78,7 +78,7 @@ TEST_F(EndPanel, PlayAgainAndNextLevelGoTheRoadOfMainMenuThenStart) {
       SetTraceListener([&](const std::string& event, const eng::Json& fields) {
         eng::Json f = fields;
         f.erase("frame");
-        trace.push_back(event + f.dump());
+        trace.push_back(event + eng::JsonText(f));
       });
       hl().Click(*Find<MenuUIController>()._startGameButton);
       hl().Run(5.f);

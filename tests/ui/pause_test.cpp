@@ -33,7 +33,7 @@ TEST_F(Pause, ARunThatPausesIsTheRunThatDoesNot) {
     rt.reset();
     Boot();
     std::vector<std::string> trace;
-    SetTraceListener([&](const std::string& event, const eng::Json& fields) { trace.push_back(event + fields.dump()); });
+    SetTraceListener([&](const std::string& event, const eng::Json& fields) { trace.push_back(event + eng::JsonText(fields)); });
     Play();
     bool paused = false;
     while (e().time().frameCount < 1500) {

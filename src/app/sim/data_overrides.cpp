@@ -49,7 +49,7 @@ std::optional<std::vector<Step>> Steps(const std::string& path) {
 eng::Json ReadJson(const std::filesystem::path& file) {
   std::string text;
   if (!eng::ReadRegularFile(file, kMaxOverrideFile, text).ok) return eng::Json(eng::Json::value_t::discarded);
-  return eng::Json::parse(text, nullptr, false);
+  return eng::ParseJsonOrDiscarded(text);
 }
 
 // The first byte that is not part of UTF-8 text, or npos. Every value ends up in JSON output,
@@ -63,7 +63,7 @@ size_t FirstNonUtf8(const std::string& s) {
     for (size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return i;
     try {
-      (void)eng::Json(s.substr(i, n)).dump();  // overlong forms and surrogates too
+      (void)eng::JsonText(eng::Json(s.substr(i, n)));  // overlong forms and surrogates too
     } catch (const eng::Json::exception&) {
       return i;
     }
@@ -87,7 +87,7 @@ std::optional<DataOverride> ParseOverride(const std::string& text, std::string& 
   DataOverride o;
   o.path = text.substr(0, eq);
   std::string value = text.substr(eq + 1);
-  o.value = eng::Json::parse(value, nullptr, false);
+  o.value = eng::ParseJsonOrDiscarded(value);
   if (o.value.is_discarded()) o.value = value;  // plain text, such as a colour
   if (!Steps(o.path)) {
     error = "--set " + text + ": '" + o.path + "' is not a path such as enemies.speed or level.bonusPoints[0][1]";
@@ -145,7 +145,7 @@ std::string WriteOverriddenData(const std::filesystem::path& dataDir, const std:
     }
     *at = o.value;
     std::ofstream out(into / file, std::ios::binary | std::ios::trunc);
-    out << doc.dump(2) << "\n";
+    out << eng::JsonText(doc, 2) << "\n";
     if (!out.flush()) return "cannot write the varied level data in " + into.string();
   }
   try {

@@ -20,7 +20,7 @@ namespace app::sim {
 struct DataOverride {
   std::string path;   // as given
   eng::Json value;
-  std::string Text() const { return path + "=" + value.dump(); }
+  std::string Text() const { return path + "=" + eng::JsonText(value); }
 };
 
 // A --compare file, and a data file an override is written into, are small.

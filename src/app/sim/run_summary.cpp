@@ -25,7 +25,7 @@ eng::Json CampaignJson(const LevelOutcome& l) {
 void RunSummary::Consume(const TraceRecord& r) {
   // The grades stored are tracked across attempts: the next menu shows them.
   if (r.event == "save" && r.fields.contains("json") && r.fields["json"].is_string()) {
-    eng::Json rec = eng::Json::parse(r.fields["json"].get<std::string>(), nullptr, false);
+    eng::Json rec = eng::ParseJsonOrDiscarded(r.fields["json"].get<std::string>());
     if (rec.is_object() && rec.contains("DamageGrade") && rec["DamageGrade"].is_number_integer() &&
         rec.contains("SpawnRateGrade") && rec["SpawnRateGrade"].is_number_integer()) {
       damageGrade_ = rec["DamageGrade"].get<int>();
@@ -68,7 +68,7 @@ void RunSummary::Consume(const TraceRecord& r) {
   } else if (r.event == "spawn" && bossSince_ >= 0 && f.value("type", "") == "Boss") {
     ++bossWaves_;
   } else if (r.event == "save" && f.contains("json") && f["json"].is_string()) {
-    eng::Json rec = eng::Json::parse(f["json"].get<std::string>(), nullptr, false);
+    eng::Json rec = eng::ParseJsonOrDiscarded(f["json"].get<std::string>());
     if (rec.is_object() && rec.contains("Coins") && rec["Coins"].is_number()) l.coins = rec["Coins"].get<int64_t>();
   }
   if (l.result == "unfinished") l.time = r.time;

@@ -52,7 +52,7 @@ std::string TraceWriter::Line(const TraceRecord& r) {
   j["event"] = r.event;
   if (r.fields.is_object())
     for (auto& [k, v] : r.fields.items()) j[k] = v;
-  return j.dump();
+  return eng::JsonText(j);
 }
 
 eng::Json TraceWriter::Normalise(const eng::Json& j) {

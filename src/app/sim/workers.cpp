@@ -148,7 +148,7 @@ class Pool {
     pid_t pid = fork();
     if (pid == 0) {
       close(fds[0]);
-      std::string text = RunOne(at_(next_), saveDir->path()).ToJson().dump();
+      std::string text = eng::JsonText(RunOne(at_(next_), saveDir->path()).ToJson());
       _exit(WriteAll(fds[1], text) ? 0 : 3);  // no destructors: the folder is the parent's
     }
     close(fds[1]);
@@ -239,7 +239,7 @@ class Pool {
     uint64_t seed = SeedOf(w.index);
     RunRecord rec;
     std::string error;
-    eng::Json j = eng::Json::parse(w.out, nullptr, false);
+    eng::Json j = eng::ParseJsonOrDiscarded(w.out);
     if (forced)
       rec = *forced;
     else if (WIFSIGNALED(w.status))

@@ -21,7 +21,7 @@ bool Read(const std::string& key, std::string* out) {
   if (out) {
     std::string literal = v;
     try {
-      *out = Json::parse(literal).get<std::string>();
+      *out = ParseJson(literal).get<std::string>();
     } catch (const Json::exception&) {
       // Text that UTF-8 cannot carry (a lone surrogate): damaged for the game either way.
       *out = literal;

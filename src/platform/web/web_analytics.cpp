@@ -11,7 +11,7 @@ WebAnalytics::WebAnalytics()
         else if (fn)
           fn();
       }) {
-  sink_.observer = [](const Json& line) { cf_analytics(line.dump().c_str()); };
+  sink_.observer = [](const Json& line) { cf_analytics(JsonText(line).c_str()); };
 }
 
 }  // namespace eng
