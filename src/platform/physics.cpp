@@ -18,6 +18,7 @@ BoxCollider::BoxCollider() {
 BoxCollider::~BoxCollider() {
   if (!physics_) return;
   Physics& ph = *physics_;
+  if (body_ != Physics::kNoBody) ph.ReleaseBody(body_);
   if (listIndex_ < ph.colliders_.size() && ph.colliders_[listIndex_] == this) {
     ph.colliders_[listIndex_] = nullptr;
     if (listIndex_ < ph.info_.size() && ph.info_[listIndex_].collider == this) ph.info_[listIndex_] = {};
@@ -141,6 +142,7 @@ Physics::Info Physics::InfoOf(BoxCollider* c) {
   in.object = &c->gameObject();
   in.transform = &c->transform();
   in.live = detail::SlotAlive(c->slot());
+  in.body = c->body_;
   TakeFlags(in, *in.object);
   TakeShape(in, *c);
   return in;
@@ -175,8 +177,9 @@ void Physics::Gone(const BoxCollider& c) {
   if (Info* in = RecordOf(c)) in->live = false;
 }
 
-void Physics::Reshape(const BoxCollider& c) {
+void Physics::Reshape(BoxCollider& c) {
   if (Info* in = RecordOf(c)) TakeShape(*in, c);
+  if (c.body_ != kNoBody) Track(c);  // its sides, or no body once it has an offset
 }
 
 void Physics::Forget(const GameObject& g) {
@@ -187,6 +190,38 @@ void Physics::Forget(const GameObject& g) {
         in->forgotten = true;
         forgotten_ = true;
       }
+}
+
+uint32_t Physics::Track(BoxCollider& c) {
+  const Transform& t = c.transform();
+  const float rot = t.localRotation;
+  // The cases WorldBox reads without walking the chain, so a body's box has the same bits.
+  if (t.parent() || c.offset_.x != 0 || c.offset_.y != 0 || !std::isfinite(rot)) {
+    if (c.body_ != kNoBody) ReleaseBody(c.body_);
+    c.body_ = kNoBody;
+  } else {
+    if (c.body_ == kNoBody) {
+      if (freeBodies_.empty()) {
+        c.body_ = static_cast<uint32_t>(places_.size());
+        places_.emplace_back();
+        extents_.emplace_back();
+      } else {
+        c.body_ = freeBodies_.back();
+        freeBodies_.pop_back();
+      }
+    }
+    const Vec3 s = t.localScale;
+    float w = std::fabs(c.size_.x * s.x), h = std::fabs(c.size_.y * s.y);
+    if (rot != 0 && OddQuarter(rot)) std::swap(w, h);
+    places_[c.body_] = {t.localPosition.x, t.localPosition.y};
+    extents_[c.body_] = {w, h};
+  }
+  if (Info* in = RecordOf(c)) in->body = c.body_;
+  return c.body_;
+}
+
+void Physics::ReleaseBody(uint32_t body) {
+  if (body < places_.size()) freeBodies_.push_back(body);
 }
 
 void Physics::Maintain() {
@@ -283,7 +318,7 @@ void Physics::Gather() {
   for (size_t d = 0; d < n; ++d) {
     if (d + kAhead < n) {
       const Info& a = info_[d + kAhead];
-      if (a.active & a.meets) {
+      if ((a.active & a.meets) && a.body == kNoBody) {
         // Position, scale, turn and parent: about 40 bytes, which may span two lines.
         const char* t = reinterpret_cast<const char*>(&a.transform->localPosition);
         __builtin_prefetch(t);
@@ -293,7 +328,14 @@ void Physics::Gather() {
     Info& in = info_[d];
     in.forgotten = false;
     if (!(in.active & in.meets)) continue;
-    const Aabb box = WorldBox(in.size, in.offset, *in.transform);
+    Aabb box;
+    if (in.body != kNoBody) {
+      const Vec2 p = places_[in.body], ext = extents_[in.body];
+      const float x = p.x - ext.x * 0.5f, y = p.y - ext.y * 0.5f;
+      box = {x, y, x + ext.x, y + ext.y};
+    } else {
+      box = WorldBox(in.size, in.offset, *in.transform);
+    }
     if (!Finite(box)) continue;  // a box without a place meets nothing
     Layer& l = layers_[in.layer];
     l.boxes.push_back(box);

@@ -53,6 +53,7 @@ class BoxCollider final : public Component {
   Vec2 offset_{};
   Physics* physics_ = nullptr;   // of the engine it was attached in
   size_t listIndex_ = SIZE_MAX;  // place in the physics list, for O(1) removal
+  uint32_t body_ = UINT32_MAX;   // its body, when its owner keeps its place (Physics::Track)
 };
 
 struct Aabb {
@@ -84,10 +85,20 @@ class Physics {
   void Refresh(const GameObject& g);
   void Gone(const BoxCollider& c);
   // The word that a collider's size, offset, enabled flag or destruction request changed.
-  void Reshape(const BoxCollider& c);
+  void Reshape(BoxCollider& c);
   // The contacts of g's colliders end at the next step without a call, as a destroyed object's
   // do: its object is put away to be used again, and may meet the same collider anew.
   void Forget(const GameObject& g);
+
+  // A body: a collider whose place its owner keeps in the step's own array, so a swarm (the
+  // bullets) is moved by one loop over dense data and the step reads no transform for it. The
+  // owner writes each move to both the place and the transform (which the rest of the game
+  // reads), and calls Track again after any other change to the transform (a turn, a jump).
+  // Only for a collider at the root with no offset; any other gets no body (kNoBody) and is
+  // read from its transform as before. The place array may move when a body is added.
+  static constexpr uint32_t kNoBody = UINT32_MAX;
+  uint32_t Track(BoxCollider& c);
+  Vec2* places() { return places_.data(); }
 
  private:
   friend class BoxCollider;
@@ -150,6 +161,7 @@ class Physics {
     GameObject* object;
     const Transform* transform;
     Vec2 size, offset;  // the collider's
+    uint32_t body;      // the collider's body, or kNoBody
     uint8_t layer;      // the object's
     bool meets;         // the collider is enabled and not being destroyed
     bool live;       // the collider is not destroyed (its handle is alive)
@@ -164,6 +176,10 @@ class Physics {
   static void TakeFlags(Info& in, const GameObject& g);  // what dispatch asks of g
   static void TakeShape(Info& in, const BoxCollider& c);  // what the step reads of c
   Info* RecordOf(const BoxCollider& c);
+  // Bodies by id: the centre, and the box's sides as the transform's scale and turn make them.
+  std::vector<Vec2> places_, extents_;
+  std::vector<uint32_t> freeBodies_;
+  void ReleaseBody(uint32_t body);
   // Reused from step to step.
   std::vector<uint32_t> remap_;
   std::vector<uint64_t> pairs_, sorted_, exits_, enters_;

@@ -174,10 +174,10 @@ uint64_t SceneView::BulletsSince(uint64_t after, const std::function<void(const 
   // The gun lists its bullets in the order they were fired, so the new ones are at its end.
   const BulletController* gun = InGameScene() ? BulletController::Instance() : nullptr;
   if (!gun) return after;
-  const auto& bullets = gun->bullets();
+  const auto bullets = gun->bullets();
   uint64_t newest = after;
-  for (auto it = bullets.rbegin(); it != bullets.rend(); ++it) {
-    const Bullet* b = it->get();
+  for (size_t i = bullets.size(); i-- > 0;) {
+    const Bullet* b = bullets[i];
     if (!b) continue;
     if (b->Serial <= after) break;
     newest = std::max(newest, b->Serial);

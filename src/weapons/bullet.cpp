@@ -23,12 +23,21 @@ Bullet* SpawnBullet(eng::Engine& e, const eng::Template& pref, eng::Vec3 from, f
   }
   bullet->QueuedForDestroy = false;
   bullet->Serial = BulletController::NextSerial();
-  bullet->Vertical = shot.vertical;
-  bullet->Horizontal = shot.horizontal;
   bullet->Damage = shot.damage;
   bullet->Lifes = shot.lifes;
-  bullet->FaceDirection();
+  bullet->SetFlight(shot.horizontal, shot.vertical);
   return bullet;
+}
+
+void Bullet::OnDestroy() {
+  if (BulletController* gun = Gun.get()) gun->Lose(*this);
+}
+
+void Bullet::SetFlight(float horizontal, float vertical) {
+  Horizontal = horizontal;
+  Vertical = vertical;
+  FaceDirection();
+  if (BulletController* gun = Gun.get()) gun->Aim(*this);
 }
 
 void Bullet::Bounce(eng::Vec2 enemyPosition) {
@@ -40,14 +49,12 @@ void Bullet::Bounce(eng::Vec2 enemyPosition) {
   float dx = std::fabs(p.x - enemyPosition.x);
   float dy = std::fabs(p.y - enemyPosition.y);
   if (dx > dy) {
-    Horizontal = -Horizontal;
+    SetFlight(-Horizontal, Vertical);
   } else if (dx < dy) {
-    Vertical = -Vertical;
+    SetFlight(Horizontal, -Vertical);
   } else {
-    Horizontal = -Horizontal;
-    Vertical = -Vertical;
+    SetFlight(-Horizontal, -Vertical);
   }
-  FaceDirection();
 }
 
 void Bullet::FaceDirection() {

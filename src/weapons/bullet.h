@@ -1,14 +1,20 @@
 // One projectile of the ship or of a turret: direction, damage and lives for bouncing.
-// It never moves itself; the bullet controller moves every live bullet each frame.
+// It never moves itself; the bullet controller moves every live bullet each frame, from its own
+// dense copy of the flight: a new flight goes through SetFlight, which tells the controller.
 #pragma once
+
+#include <cstdint>
 
 #include "platform/engine.h"
 #include "platform/render.h"
 
 namespace game {
 
+class BulletController;
+
 class Bullet final : public eng::Component {
  public:
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
   eng::Transform* Transform = nullptr;  // its own transform, so movement needs no lookup
   float Horizontal = 0;
   float Vertical = 0;
@@ -19,7 +25,13 @@ class Bullet final : public eng::Component {
   // order, so what was fired since a moment is told by this.
   uint64_t Serial = 0;
   const eng::Template* Pool = nullptr;  // the template it was made from, to be fired again from
+  // Its place in the controller that moves it (which keeps it for its life), if one does.
+  eng::Ref<BulletController> Gun;
+  uint32_t Slot = kNoSlot;
 
+  void OnDestroy() override;
+  // Flies this way from now on, facing it.
+  void SetFlight(float horizontal, float vertical);
   // Reflects off the obstacle centred at enemyPosition, or dies when no lives are left.
   void Bounce(eng::Vec2 enemyPosition);
   // Hides the bullet at once and queues it with the bullet controller.

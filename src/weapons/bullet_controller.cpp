@@ -37,14 +37,15 @@ void BulletController::Update() {
   // after the volley is the same: a volley reads the ship and the turrets, never a bullet.
   const float distance = Movement::Distance(_bulletSpeed);
   MoveBullets(distance);
-  const size_t flying = _bullets.size();
+  const size_t flying = _live.size();
   Timer();
-  for (size_t i = flying; i < _bullets.size(); ++i)
-    if (Bullet* b = _bullets[i].get()) Move(*b, *_bulletTransforms[i], distance);
+  eng::Vec2* places = engine().physics().places();
+  for (size_t i = flying; i < _live.size(); ++i) Move(_slots[_live[i]], places, distance);
 }
 
 void BulletController::AddBulletForDestroy(Bullet& bullet) {
   bullet.QueuedForDestroy = true;
+  if (bullet.Slot < _slots.size() && _slots[bullet.Slot].bullet == &bullet) _slots[bullet.Slot].queued = true;
   _bulletForDestroy.push_back(&bullet);
 }
 
@@ -91,9 +92,9 @@ void BulletController::SpawnBullet() {
   BulletSpawn* spawn = _bulletSpawn.get();
   eng::Transform* ship = _ship.get();
   if (!spawn || !ship) return;
-  size_t before = _bullets.size();
+  size_t before = _live.size();
   for (Bullet* b : spawn->SpawnEvent(ship->position())) AddFlying(b);
-  if (_bullets.size() > before) OnShot.Raise();
+  if (_live.size() > before) OnShot.Raise();
 }
 
 void BulletController::SpawnTurelBullet() {
@@ -112,33 +113,31 @@ void BulletController::SpawnTurelBullet() {
 }
 
 void BulletController::MoveBullets(float distance) {
-  // One pass over the live list: a bullet stands in it once, so dropping every queued one (and,
-  // when any is queued, every one destroyed elsewhere) is the same as removing each queued
-  // entry in turn. Queued ones carry a mark, read where the bullet is reached to move it.
-  const bool sweep = !_bulletForDestroy.empty();
+  // One pass over the live list: a bullet stands in it once, so dropping every queued one (and
+  // every destroyed one) is the same as removing each queued entry in turn. Queued ones carry a
+  // mark in their slot, read where the bullet is reached to move it.
+  const bool sweep = !_bulletForDestroy.empty() || _lost;
+  _lost = false;
+  eng::Vec2* places = engine().physics().places();
   size_t kept = 0;
-  // Bullets, their handles' generations and their transforms lie all over memory: each is
-  // fetched some bullets ahead of its move.
-  constexpr size_t kAhead = 16;
-  for (size_t i = 0, n = _bullets.size(); i < n; ++i) {
+  // Slots are reached in firing order, which is not the slots' order; transforms lie all over
+  // memory and are written: each is fetched some bullets ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0, n = _live.size(); i < n; ++i) {
+    if (i + 2 * kAhead < n) __builtin_prefetch(&_slots[_live[i + 2 * kAhead]]);
     if (i + kAhead < n) {
-      const eng::Ref<Bullet>& far = _bullets[i + kAhead];
-      __builtin_prefetch(far.Raw());
-      eng::detail::PrefetchSlot(far.RawSlot());
-      __builtin_prefetch(_bulletTransforms[i + kAhead]);
+      const Slot& far = _slots[_live[i + kAhead]];
+      __builtin_prefetch(far.transform, 1);
+      if (far.body != eng::Physics::kNoBody) __builtin_prefetch(&places[far.body], 1);
     }
-    Bullet* b = _bullets[i].get();
-    if (sweep && (!b || b->QueuedForDestroy)) continue;
-    if (b) Move(*b, *_bulletTransforms[i], distance);
-    if (kept != i) {
-      _bullets[kept] = _bullets[i];
-      _bulletTransforms[kept] = _bulletTransforms[i];
-    }
-    ++kept;
+    const uint32_t at = _live[i];
+    Slot& s = _slots[at];
+    if (sweep && (s.lost || s.queued)) continue;
+    Move(s, places, distance);
+    _live[kept++] = at;
   }
-  _bullets.resize(kept);
-  _bulletTransforms.resize(kept);
-  if (!sweep) return;
+  _live.resize(kept);
+  if (_bulletForDestroy.empty()) return;
   for (const eng::Ref<Bullet>& b : _bulletForDestroy)
     if (Bullet* bullet = b.get()) PutAway(*bullet);
   _bulletForDestroy.clear();
@@ -148,8 +147,10 @@ void BulletController::PutAway(Bullet& b) {
   // Queued twice (two contacts in one step): put away once.
   if (!b.QueuedForDestroy) return;
   b.QueuedForDestroy = false;
+  Slot* slot = b.Slot < _slots.size() && _slots[b.Slot].bullet == &b ? &_slots[b.Slot] : nullptr;
+  if (slot) slot->queued = false;
   eng::GameObject& obj = b.gameObject();
-  if (!b.Pool || obj.IsDestroyRequested()) {
+  if (!b.Pool || !slot || obj.IsDestroyRequested()) {
     engine().Destroy(obj);
     return;
   }
@@ -157,16 +158,16 @@ void BulletController::PutAway(Bullet& b) {
   engine().physics().Forget(obj);
   auto it = std::find_if(_waiting.begin(), _waiting.end(), [&](const Waiting& w) { return w.pref == b.Pool; });
   if (it == _waiting.end()) it = _waiting.insert(_waiting.end(), Waiting{b.Pool, {}});
-  it->bullets.push_back(&b);
+  it->slots.push_back(b.Slot);
 }
 
 Bullet* BulletController::TakeWaiting(const eng::Template& pref) {
   for (Waiting& w : _waiting) {
     if (w.pref != &pref) continue;
-    while (!w.bullets.empty()) {
-      Bullet* b = w.bullets.back().get();
-      w.bullets.pop_back();
-      if (b && !b->gameObject().IsDestroyRequested()) return b;
+    while (!w.slots.empty()) {
+      const Slot& s = _slots[w.slots.back()];
+      w.slots.pop_back();
+      if (!s.lost && !s.bullet->gameObject().IsDestroyRequested()) return s.bullet;
     }
   }
   return nullptr;
@@ -174,18 +175,55 @@ Bullet* BulletController::TakeWaiting(const eng::Template& pref) {
 
 size_t BulletController::waitingCount() const {
   size_t n = 0;
-  for (const Waiting& w : _waiting) n += w.bullets.size();
+  for (const Waiting& w : _waiting) n += w.slots.size();
   return n;
 }
 
 void BulletController::AddFlying(Bullet* b) {
-  _bullets.push_back(b);
-  // A bullet is given its transform when it is made, and keeps it.
-  _bulletTransforms.push_back(!b ? nullptr : b->Transform ? b->Transform : &b->transform());
+  if (!b) return;
+  if (b->Slot == Bullet::kNoSlot || b->Gun.get() != this) {
+    // First fired: it keeps this slot for its life.
+    b->Gun = this;
+    b->Slot = static_cast<uint32_t>(_slots.size());
+    Slot& s = _slots.emplace_back();
+    s.bullet = b;
+    s.transform = b->Transform ? b->Transform : &b->transform();
+    s.collider = b->GetComponent<eng::BoxCollider>();
+    Aim(*b);
+  }
+  _live.push_back(b->Slot);
 }
 
-void BulletController::Move(Bullet& b, eng::Transform& t, float distance) {
-  Movement::Advance(t, b.Horizontal, b.Vertical, distance);
+void BulletController::Aim(Bullet& b) {
+  if (b.Slot >= _slots.size() || _slots[b.Slot].bullet != &b) return;
+  Slot& s = _slots[b.Slot];
+  s.dir = {b.Horizontal, b.Vertical};
+  // A new flight comes with a new place or a new turn: the contact step reads both again.
+  s.body = s.collider ? engine().physics().Track(*s.collider) : eng::Physics::kNoBody;
+}
+
+void BulletController::Lose(Bullet& b) {
+  if (b.Slot >= _slots.size() || _slots[b.Slot].bullet != &b) return;
+  Slot& s = _slots[b.Slot];
+  s.lost = true;
+  s.bullet = nullptr;
+  s.transform = nullptr;
+  s.collider = nullptr;
+  s.body = eng::Physics::kNoBody;
+  _lost = true;
+}
+
+void BulletController::Move(Slot& s, eng::Vec2* places, float distance) {
+  if (s.lost) return;
+  if (s.body == eng::Physics::kNoBody) {
+    Movement::Advance(*s.transform, s.dir.x, s.dir.y, distance);
+    return;
+  }
+  // Movement::Advance's arithmetic, on the body's place; the transform follows.
+  eng::Vec2& p = places[s.body];
+  p = {p.x + s.dir.x * distance, p.y + s.dir.y * distance};
+  eng::Vec3& t = s.transform->localPosition;
+  t = {p.x, p.y, t.z + 0 * distance};
 }
 
 }  // namespace game

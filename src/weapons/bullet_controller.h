@@ -41,12 +41,38 @@ class BulletController : public Singleton<BulletController> {
   void SetDamage(float damage);
   void SetSpeed(float speed);
 
-  const std::vector<eng::Ref<Bullet>>& bullets() const { return _bullets; }
+  // The live bullets in firing order (a destroyed one reads as null until the next frame of play).
+  class Live {
+   public:
+    size_t size() const { return gun_->_live.size(); }
+    bool empty() const { return gun_->_live.empty(); }
+    Bullet* operator[](size_t i) const { return gun_->_slots[gun_->_live[i]].bullet; }
+    Bullet* front() const { return (*this)[0]; }
+    Bullet* back() const { return (*this)[size() - 1]; }
+    struct Iter {
+      const Live* live;
+      size_t i;
+      Bullet* operator*() const { return (*live)[i]; }
+      Iter& operator++() { return ++i, *this; }
+      bool operator!=(const Iter& o) const { return i != o.i; }
+    };
+    Iter begin() const { return {this, 0}; }
+    Iter end() const { return {this, size()}; }
+
+   private:
+    friend class BulletController;
+    explicit Live(const BulletController* gun) : gun_(gun) {}
+    const BulletController* gun_;
+  };
+  Live bullets() const { return Live(this); }
   // A dead bullet of that template to fire again, or null; and the next shot's serial.
   Bullet* TakeWaiting(const eng::Template& pref);
   // Counted over the process, not the scene: a reload starts a new controller, and one that
   // watches the shots (the simulation's bot) must still see the new ones as newer.
   static uint64_t NextSerial() { return ++_serial; }
+  // A bullet of this controller took a new flight, or is destroyed.
+  void Aim(Bullet& b);
+  void Lose(Bullet& b);
   size_t waitingCount() const;
   size_t pendingDestroyCount() const { return _bulletForDestroy.size(); }
   float timer() const { return _timer; }
@@ -64,7 +90,18 @@ class BulletController : public Singleton<BulletController> {
   // Drops the queued bullets and moves the rest by `distance`.
   void MoveBullets(float distance);
   void AddFlying(Bullet* b);
-  static void Move(Bullet& b, eng::Transform& t, float distance);
+  // Each bullet the controller has fired keeps a slot for its life (the objects are reused), so
+  // the move reads this dense array and the contact step's places, not the objects.
+  struct Slot {
+    eng::Vec2 dir;                      // its flight
+    uint32_t body = eng::Physics::kNoBody;  // its place in the contact step, when it has one
+    bool queued = false;                // killed, to be put away at the next frame of play
+    bool lost = false;                  // destroyed
+    eng::Transform* transform = nullptr;
+    eng::BoxCollider* collider = nullptr;
+    Bullet* bullet = nullptr;
+  };
+  void Move(Slot& s, eng::Vec2* places, float distance);
 
   std::vector<eng::Ref<eng::Transform>>* _turels = nullptr;  // the ship's own turret list
   eng::Ref<TurelMovement> _turelsOwner;                      // whose list it is
@@ -74,8 +111,9 @@ class BulletController : public Singleton<BulletController> {
   float _currentTurelSpawnRate = 0;
   bool _isCanSpawnTurelBullet = false;
   bool _isSpawnTurelBullet = false;
-  std::vector<eng::Ref<Bullet>> _bullets;
-  std::vector<eng::Transform*> _bulletTransforms;  // beside _bullets: each one's transform
+  std::vector<Slot> _slots;
+  std::vector<uint32_t> _live;  // slots of the live bullets, in firing order
+  bool _lost = false;           // some slot's bullet was destroyed since the last move
   std::vector<eng::Ref<Bullet>> _bulletForDestroy;
   eng::Ref<BulletSpawn> _bulletSpawn;
   eng::Ref<TurelBulletSpawn> _turelBulletSpawn;
@@ -83,7 +121,7 @@ class BulletController : public Singleton<BulletController> {
   // Dead bullets by the template they came from (the ship's and the turrets').
   struct Waiting {
     const eng::Template* pref;
-    std::vector<eng::Ref<Bullet>> bullets;
+    std::vector<uint32_t> slots;
   };
   std::vector<Waiting> _waiting;
   std::string _line;  // the log lines, built without a new string each

@@ -180,6 +180,51 @@ TEST(Contacts, AForgottenObjectsContactsEndSilentlyAndItMeetsTheSameBoxAnew) {
                                            "cube+shot", "shot+cube", "cube+shot", "shot+cube"}));
 }
 
+// A body's box comes from the place its owner keeps, with the sides its transform's scale and
+// turn give; changes to the collider reach it, and an offset takes the body away.
+TEST(Contacts, ABodyMeetsWhereItsOwnerPlacesIt) {
+  struct Change {
+    const char* name;
+    Vec3 at;     // b's transform when tracked (a is a unit box at the origin)
+    float turn;  // b's, in degrees
+    std::function<void(Physics&, uint32_t, BoxCollider&)> apply;
+    std::vector<std::string> then;
+  };
+  const std::vector<std::string> meet = {"a+b", "b+a"}, part = {"a-b", "b-a"};
+  const std::vector<Change> changes = {
+      // Moved by its place only: the transform still says apart.
+      {"placed", {3, 0, 0}, 0, [](Physics& ph, uint32_t body, BoxCollider&) { ph.places()[body] = {0.5f, 0}; }, meet},
+      {"placed away", {0.5f, 0, 0}, 0, [](Physics& ph, uint32_t body, BoxCollider&) { ph.places()[body] = {3, 0}; }, part},
+      // 4 x 0.2 turned a quarter stands 4 tall: placed 1.8 above a, it reaches down into it.
+      {"turned", {3, 1.8f, 0}, 90, [](Physics& ph, uint32_t body, BoxCollider&) { ph.places()[body] = {0, 1.8f}; }, meet},
+      {"resized", {1.5f, 0, 0}, 0, [](Physics&, uint32_t, BoxCollider& c) { c.SetSize({4, 4}); }, meet},
+      {"offset", {0.5f, 0, 0}, 0, [](Physics&, uint32_t, BoxCollider& c) { c.SetOffset({5, 0}); }, part},
+  };
+  for (const Change& ch : changes) {
+    SCOPED_TRACE(ch.name);
+    Engine e;
+    Headless h(e);
+    std::vector<std::string> log;
+    Box(e, "a", {0, 0}, &log);
+    auto& b = Box(e, "b", ch.at.xy(), &log);
+    b.transform().localRotation = ch.turn;
+    auto& col = *b.GetComponent<BoxCollider>();
+    if (ch.turn != 0) col.SetSize({4, 0.2f});
+    h.Step();
+    log.clear();
+    const uint32_t body = e.physics().Track(col);
+    ASSERT_NE(body, Physics::kNoBody);
+    ch.apply(e.physics(), body, col);
+    h.Step();
+    EXPECT_EQ(log, ch.then);
+  }
+  // A collider off the root gets none.
+  Engine e;
+  auto& parent = e.CreateObject("parent");
+  auto& child = e.CreateObject("child", &parent.transform());
+  EXPECT_EQ(e.physics().Track(child.AddComponent<BoxCollider>()), Physics::kNoBody);
+}
+
 TEST(Contacts, CollidersFollowParentScaleAndQuarterTurns) {
   Engine e;
   Headless h(e);

@@ -27,7 +27,7 @@ TEST_F(AutoFire, FirstVolleyComesAfterTheFirstIntervalOfPlayThenAtTheLevelsInter
   EXPECT_EQ(live(), 0u);
   ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 0.1f));
   eng::Vec3 ship = Find<ShipMovement>().transform().position();
-  Bullet* b = gun().bullets()[0].get();
+  Bullet* b = gun().bullets()[0];
   ASSERT_NE(b, nullptr);
   EXPECT_NEAR(b->transform().position().x, ship.x, 1e-4f);
   EXPECT_EQ(b->Damage, 1);
@@ -93,7 +93,7 @@ TEST_F(AutoFire, KilledBulletStaysListedUntilTheNextFrameOfPlayAndIsFiredAgainAf
 
   const size_t objects = e().ObjectCount();
   ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 1.f));
-  EXPECT_EQ(gun().bullets()[0].get(), b.get());
+  EXPECT_EQ(gun().bullets()[0], b.get());
   EXPECT_EQ(gun().waitingCount(), 0u);
   EXPECT_EQ(e().ObjectCount(), objects);
   // Fired as a new one: at the ship, straight up, with a ship bullet's lives.
@@ -119,6 +119,39 @@ TEST_F(AutoFire, PausedBulletsKeepTheirPlaces) {
   Start();
   hl().Step(0.01f);
   EXPECT_NEAR(b->transform().position().y, y + 18.f * 0.01f, 1e-3f);
+}
+
+TEST_F(AutoFire, ANewFlightIsFollowedFromTheNextMove) {
+  StopWaves();
+  Start();
+  ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 1.f));
+  hl().Step();
+  eng::Ref<Bullet> b = gun().bullets()[0];
+  const eng::Vec3 at = b->transform().position();
+  b->SetFlight(1, 0);
+  EXPECT_EQ(b->transform().localRotation, -90.f);
+  hl().Step(0.01f);
+  EXPECT_NEAR(b->transform().position().x, at.x + 18.f * 0.01f, 1e-3f);
+  EXPECT_EQ(b->transform().position().y, at.y);
+}
+
+TEST_F(AutoFire, ABulletDestroyedInFlightLeavesTheListAndIsNeverFiredAgain) {
+  StopWaves();
+  Start();
+  ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 1.f));
+  eng::Ref<Bullet> b = gun().bullets()[0];
+  e().Destroy(b->gameObject());
+  hl().Step();
+  ASSERT_FALSE(b.Alive());
+  EXPECT_EQ(live(), 0u);
+  // The next shots are new objects and fly as usual.
+  ASSERT_TRUE(hl().RunUntil([&] { return live() == 2; }, 2.f));
+  for (Bullet* n : gun().bullets()) {
+    ASSERT_NE(n, nullptr);
+    const float y = n->transform().position().y;
+    hl().Step(0.01f);
+    EXPECT_GT(n->transform().position().y, y);
+  }
 }
 
 TEST_F(AutoFire, FireRateGradeShortensTheIntervalFromTheBase) {

@@ -78,13 +78,13 @@ TEST_F(Bullets, ShipBulletsTakeLifesOffACubeAndBounceBackOnlyWithTheBounceUpgrad
   ASSERT_TRUE(hl().RunUntil([&] { return cube->CurrentLifes < 100; }, 2.f));
   EXPECT_EQ(cube->CurrentLifes, 99);
   hl().Step();
-  for (auto& b : gun.bullets()) EXPECT_GT(b->Vertical, 0.f);  // the one that hit is gone
+  for (Bullet* b : gun.bullets()) EXPECT_GT(b->Vertical, 0.f);  // the one that hit is gone
 
   GradesInGame::Instance()->UseBounces();
   int lifes = cube->CurrentLifes;
   ASSERT_TRUE(hl().RunUntil([&] { return cube->CurrentLifes < lifes; }, 2.f));
   bool bounced = false;
-  for (auto& b : gun.bullets())
+  for (Bullet* b : gun.bullets())
     if (b && b->Vertical < 0) bounced = b->Lifes == 2;
   EXPECT_TRUE(bounced);
 }

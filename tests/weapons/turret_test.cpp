@@ -79,7 +79,7 @@ TEST_F(Turrets, FireWithTheShipVolleyAndAgainAtHalfTheIntervalWithTheirLogLines)
   EXPECT_EQ(LogLines("newBullet -> 3").size(), 4u);
 
   // Turret bullets have one life and the ship's damage, from the turret's fire point.
-  Bullet* last = gun().bullets().back().get();
+  Bullet* last = gun().bullets().back();
   EXPECT_EQ(last->Lifes, 1);
   EXPECT_EQ(last->Damage, gun().bullets().front()->Damage);
 }
