@@ -194,9 +194,7 @@ FieldCounts SceneView::Count() const {
     ++n.cubes;
     n.lifes += std::max(c->CurrentLifes, 0);
   }
-  if (const BulletController* gun = BulletController::Instance())
-    for (const auto& b : gun->bullets())
-      if (b && !b->gameObject().IsDestroyRequested() && b->gameObject().activeInHierarchy()) ++n.bullets;
+  if (const BulletController* gun = BulletController::Instance()) n.bullets = static_cast<int>(gun->flyingCount());
   return n;
 }
 

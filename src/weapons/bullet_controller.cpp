@@ -173,6 +173,12 @@ Bullet* BulletController::TakeWaiting(const eng::Template& pref) {
   return nullptr;
 }
 
+size_t BulletController::flyingCount() const {
+  size_t n = 0;
+  for (uint32_t at : _live) n += !_slots[at].queued && !_slots[at].lost;
+  return n;
+}
+
 size_t BulletController::waitingCount() const {
   size_t n = 0;
   for (const Waiting& w : _waiting) n += w.slots.size();

@@ -65,6 +65,10 @@ class BulletController : public Singleton<BulletController> {
     const BulletController* gun_;
   };
   Live bullets() const { return Live(this); }
+  // The live bullets still flying (not killed this frame), from the slots alone. Between frames
+  // that is every one on the screen: the gun's bullets are hidden only when killed, and a
+  // destruction request made in a frame is carried out at its end.
+  size_t flyingCount() const;
   // A dead bullet of that template to fire again, or null; and the next shot's serial.
   Bullet* TakeWaiting(const eng::Template& pref);
   // Counted over the process, not the scene: a reload starts a new controller, and one that
