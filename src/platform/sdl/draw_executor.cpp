@@ -362,6 +362,76 @@ bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, 
 }
 
 namespace {
+// Keeps x where |k x + c| <= limit, narrowing [lo, hi] to it (emptying it when no x is).
+void Within(float k, float c, float limit, float& lo, float& hi) {
+  if (std::fabs(k) < 1e-6f) {
+    if (std::fabs(c) > limit) lo = hi + 1;
+    return;
+  }
+  float x0 = (-limit - c) / k, x1 = (limit - c) / k;
+  if (x0 > x1) std::swap(x0, x1);
+  lo = std::max(lo, x0);
+  hi = std::min(hi, x1);
+}
+}  // namespace
+
+bool DrawExecutor::TurnedBoxIntoSurface(const SpriteShape& s, Vec2 centre) {
+  // Spinning, shrinking sparks take a new look nearly every frame (size, turn and place): as
+  // sprites they would be baked over and over, so small turned boxes of one colour are worked
+  // out straight into the surface. Their edges fade as a baked sprite's do.
+  if (!surfaceCopies_ || !s.tinted || s.kind != SpriteShape::Kind::Box || !SurfaceUsable()) return false;
+  const float turn = std::fmod(std::fabs(s.rotation), 90.f);
+  if (turn < 0.01f || turn > 89.99f) return false;  // upright: few looks, kept as sprites
+  const float reach = std::sqrt(s.hw * s.hw + s.hh * s.hh) + 1;
+  if (reach > 48) return false;
+  const SDL_Color tint = Sdl(s.fill);
+  if (tint.a == 0) return true;
+  const float cr = std::cos(s.rotation * mathf::Pi / 180.f), sr = std::sin(s.rotation * mathf::Pi / 180.f);
+  const float cx = centre.x + spriteShift_, cy = centre.y + spriteShift_;
+  const float radius = std::min(s.radius, std::min(s.hw, s.hh));
+  const float ix = s.hw - radius, iy = s.hh - radius;
+  const int x0 = static_cast<int>(std::floor(cx - reach)), y0 = static_cast<int>(std::floor(cy - reach));
+  const int x1 = static_cast<int>(std::ceil(cx + reach)), y1 = static_cast<int>(std::ceil(cy + reach));
+  return IntoSurface({x0, y0, x1 - x0, y1 - y0}, true, [&](const SDL_Rect& box, bool alpha) {
+    if (cover_.size() < static_cast<size_t>(box.w)) cover_.resize(static_cast<size_t>(box.w));
+    for (int y = box.y; y < box.y + box.h; ++y) {
+      const float py = static_cast<float>(y) + 0.5f - cy;
+      // Pixel centres within a pixel of the box: |along| <= hw + 1, |across| <= hh + 1, both
+      // linear in x along the row.
+      float lo = -1e9f, hi = 1e9f;
+      Within(cr, py * sr, s.hw + 1, lo, hi);
+      Within(-sr, py * cr, s.hh + 1, lo, hi);
+      if (lo > hi) continue;
+      const int from = std::max(box.x, static_cast<int>(std::ceil(cx + lo - 0.5f)));
+      const int to = std::min(box.x + box.w, static_cast<int>(std::floor(cx + hi - 0.5f)) + 1);
+      if (from >= to) continue;
+      for (int x = from; x < to; ++x) {
+        const float px = static_cast<float>(x) + 0.5f - cx;
+        const float lx = px * cr + py * sr, ly = py * cr - px * sr;
+        // Distance to the rounded outline and its direction in the box's axes.
+        const float qx = std::fabs(lx) - ix, qy = std::fabs(ly) - iy;
+        float d = 0, gx = 0, gy = 0;
+        if (qx > 0 && qy > 0) {
+          const float l = std::sqrt(qx * qx + qy * qy);
+          d = l - radius;
+          gx = qx / l;
+          gy = qy / l;
+        } else {
+          d = std::max(qx, qy) - radius;
+          (qx > qy ? gx : gy) = 1;
+        }
+        float span = 1;
+        if (d > -2) span = std::clamp(std::fabs(gx * cr - gy * sr) + std::fabs(gx * sr + gy * cr), 1.f, 1.4143f);
+        const float cov = std::clamp(0.5f - d / span, 0.f, 1.f);
+        cover_[static_cast<size_t>(x - from)] = static_cast<uint8_t>(static_cast<int>(cov * 255.f + 0.5f));
+      }
+      uint32_t* dst = SurfaceRow(y, from);
+      additive_ ? AddTinted(cover_.data(), dst, to - from, alpha, tint) : BlendTinted(cover_.data(), dst, to - from, tint);
+    }
+  });
+}
+
+namespace {
 #if defined(__SSE2__)
 // x / 255 rounded down in 16-bit lanes, exact for products of two bytes.
 inline __m128i Div255(__m128i v) {
@@ -601,6 +671,7 @@ void DrawExecutor::Rect(const DrawCmd& c, const ViewXform& t) {
   const float r = std::clamp(c.radius * t.scale, 0.f, std::min(w, h) * 0.5f);
   {
     const SpriteShape s = BoxSprite(c, w, h, r, t.scale, tint_);
+    if (TurnedBoxIntoSurface(s, {tl.x + w * 0.5f, tl.y + h * 0.5f})) return;
     if (Sprite(s, {tl.x + w * 0.5f, tl.y + h * 0.5f})) return;
     if (NinePart(c, tl, w, h, s.radius, s.strokeWidth)) return;
   }

@@ -78,6 +78,9 @@ class DrawExecutor {
   bool TextIntoSurface(const std::vector<uint8_t>& cover, int w, int h, const SDL_FRect& d, SDL_Color mod);
   void Circle(const DrawCmd& c, const ViewXform& t);
   void Line(const DrawCmd& c, const ViewXform& t);
+  // A small turned box of one colour worked out pixel by pixel straight into the surface; false
+  // when it is left to sprites.
+  bool TurnedBoxIntoSurface(const SpriteShape& s, Vec2 centre);
   void Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t);
   void Text(const DrawCmd& c, std::string_view chars, const ViewXform& t);
   // A convex closed path in target pixels, with optional per-vertex fill colours (gradient)
@@ -115,6 +118,7 @@ class DrawExecutor {
   // geometry is drawn untextured).
   bool surfaceCopies_ = false;
   std::vector<uint32_t> row_;  // a stretched column's pixels along a row
+  std::vector<uint8_t> cover_;  // a row's coverage of a shape drawn straight in
   // Single-colour sprites baked white and tinted by the copy, so a fading or recoloured shape
   // reuses its sprite (not on a software renderer without the surface: SDL's tinted copy is slow).
   bool tint_ = true;
