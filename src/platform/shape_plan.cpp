@@ -109,6 +109,7 @@ LinePlan PlanLine(const DrawCmd& c, Vec2& a, Vec2& b, float r, const PixelRect& 
   // view by more than the line's half thickness, so its cap would not show either.
   bool cutA = false, cutB = false;
   const float m = r + 1;
+  const Vec2 a0 = a, b0 = b;
   if (!ClipSegment(a, b, static_cast<float>(view.x) - m, static_cast<float>(view.y) - m,
                    static_cast<float>(view.x + view.w) + m, static_cast<float>(view.y + view.h) + m, cutA, cutB))
     return LinePlan::Hidden;
@@ -132,6 +133,12 @@ LinePlan PlanLine(const DrawCmd& c, Vec2& a, Vec2& b, float r, const PixelRect& 
       out.Copy(at, x0, y0, x1, y1, s.tinted ? s.fill : Rgba8{255, 255, 255, 255});
       return LinePlan::Copied;
     }
+  }
+  // A short line partly out of the view keeps its own length: cut, it would be a new look at
+  // every place along the edge (bullets leaving the view), baked anew each frame.
+  if ((cutA || cutB) && ((b0 - a0).Length() * 0.5f + r) * 2 + 4 <= static_cast<float>(SpriteAtlas::kMaxSprite)) {
+    a = a0;
+    b = b0;
   }
   Vec2 d = (b - a).Normalized();
   if (d == Vec2{}) d = {1, 0};

@@ -210,7 +210,8 @@ SpriteAtlas::Key SpriteAtlas::MakeKey(const SpriteShape& s, int phaseX, int phas
   }
   const int rot = static_cast<int>(std::lround(s.rotation / static_cast<float>(step))) * step;
   k.v[4] = ((rot % period) + period) % period;
-  k.v[5] = s.tinted ? -1 : Pack(s.fill);
+  // A tinted shape is white; with a second layer the first keeps its share of the opacity.
+  k.v[5] = s.tinted ? -256 + (s.inner > 0 ? s.fill.a : 255) : Pack(s.fill);
   k.v[6] = s.gradient ? Pack(s.fill2) : 0;
   k.v[7] = s.strokeWidth > 0 && s.stroke.a > 0 ? Pack(s.stroke) : 0;
   k.v[8] = k.v[7] ? Q(s.strokeWidth) : 0;
@@ -256,7 +257,7 @@ bool SpriteAtlas::Place(const SpriteShape& shape, float cx, float cy, Placed& ou
     q.hh = DeQ(key.v[2]);
     q.radius = DeQ(key.v[3]);
     q.rotation = static_cast<float>(key.v[4]);
-    q.fill = q.tinted ? Rgba8{255, 255, 255, 255} : Unpack(key.v[5]);
+    q.fill = q.tinted ? Rgba8{255, 255, 255, static_cast<uint8_t>(key.v[5] + 256)} : Unpack(key.v[5]);
     if (q.gradient) q.fill2 = Unpack(key.v[6]);
     if (key.v[7]) q.stroke = Unpack(key.v[7]);
     if (key.v[10]) q.innerColour = Unpack(key.v[10]);

@@ -363,6 +363,8 @@ TEST(DrawPng, FillsSpritesAndTextsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
     list.AddRect({8.f + 24.f * i, 150.3f, 20, 12}, Color(1, 1, 1, 1), 4);
     list.AddCircle({25.f * i + 3.3f, 40.f + 13.f * i}, 6.f + i, Color(1, 0.6f, 0.3f, 0.15f + 0.07f * i)).additive = true;
     list.AddLine({20.f * i, 190}, {20.f * i + 30, 150}, 5, Color(0.4f, 1, 0.8f, 0.9f)).additive = true;
+    // A spinning spark.
+    list.AddRect({30.f + 22.f * i, 100.25f, 9, 9}, Color(1, 0.9f, 0.5f, 0.4f + 0.05f * i), 1.8f, 10.f * i + 5);
   }
   // A box too large for one sprite (stretched edges), and a wall across the view.
   DrawCmd& card = list.AddRect({30.4f, 20.3f, 270, 160}, Color(0.3f, 0.3f, 0.6f, 0.9f), 20);
@@ -416,5 +418,64 @@ TEST(DrawPng, FillsSpritesAndTextsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
     EXPECT_EQ(off, 0);
     SDL_FreeSurface(target[0]);
     SDL_FreeSurface(target[1]);
+  }
+}
+
+TEST(DrawPng, AShortLineLeavingTheViewStaysOneLook) {
+  // A bullet crossing the edge of the view is cut to a new length at every place it reaches;
+  // each length would be baked as a new sprite, frame after frame.
+  DrawList list;
+  list.width = list.height = 100;
+  list.clear = Color::Hex(0x000000);
+  OffscreenRenderer out(100, 100, CUBEFALL_FONT_PATH);
+  size_t looks = 0;
+  for (int step = 0; step < 8; ++step) {
+    list.cmds.clear();
+    list.AddLine({40, -6.f + 2.f * static_cast<float>(step)}, {52, 6.f + 2.f * static_cast<float>(step)}, 6, Color(1, 1, 0.6f, 1));
+    out.Draw(list);
+    if (step == 0) looks = out.executor().atlas().size();
+  }
+  EXPECT_EQ(out.executor().atlas().size(), looks);
+}
+
+TEST(DrawPng, AGlowAndItsMiddleOfOneColourAddTheLightOfBoth) {
+  // Drawn as one sprite when both have one colour: the light must be that of the two lines
+  // added one after the other (as when their colours differ a little), saturating alike.
+  struct Case {
+    const char* what;
+    Vec2 from, to;
+    float outer, middle;
+  };
+  const Case cases[] = {
+      {"level, faint", {20.3f, 30.6f}, {60.3f, 30.6f}, 0.2f, 0.3f},
+      {"slanted", {25.1f, 70.2f}, {70.8f, 45.7f}, 0.35f, 0.45f},
+      {"short, saturating", {60.f, 80.f}, {64.f, 84.f}, 0.6f, 0.9f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Color got[2][100 * 100];
+    for (int k = 0; k < 2; ++k) {
+      DrawList list;
+      list.width = list.height = 100;
+      list.clear = Color::Hex(0x406080);
+      for (int j = 0; j < 3; ++j) {  // overlapping, to saturate
+        DrawCmd& d = list.AddLine(c.from + Vec2{0, 3.f * j}, c.to + Vec2{0, 3.f * j}, 14, Color(1, 0.8f, 0.3f, c.outer));
+        d.additive = true;
+        d.inner = 0.6f;
+        d.color2 = Color(1, 0.8f, k == 0 ? 0.3f : 0.302f, c.middle);
+      }
+      OffscreenRenderer out(100, 100, CUBEFALL_FONT_PATH);
+      out.Draw(list);
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) got[k][y * 100 + x] = out.Pixel(x, y);
+    }
+    int off = 0;
+    for (int i = 0; i < 100 * 100; ++i) {
+      const Color a = got[0][i], b = got[1][i];
+      if (std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) > 3.5f / 255 && off++ < 3)
+        ADD_FAILURE() << "at " << i % 100 << "," << i / 100 << ": one sprite " << a.r * 255 << " " << a.g * 255 << " "
+                      << a.b * 255 << ", two " << b.r * 255 << " " << b.g * 255 << " " << b.b * 255;
+    }
+    EXPECT_EQ(off, 0);
   }
 }

@@ -111,6 +111,7 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
       additive_ = c.additive;
       SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     }
+    if (c.kind == DrawCmd::Kind::Line && Halo(c, t)) continue;  // the line and its inner part at once
     DrawCommand(*this, list, c, t);
   }
   Flush();
@@ -751,6 +752,39 @@ void DrawExecutor::Line(const DrawCmd& c, const ViewXform& t) {
   }
   colours_.assign(1, ToSdl(c.color));
   ConvexShape(path_, colours_, SDL_Color{0, 0, 0, 0}, 0);
+}
+
+bool DrawExecutor::Halo(const DrawCmd& c, const ViewXform& t) {
+  // A glow and its brighter middle in one colour add up to one light: one sprite, one copy.
+  if (!c.additive || c.inner <= 0 || !tint_ || !atlasOk_) return false;
+  const Rgba8 outer = ToRgba8(c.color), middle = ToRgba8(c.color2);
+  if (outer.r != middle.r || outer.g != middle.g || outer.b != middle.b || outer.a == 0 || middle.a == 0) return false;
+  Vec2 a = t({c.x, c.y}), b = t({c.w, c.h});
+  const float r = std::max(c.radius * t.scale * 0.5f, 0.5f), r2 = std::max(c.radius * c.inner * t.scale * 0.5f, 0.5f);
+  const Vec2 a0 = a, b0 = b;
+  bool cutA = false, cutB = false;
+  const float m = r + 1;
+  if (!ClipSegment(a, b, static_cast<float>(view_.x) - m, static_cast<float>(view_.y) - m,
+                   static_cast<float>(view_.x + view_.w) + m, static_cast<float>(view_.y + view_.h) + m, cutA, cutB))
+    return true;
+  if (cutA || cutB) {
+    a = a0;
+    b = b0;
+  }
+  Vec2 d = (b - a).Normalized();
+  if (d == Vec2{}) d = {1, 0};
+  const int sum = std::min(255, outer.a + middle.a);
+  SpriteShape s = CapsuleSprite(c, (b - a).Length() * 0.5f, r, std::atan2(d.y, d.x) * 180.f / mathf::Pi, true);
+  s.fill = {255, 255, 255, static_cast<uint8_t>(outer.a * 255 / sum)};
+  s.inner = r2;
+  s.innerColour = {255, 255, 255, static_cast<uint8_t>(std::min(255, middle.a * 255 / sum))};
+  const Vec2 mid = (a + b) * 0.5f;
+  SpriteAtlas::Placed at;
+  if (!atlas_.Place(s, mid.x + spriteShift_, mid.y + spriteShift_, at)) return false;
+  const float x0 = static_cast<float>(at.x), y0 = static_cast<float>(at.y);
+  Copy(at, x0, y0, x0 + static_cast<float>(at.w), y0 + static_cast<float>(at.h),
+       {outer.r, outer.g, outer.b, static_cast<uint8_t>(sum)});
+  return true;
 }
 
 void DrawExecutor::Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t) {

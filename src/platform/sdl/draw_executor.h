@@ -78,6 +78,9 @@ class DrawExecutor {
   bool TextIntoSurface(const std::vector<uint8_t>& cover, int w, int h, const SDL_FRect& d, SDL_Color mod);
   void Circle(const DrawCmd& c, const ViewXform& t);
   void Line(const DrawCmd& c, const ViewXform& t);
+  // An added glow with its second, brighter line of the same colour as one tinted sprite; false
+  // when it is left to Line.
+  bool Halo(const DrawCmd& c, const ViewXform& t);
   // A small turned box of one colour worked out pixel by pixel straight into the surface; false
   // when it is left to sprites.
   bool TurnedBoxIntoSurface(const SpriteShape& s, Vec2 centre);
