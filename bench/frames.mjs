@@ -2,11 +2,11 @@
 // one run (the browser test checks the page; the figures are here):
 //
 //   node bench/frames.mjs --site SITE [--site OTHER_SITE ...] [--deps build/npm] [--rounds N]
-//        [--runs blank,early,late,latePaths] [--slow] [--out DIR]
+//        [--runs blank,menu,early,late,latePaths] [--slow] [--out DIR]
 //
 // Each round measures every run of every site in turn, so a busy machine slows them alike.
 // "blank" is a page whose animation-frame loop does nothing but count: what the browser's own
-// frame pacing allows, the ceiling for the game's figures. Early: 1 s into level 1. Late: strong
+// frame pacing allows, the ceiling for the game's figures. Menu: the start screen, untouched. Early: 1 s into level 1. Late: strong
 // upgrades taken by the developer keys, then 4 s of play. latePaths paints every shape as a path
 // (as before small shapes were copied from pictures); lateEngine copies the engine's own sprites
 // (?draw=engine).
@@ -31,14 +31,17 @@ function timeFrames() {
   console.log = () => {};
   const raf = window.requestAnimationFrame.bind(window);
   window.__frames = { callback: [], at: [], draw: [] };
+  // A frame's callback is timed when the game ran a frame in it. The gaps are between frames
+  // drawn: a page that draws in a worker lists when it drew each (drawTimes), an older one drew
+  // in the callback itself.
   window.requestAnimationFrame = (cb) => raf((t) => {
-    const drawn = window.cubefall && window.cubefall.frames, start = performance.now();
+    const h = window.cubefall, ran = h && h.frames, start = performance.now();
     cb(t);
     const f = window.__frames;
-    if (window.cubefall && window.cubefall.frames !== drawn && f.callback.length < 100000) {
+    if (h && h.frames !== ran && f.callback.length < 100000) {
       f.callback.push(performance.now() - start);
+      f.draw.push(h.drawMs());
       f.at.push(start);
-      f.draw.push(window.cubefall.drawMs());
     }
   });
 }
@@ -46,7 +49,7 @@ function timeFrames() {
 // The blank page: one full-page canvas, cleared each frame, nothing else.
 const BLANK = `<!doctype html><html><body style="margin:0"><canvas id="c" style="width:100vw;height:100vh"></canvas>
 <script>
-  window.cubefall = { frames: 0, drawMs: () => 0, commands: () => 0 };
+  window.cubefall = { frames: 0, drawMs: () => 0, commands: () => 0, drawTimes: undefined };
   const c = document.getElementById('c'), ctx = c.getContext('2d', { alpha: false });
   function tick() {
     c.width = c.clientWidth * 2; c.height = c.clientHeight * 2;
@@ -74,22 +77,27 @@ async function play(p, seconds, choose) {
 }
 
 async function measure(p, seconds, choose = false) {
-  await p.evaluate(() => { window.__frames = { callback: [], at: [], draw: [] }; });
+  await p.evaluate(() => {
+    window.__frames = { callback: [], at: [], draw: [] };
+    if (window.cubefall.drawTimes) window.cubefall.drawTimes = [];
+  });
   await play(p, seconds, choose);
   const f = await p.evaluate(() => window.__frames);
+  const drawTimes = await p.evaluate(() => window.cubefall.drawTimes);
+  if (drawTimes) f.at = drawTimes;
   const cb = [...f.callback].sort((a, b) => a - b), draw = [...f.draw].sort((a, b) => a - b), gaps = [];
   for (let i = 1; i < f.at.length; ++i) gaps.push(f.at[i] - f.at[i - 1]);
   gaps.sort((a, b) => a - b);
   const at = (q, v = cb) => +(v[Math.min(v.length - 1, Math.floor(q * v.length))] || 0).toFixed(2);
-  return { frames: cb.length, callbackMedianMs: at(0.5), callbackP95Ms: at(0.95), callbackMaxMs: at(1),
-    drawMedianMs: at(0.5, draw), fps: +(cb.length / seconds).toFixed(1), over25ms: gaps.filter((g) => g > 25).length,
+  return { frames: f.at.length, callbackMedianMs: at(0.5), callbackP95Ms: at(0.95), callbackMaxMs: at(1),
+    drawMedianMs: at(0.5, draw), drawP95Ms: at(0.95, draw), drawMaxMs: at(1, draw), fps: +(f.at.length / seconds).toFixed(1), over25ms: gaps.filter((g) => g > 25).length,
     gapMaxMs: at(1, gaps), commands: await p.evaluate(() => window.cubefall.commands()),
     pictures: await p.evaluate(() => (window.cubefall.pictures ? window.cubefall.pictures() : null)) };
 }
 
 // One run: a fresh phone tab on `base` (null: the blank page), measured for `seconds`, then
 // for `slowSeconds` with the CPU slowed four times, as a low-end phone would run it.
-export async function frameRun(browser, base, { query = '', late = false, seconds = 10, slowSeconds = 0, shot = '' } = {}) {
+export async function frameRun(browser, base, { query = '', late = false, menu = false, seconds = 10, slowSeconds = 0, shot = '' } = {}) {
   const ctx = await browser.newContext(phoneOptions);
   try {
     const p = await ctx.newPage();
@@ -103,8 +111,10 @@ export async function frameRun(browser, base, { query = '', late = false, second
       await p.waitForFunction((t) => window.cubefall && window.cubefall.texts &&
         window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT, { timeout: 15000 });
       const start = await p.evaluate((n) => window.cubefall.objectPosition(n), START_BUTTON);
-      await p.touchscreen.tap(start.x, start.y);
-      if (late) {
+      if (!menu) await p.touchscreen.tap(start.x, start.y);
+      if (menu) {
+        await sleep(1000);
+      } else if (late) {
         // Side and front bullets four times, fire rate eight, two turrets, bounce walls.
         for (const [key, times] of [['1', 4], ['2', 4], ['3', 8], ['6', 2], ['5', 1]])
           for (let i = 0; i < times; ++i) {
@@ -132,13 +142,15 @@ export async function frameRun(browser, base, { query = '', late = false, second
 
 export const RUNS = {
   blank: { blank: true },
+  menu: { menu: true, seconds: 5 },
   early: { seconds: 3 },
   late: { late: true },
   latePaths: { late: true, query: '&draw=paths' },
   lateEngine: { late: true, query: '&draw=engine' },
 };
 
-export const describe = (v) => `callback median ${v.callbackMedianMs} ms (drawing ${v.drawMedianMs}), p95 ${v.callbackP95Ms} ms, ` +
+export const describe = (v) => `callback median ${v.callbackMedianMs} ms (drawing ${v.drawMedianMs}, p95 ${v.drawP95Ms}, ` +
+  `max ${v.drawMaxMs}), p95 ${v.callbackP95Ms} ms, ` +
   `max ${v.callbackMaxMs} ms; ${v.fps} fps, ${v.over25ms} of ${v.frames} frames over 25 ms (longest gap ${v.gapMaxMs} ms); ` +
   `${v.commands} draw commands` + (v.pictures ? `; ${v.pictures.count} pictures, longest baking in a frame ${v.pictures.bakeMsMax} ms` : '');
 

@@ -20,7 +20,7 @@ function(write_if_changed path content)
   file(WRITE "${path}" "${content}")
 endfunction()
 
-foreach(f cubefall.js cubefall.wasm icon-192.png icon-512.png icon-maskable-512.png dejavusans.woff2
+foreach(f cubefall.js cubefall.wasm drawer.js icon-192.png icon-512.png icon-maskable-512.png dejavusans.woff2
           dejavusans-bold.woff2)
   if(NOT EXISTS "${SITE}/${f}")
     message(FATAL_ERROR "site.cmake: ${SITE}/${f} is missing")
@@ -40,7 +40,7 @@ file(READ "${WEB}/manifest.webmanifest" manifest)
 write_if_changed("${SITE}/manifest.webmanifest" "${manifest}")
 
 # Everything the game needs offline; "./" is the page as the home screen opens it.
-set(files index.html manifest.webmanifest cubefall.js cubefall.wasm icon-192.png icon-512.png icon-maskable-512.png
+set(files index.html manifest.webmanifest cubefall.js cubefall.wasm drawer.js icon-192.png icon-512.png icon-maskable-512.png
           dejavusans.woff2 dejavusans-bold.woff2)
 set(hashes "")
 foreach(f ${files})
@@ -62,7 +62,7 @@ write_if_changed("${SITE}/build.txt" "cubefall-${build}\n")
 
 # Precompressed copies of what is worth compressing (PNGs are compressed already).
 find_program(GZIP gzip REQUIRED)
-foreach(f index.html manifest.webmanifest sw.js cubefall.js cubefall.wasm)
+foreach(f index.html manifest.webmanifest sw.js cubefall.js cubefall.wasm drawer.js)
   set(src "${SITE}/${f}")
   if(NOT EXISTS "${src}.gz" OR "${src}" IS_NEWER_THAN "${src}.gz")
     execute_process(COMMAND "${GZIP}" -9 -n -c "${src}" OUTPUT_FILE "${src}.gz" RESULT_VARIABLE rc)

@@ -97,6 +97,13 @@ add_custom_command(OUTPUT "${CUBEFALL_SITE}/dejavu-licence.txt"
   DEPENDS "${CUBEFALL_FONT_LICENCE}")
 list(APPEND web_fonts "${CUBEFALL_SITE}/dejavu-licence.txt")
 
+# The drawer runs as a worker script of its own (or is loaded by the page where a canvas cannot
+# be handed to a worker), so it stays a file beside the game's script.
+add_custom_command(OUTPUT "${CUBEFALL_SITE}/drawer.js"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/js/drawer.js" "${CUBEFALL_SITE}/drawer.js"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/js/drawer.js")
+list(APPEND web_fonts "${CUBEFALL_SITE}/drawer.js")
+
 # The page, manifest, service worker and compressed copies; run after every build (cheap when
 # nothing changed, and the worker's build name must follow the files).
 find_program(CUBEFALL_BROTLI brotli)

@@ -21,12 +21,10 @@ mergeInto(LibraryManager.library, {
       // Draw commands of the last finished frame, and the milliseconds it took to draw them.
       hook.commands = function() { return CF.shownCommands; };
       hook.drawMs = function() { return CF.drawMs; };
-      // Pictures baked so far (with ?draw=engine: sprites the engine handed over, and the
-      // longest a frame took to take them in).
-      hook.pictures = function() {
-        if (CF.engineDraw) return {count: CF.uploads, bakeMsMax: +CF.uploadMsMax.toFixed(2)};
-        return {count: CF.pictures ? CF.pictures.size : 0, bakeMsMax: +CF.bakeMsMax.toFixed(2)};
-      };
+      hook.drawTimes = [];  // when frames were drawn (performance.now()), kept up to 100,000
+      // Pictures baked so far (with ?draw=engine: sprites the engine handed over), and the
+      // longest a frame took to bake them.
+      hook.pictures = function() { return {count: CF.pictureCount, bakeMsMax: +CF.bakeMsMax.toFixed(2)}; };
       // Client (CSS pixel) position of a named object: a widget's centre or a world object.
       hook.objectPosition = function(name) {
         var r = ccall('cubefall_object_screen', 'string', ['string'], [name]);

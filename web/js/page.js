@@ -13,7 +13,6 @@ mergeInto(LibraryManager.library, {
   $CF__postset: 'Object.assign(CF, CFDraw, CFInput, CFAudio, CFHook);',
   $CF: {
     canvas: null,
-    ctx: null,
     dpr: 1,
     W: 1, H: 1,          // engine screen in canvas pixels
     s: 1, ox: 0, oy: 0,  // screen -> canvas: scale and offset
@@ -76,18 +75,12 @@ mergeInto(LibraryManager.library, {
       orient();
       (CF.hook || (CF.hook = {})).sideways = function() { return CF.sideways; };
     },
-    // Sizes the canvas to its element in canvas pixels and takes the engine's placing of the
-    // screen in it: at (vx, vy), vw canvas pixels wide.
-    fit: function(vx, vy, vw) {
-      var c = CF.canvas;
+    // Where the engine's screen (w x h) sits in the canvas: at (vx, vy), vw canvas pixels wide,
+    // as the engine's letterbox rule put it. The drawer sizes the canvas itself.
+    place: function(w, h, vx, vy, vw) {
       CF.dpr = CF.ratio();
-      var w = Math.max(1, Math.round(c.clientWidth * CF.dpr));
-      var h = Math.max(1, Math.round(c.clientHeight * CF.dpr));
-      if (c.width !== w || c.height !== h) {
-        c.width = w;
-        c.height = h;
-        if (CF.ctx) CF.ctx.cfFont = '';  // a resize resets the context's state
-      }
+      CF.W = Math.max(1, w);
+      CF.H = Math.max(1, h);
       CF.s = vw > 0 ? vw / CF.W : 1;
       CF.ox = vx;
       CF.oy = vy;

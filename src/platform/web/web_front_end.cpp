@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/camera.h"
 #include "platform/letterbox.h"
@@ -16,19 +17,9 @@ void cf_view_size(int* w, int* h);
 int cf_take_resumed();
 int cf_hidden();
 int cf_take_events(float* out, int max);
-void cf_begin(int w, int h, float r, float g, float b, int vx, int vy, int vw, int vh);
-void cf_end(int commands);
-void cf_blend(int additive);
-void cf_rect(float x, float y, float w, float h, float radius, float rot, float r, float g, float b, float a,
-             int grad, float r2, float g2, float b2, float a2, float sr, float sg, float sb, float sa, float sw);
-void cf_circle(float x, float y, float radius, float r, float g, float b, float a, float sr, float sg, float sb,
-               float sa, float sw, float inner, float r2, float g2, float b2, float a2);
-void cf_line(float x0, float y0, float x1, float y1, float width, float r, float g, float b, float a, float inner,
-             float r2, float g2, float b2, float a2);
-void cf_triangles(const float* pts, int count, float r, float g, float b, float a);
-void cf_text(const char* s, float x, float y, float size, float maxWidth, int align, int bold, float rot, float r,
-             float g, float b, float a, float shr, float shg, float shb, float sha);
-void cf_draw(const int32_t* words, int count, const uint8_t* bytes, int commands);
+// One frame for the page's drawer (web/js/drawer.js): `count` words, the bytes they point into.
+void cf_frame(int plan, const int32_t* words, int count, const uint8_t* bytes, int byteCount, int commands, int w,
+              int h, int vx, int vy, int vw);
 int cf_engine_draw();
 int cf_audio_need(float dt);
 void cf_audio_push(const int16_t* samples, int count);
@@ -114,50 +105,107 @@ bool WebFrontEnd::Tick(double nowMs) {
   return true;
 }
 
+// The draw list as the drawer's words: each command an op and its fields, in the order of the
+// drawer's `list` (drawer.js); texts point into the list's characters.
+void WebFrontEnd::ListWords(const DrawList& list, const PixelRect& view) {
+  std::vector<int32_t>& out = words_;
+  out.clear();
+  auto i = [&out](int32_t v) { out.push_back(v); };
+  auto f = [&out](float v) {
+    int32_t w;
+    std::memcpy(&w, &v, sizeof w);
+    out.push_back(w);
+  };
+  auto rgba = [&f](const Color& c) {
+    f(c.r);
+    f(c.g);
+    f(c.b);
+    f(c.a);
+  };
+  i(1);
+  i(list.width);
+  i(list.height);
+  f(list.clear.r);
+  f(list.clear.g);
+  f(list.clear.b);
+  i(view.x);
+  i(view.y);
+  i(view.w);
+  bool additive = false;
+  for (const DrawCmd& d : list.cmds) {
+    if (d.additive != additive) {
+      additive = d.additive;
+      i(2);
+      i(additive ? 1 : 0);
+    }
+    switch (d.kind) {
+      case DrawCmd::Kind::Rect:
+        i(3);
+        for (float v : {d.x, d.y, d.w, d.h, d.radius, d.rotation}) f(v);
+        rgba(d.color);
+        i(d.gradient ? 1 : 0);
+        rgba(d.color2);
+        rgba(d.stroke);
+        f(d.strokeWidth);
+        break;
+      case DrawCmd::Kind::Circle:
+        i(4);
+        for (float v : {d.x, d.y, d.w}) f(v);
+        rgba(d.color);
+        rgba(d.stroke);
+        f(d.strokeWidth);
+        f(d.inner);
+        rgba(d.color2);
+        break;
+      case DrawCmd::Kind::Line:
+        i(5);
+        for (float v : {d.x, d.y, d.w, d.h, d.radius}) f(v);
+        rgba(d.color);
+        f(d.inner);
+        rgba(d.color2);
+        break;
+      case DrawCmd::Kind::Triangles: {
+        if (d.count < 3 || d.first > list.points.size() || d.count > list.points.size() - d.first) break;
+        i(6);
+        rgba(d.color);
+        i(static_cast<int32_t>(d.count));
+        for (uint32_t k = 0; k < d.count; ++k) {
+          f(list.points[d.first + k].x);
+          f(list.points[d.first + k].y);
+        }
+        break;
+      }
+      case DrawCmd::Kind::Text:
+        if (list.text(d).empty()) break;
+        i(7);
+        for (float v : {d.x, d.y, d.fontSize, d.maxWidth}) f(v);
+        i(static_cast<int32_t>(d.align));
+        i(d.bold ? 1 : 0);
+        f(d.rotation);
+        rgba(d.color);
+        rgba(d.shadow);
+        i(static_cast<int32_t>(d.first));
+        i(static_cast<int32_t>(d.count));
+        break;
+    }
+  }
+}
+
 void WebFrontEnd::Present(const DrawList& list) {
   // The screen's place in the canvas by the one letterbox rule, as the window's.
   int cw = 0, ch = 0;
   cf_view_size(&cw, &ch);
   const PixelRect view = Letterbox(cw, ch, list.width, list.height);
+  const auto commands = static_cast<int>(list.cmds.size());
   if (plan_) {
     plan_->Build(list, view);
-    cf_draw(plan_->words().data(), static_cast<int>(plan_->words().size()), plan_->bytes().data(),
-            static_cast<int>(list.cmds.size()));
+    cf_frame(1, plan_->words().data(), static_cast<int>(plan_->words().size()), plan_->bytes().data(),
+             static_cast<int>(plan_->bytes().size()), commands, list.width, list.height, view.x, view.y, view.w);
     return;
   }
-  cf_begin(list.width, list.height, list.clear.r, list.clear.g, list.clear.b, view.x, view.y, view.w, view.h);
-  bool additive = false;
-  for (const DrawCmd& d : list.cmds) {
-    const Color& c = d.color;
-    if (d.additive != additive) {
-      additive = d.additive;
-      cf_blend(additive ? 1 : 0);
-    }
-    switch (d.kind) {
-      case DrawCmd::Kind::Rect:
-        cf_rect(d.x, d.y, d.w, d.h, d.radius, d.rotation, c.r, c.g, c.b, c.a, d.gradient ? 1 : 0, d.color2.r,
-                d.color2.g, d.color2.b, d.color2.a, d.stroke.r, d.stroke.g, d.stroke.b, d.stroke.a, d.strokeWidth);
-        break;
-      case DrawCmd::Kind::Circle:
-        cf_circle(d.x, d.y, d.w, c.r, c.g, c.b, c.a, d.stroke.r, d.stroke.g, d.stroke.b, d.stroke.a, d.strokeWidth,
-                  d.inner, d.color2.r, d.color2.g, d.color2.b, d.color2.a);
-        break;
-      case DrawCmd::Kind::Line:
-        cf_line(d.x, d.y, d.w, d.h, d.radius, c.r, c.g, c.b, c.a, d.inner, d.color2.r, d.color2.g, d.color2.b,
-                d.color2.a);
-        break;
-      case DrawCmd::Kind::Triangles:
-        if (d.count >= 3 && d.first + d.count <= list.points.size())
-          cf_triangles(&list.points[d.first].x, static_cast<int>(d.count), c.r, c.g, c.b, c.a);
-        break;
-      case DrawCmd::Kind::Text:
-        text_.assign(list.text(d));
-        cf_text(text_.c_str(), d.x, d.y, d.fontSize, d.maxWidth, static_cast<int>(d.align), d.bold ? 1 : 0,
-                d.rotation, c.r, c.g, c.b, c.a, d.shadow.r, d.shadow.g, d.shadow.b, d.shadow.a);
-        break;
-    }
-  }
-  cf_end(static_cast<int>(list.cmds.size()));
+  ListWords(list, view);
+  cf_frame(0, words_.data(), static_cast<int>(words_.size()), reinterpret_cast<const uint8_t*>(list.chars.data()),
+           static_cast<int>(list.chars.size()), commands, list.width, list.height, view.x, view.y, view.w);
 }
 
 bool WebFrontEnd::ObjectScreenPosition(const char* name, Vec2& out) const {

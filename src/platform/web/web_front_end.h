@@ -9,11 +9,12 @@
 // gets no frames, and the first frame after it comes back is an ordinary one, not all the time
 // it was away.
 //
-// Drawing: the page paints each small shape's look once into a picture of its own and copies it
-// (drawing.js). With ?draw=engine each frame is planned instead into one array (canvas_plan.h):
-// copies of the engine's baked sprites, the same the desktop copies, fills, the few shapes too
-// large for a sprite, and texts; the page keeps the sprite pages as canvases and carries the plan
-// out. That is the way to the same pixels as the desktop, but not yet the faster in late play.
+// Drawing: each frame goes to the page's drawer (web/js/drawer.js, in a worker of its own where
+// the browser can hand it the canvas) as one array: the draw list's commands, whose small shapes
+// the drawer paints once into pictures and copies. With ?draw=engine the frame is planned
+// instead (canvas_plan.h): copies of the engine's baked sprites, the same the desktop copies,
+// fills, the few shapes too large for a sprite, and texts. That is the way to the same pixels as
+// the desktop, but not yet the faster in late play.
 //
 // Sound: each frame hands the page's Web Audio the mixed samples it needs to stay a little
 // ahead; vibration where the phone has it.
@@ -55,11 +56,12 @@ class WebFrontEnd final : public FrontEnd {
   void TakeInput();
   void FixScreen() override;
   void Present(const DrawList& list) override;
+  void ListWords(const DrawList& list, const PixelRect& view);
   void Sound(AudioService& audio, float dt) override;
 
   double lastMs_ = -1;
   int holdAfter_ = -1, framesRun_ = 0;
-  std::string text_;  // the text being handed to the page, kept to reuse its buffer
+  std::vector<int32_t> words_;  // the frame on its way to the page's drawer, kept to reuse its buffer
   std::unique_ptr<CanvasPlan> plan_;  // with ?draw=engine
   std::vector<int16_t> sound_;  // the frame's mixed samples on their way to the page
 };
