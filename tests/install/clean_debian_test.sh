@@ -51,15 +51,54 @@ done
 # node reads its own list of authorities unless told of the system's.
 inside() { chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 \
              NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt bash -c "$1"; }
-# scripts/play: it installs, builds, then becomes the game (exec), which must still be running
-# ten seconds later.
-inside 'cd /src/cubefall && export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+# scripts/play: it installs, builds, then becomes the game (exec), which must open its window and
+# still be running ten seconds later. The window is a real one where this machine has Xvfb and
+# xdotool (the root's programs reach the server through its socket, bound in, and nothing is
+# added to the root for it); elsewhere SDL's dummy driver stands in and only the run is checked.
+display=
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  rm -f "$bin/clean-display"
+  Xvfb -displayfd 3 -screen 0 1024x1280x24 -nolisten tcp 3>"$bin/clean-display" 2>"$bin/clean-xvfb.log" &
+  xvfb=$!
+  trap 'cleanup; kill $xvfb 2>/dev/null || true' EXIT
+  for _ in $(seq 150); do [ -s "$bin/clean-display" ] && break; sleep 0.2; done
+  if [ -s "$bin/clean-display" ]; then
+    display=:$(head -n 1 "$bin/clean-display")
+    mkdir -p "$root/tmp/.X11-unix"
+    mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
+    mounted+=("$root/tmp/.X11-unix")
+  else
+    echo "note: Xvfb did not start, so the game runs under the dummy video driver"
+  fi
+fi
+video=${display:+DISPLAY=$display}
+inside "cd /src/cubefall && export SDL_AUDIODRIVER=dummy ${video:-SDL_VIDEODRIVER=dummy}"'
   scripts/play >/tmp/play.log 2>&1 &
   p=$!
   while kill -0 $p 2>/dev/null && [ "$(readlink /proc/$p/exe)" != "$PWD/build/release/cubefall" ]; do sleep 2; done
+  # Outside, the test looks for the window and leaves its id in /tmp/window.
+  if [ -n "${DISPLAY:-}" ]; then
+    for _ in $(seq 60); do [ -e /tmp/window ] || ! kill -0 $p 2>/dev/null && break; sleep 1; done
+  fi
   sleep 10
   if ! kill -0 $p 2>/dev/null; then tail -n 40 /tmp/play.log; echo "FAIL scripts/play did not keep the game running"; exit 1; fi
-  kill $p'
+  kill $p' &
+play=$!
+window=
+if [ -n "$display" ]; then
+  rm -f "$root/tmp/window"
+  while kill -0 $play 2>/dev/null; do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^cubefall$' 2>/dev/null | head -n 1 || true)
+    if [ -n "$window" ]; then
+      echo "$window" >"$root/tmp/window"
+      echo "ok   scripts/play opened the window: $(DISPLAY=$display xdotool getwindowgeometry "$window" | tr -s '\n ' ' ')"
+      break
+    fi
+    sleep 1
+  done
+fi
+wait $play || exit 1
+[ -z "$display" ] || [ -n "$window" ] || { tail -n 40 "$root/tmp/play.log"; echo "FAIL scripts/play showed no window"; exit 1; }
 echo "ok   scripts/play builds and runs"
 inside 'cd /src/cubefall && scripts/test'
 inside 'echo "the tests ran on node $(node --version), Debian nodejs $(dpkg-query -W -f="\${Version}" nodejs)"'
