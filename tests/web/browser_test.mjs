@@ -527,11 +527,26 @@ try {
   check(installabilityErrors.length === 0, 'chromium finds the page installable over https', JSON.stringify(installabilityErrors));
 
   // Offline after that one visit: the page starts from the worker's cache, and plays.
+  // What counts is where the page's own requests were answered: the browser checks sw.js for
+  // updates by itself (after a visit, and when the page asks), past the page's offline switch, so
+  // the server may see those; offline on a phone they fail and change nothing.
   await visit.setOffline(true);
   const offlineFrom = servedLog.length;
+  const offlineAnswers = [], offlineFailed = [];
+  const onAnswer = (r) => offlineAnswers.push(r);
+  const onFailed = (r) => offlineFailed.push(new URL(r.url()).pathname + ' ' + (r.failure() || {}).errorText);
+  vpage.on('response', onAnswer);
+  vpage.on('requestfailed', onFailed);
   await vpage.reload();
   const offlineMenu = await waitForTextOn(vpage, MENU_LEVEL_TEXT);
-  check(offlineMenu && servedLog.length === offlineFrom, 'offline, a reload draws the menu', `${servedLog.length - offlineFrom} requests served`);
+  vpage.off('response', onAnswer);
+  vpage.off('requestfailed', onFailed);
+  const fromNetwork = offlineAnswers.filter((r) => !r.fromServiceWorker()).map((r) => new URL(r.url()).pathname + ' ' + r.status());
+  check(offlineMenu && offlineAnswers.length > 0 && fromNetwork.length === 0 && offlineFailed.length === 0,
+    'offline, a reload draws the menu, every request answered by the worker',
+    `${offlineAnswers.length} answers` + (fromNetwork.length ? `; from the network: ${fromNetwork.join(', ')}` : '') +
+    (offlineFailed.length ? `; failed: ${offlineFailed.join(', ')}` : '') + '; the server saw ' +
+    (servedLog.slice(offlineFrom).map((r) => r.path).join(', ') || 'nothing'));
   const offStart = await vpage.evaluate((n) => window.cubefall && window.cubefall.objectPosition(n), START_BUTTON);
   if (offStart) await vpage.touchscreen.tap(offStart.x, offStart.y);
   const offPlay = await vpage.waitForFunction((t) => !window.cubefall.texts().some((x) => x.text === t), MENU_LEVEL_TEXT,
@@ -607,6 +622,7 @@ try {
 } finally {
   if (failures) console.log('page console:\n  ' + consoleLines.slice(-40).join('\n  '));
   if (failures && serverLines.length) console.log('server:\n  ' + serverLines.slice(-20).join('\n  '));
+  if (failures) console.log('last served: ' + servedLog.slice(-20).map((r) => `${r.path} ${r.status}`).join(', '));
   console.log('figures: ' + JSON.stringify({ firstMenuFrameMsMedian: figures.firstMenuFrameMsMedian, firstVisitBytes: figures.firstVisitBytes }));
   if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
