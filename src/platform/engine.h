@@ -176,6 +176,9 @@ class Engine {
 
   // Drawing: set a presenter to have step 8 build the list and hand it over.
   std::function<void(const DrawList&)> presenter;
+  // Raised as a draw list is built, before anything is read: what keeps its objects' transforms
+  // up to date only on demand (the gun's bullets in flight) writes them here.
+  Event<> drawing;
   const DrawList& drawList() const { return drawList_; }
   void BuildDrawListNow();
 

@@ -394,6 +394,7 @@ void DrawWorldItems(DrawList& out, const WorldView& v, const std::vector<WorldIt
 }  // namespace
 
 void BuildDrawList(Engine& e, DrawList& out) {
+  e.drawing.Raise();
   out.Clear();
   out.width = e.screenWidth();
   out.height = e.screenHeight();

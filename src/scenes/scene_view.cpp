@@ -181,7 +181,7 @@ uint64_t SceneView::BulletsSince(uint64_t after, const std::function<void(const 
     if (!b) continue;
     if (b->Serial <= after) break;
     newest = std::max(newest, b->Serial);
-    if (b->gameObject().activeInHierarchy()) each({b->transform().position(), b->Horizontal, b->Vertical, b->Damage});
+    if (b->gameObject().activeInHierarchy()) each({b->Position(), b->Horizontal, b->Vertical, b->Damage});
   }
   return newest;
 }

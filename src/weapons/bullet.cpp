@@ -33,6 +33,12 @@ void Bullet::OnDestroy() {
   if (BulletController* gun = Gun.get()) gun->Lose(*this);
 }
 
+eng::Vec3 Bullet::Position() const {
+  if (const BulletController* gun = Gun.get())
+    if (std::optional<eng::Vec3> p = gun->PlaceOf(*this)) return *p;
+  return transform().position();
+}
+
 void Bullet::SetFlight(float horizontal, float vertical) {
   Horizontal = horizontal;
   Vertical = vertical;
@@ -45,7 +51,7 @@ void Bullet::Bounce(eng::Vec2 enemyPosition) {
     Kill();
     return;
   }
-  eng::Vec3 p = transform().position();
+  eng::Vec3 p = Position();
   float dx = std::fabs(p.x - enemyPosition.x);
   float dy = std::fabs(p.y - enemyPosition.y);
   if (dx > dy) {

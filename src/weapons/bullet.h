@@ -30,6 +30,9 @@ class Bullet final : public eng::Component {
   uint32_t Slot = kNoSlot;
 
   void OnDestroy() override;
+  // Where it is: in flight, the controller keeps its place and writes its transform only when
+  // something draws it, so the game reads this rather than the transform.
+  eng::Vec3 Position() const;
   // Flies this way from now on, facing it.
   void SetFlight(float horizontal, float vertical);
   // Reflects off the obstacle centred at enemyPosition, or dies when no lives are left.

@@ -28,6 +28,7 @@ void BulletController::Awake() {
   _timer = _currentSpawnRate = _baseSpawnRate;
   GradesInGame::OnUpgradeSpawnRateBullet.Subscribe(*this, [this](int g) { UpgradeSpawnRateBullet(g); });
   GradesInGame::OnUseTurel.Subscribe(*this, [this](bool v) { UseTurrel(v); });
+  engine().drawing.Subscribe(*this, [this] { WriteTransforms(); });
 }
 
 void BulletController::Update() {
@@ -40,12 +41,15 @@ void BulletController::Update() {
   const size_t flying = _live.size();
   Timer();
   eng::Vec2* places = engine().physics().places();
-  for (size_t i = flying; i < _live.size(); ++i) Move(_slots[_live[i]], places, distance);
+  for (size_t i = flying; i < _live.size(); ++i) Move(_live[i], places, distance);
 }
 
 void BulletController::AddBulletForDestroy(Bullet& bullet) {
   bullet.QueuedForDestroy = true;
-  if (bullet.Slot < _slots.size() && _slots[bullet.Slot].bullet == &bullet) _slots[bullet.Slot].queued = true;
+  if (Mine(bullet) && _state[bullet.Slot] == Flying) {
+    WriteTransform(bullet.Slot);  // hidden where it died
+    _state[bullet.Slot] = Queued;
+  }
   _bulletForDestroy.push_back(&bullet);
 }
 
@@ -113,31 +117,21 @@ void BulletController::SpawnTurelBullet() {
 }
 
 void BulletController::MoveBullets(float distance) {
-  // One pass over the live list: a bullet stands in it once, so dropping every queued one (and
-  // every destroyed one) is the same as removing each queued entry in turn. Queued ones carry a
-  // mark in their slot, read where the bullet is reached to move it.
+  // Every flying bullet moves, in slot order: the slots' arrays are read straight through, and
+  // bodies are made in the same order as slots, so their places nearly are too. Queued and
+  // destroyed ones stand still and leave the live list, which is otherwise kept as it is: a
+  // bullet stands in it once, so that is the same as removing each queued entry in turn.
+  eng::Vec2* places = engine().physics().places();
+  const State* state = _state.data();
+  for (uint32_t at = 0, n = static_cast<uint32_t>(_state.size()); at < n; ++at)
+    if (state[at] == Flying) Move(at, places, distance);
   const bool sweep = !_bulletForDestroy.empty() || _lost;
   _lost = false;
-  eng::Vec2* places = engine().physics().places();
+  if (!sweep) return;
   size_t kept = 0;
-  // Slots are reached in firing order, which is not the slots' order; transforms lie all over
-  // memory and are written: each is fetched some bullets ahead.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0, n = _live.size(); i < n; ++i) {
-    if (i + 2 * kAhead < n) __builtin_prefetch(&_slots[_live[i + 2 * kAhead]]);
-    if (i + kAhead < n) {
-      const Slot& far = _slots[_live[i + kAhead]];
-      __builtin_prefetch(far.transform, 1);
-      if (far.body != eng::Physics::kNoBody) __builtin_prefetch(&places[far.body], 1);
-    }
-    const uint32_t at = _live[i];
-    Slot& s = _slots[at];
-    if (sweep && (s.lost || s.queued)) continue;
-    Move(s, places, distance);
-    _live[kept++] = at;
-  }
+  for (uint32_t at : _live)
+    if (state[at] == Flying) _live[kept++] = at;
   _live.resize(kept);
-  if (_bulletForDestroy.empty()) return;
   for (const eng::Ref<Bullet>& b : _bulletForDestroy)
     if (Bullet* bullet = b.get()) PutAway(*bullet);
   _bulletForDestroy.clear();
@@ -147,10 +141,10 @@ void BulletController::PutAway(Bullet& b) {
   // Queued twice (two contacts in one step): put away once.
   if (!b.QueuedForDestroy) return;
   b.QueuedForDestroy = false;
-  Slot* slot = b.Slot < _slots.size() && _slots[b.Slot].bullet == &b ? &_slots[b.Slot] : nullptr;
-  if (slot) slot->queued = false;
+  const bool mine = Mine(b);
+  if (mine) _state[b.Slot] = Idle;
   eng::GameObject& obj = b.gameObject();
-  if (!b.Pool || !slot || obj.IsDestroyRequested()) {
+  if (!b.Pool || !mine || obj.IsDestroyRequested()) {
     engine().Destroy(obj);
     return;
   }
@@ -165,9 +159,9 @@ Bullet* BulletController::TakeWaiting(const eng::Template& pref) {
   for (Waiting& w : _waiting) {
     if (w.pref != &pref) continue;
     while (!w.slots.empty()) {
-      const Slot& s = _slots[w.slots.back()];
+      const uint32_t at = w.slots.back();
       w.slots.pop_back();
-      if (!s.lost && !s.bullet->gameObject().IsDestroyRequested()) return s.bullet;
+      if (_state[at] == Idle && !_parts[at].bullet->gameObject().IsDestroyRequested()) return _parts[at].bullet;
     }
   }
   return nullptr;
@@ -175,7 +169,7 @@ Bullet* BulletController::TakeWaiting(const eng::Template& pref) {
 
 size_t BulletController::flyingCount() const {
   size_t n = 0;
-  for (uint32_t at : _live) n += !_slots[at].queued && !_slots[at].lost;
+  for (uint32_t at : _live) n += _state[at] == Flying;
   return n;
 }
 
@@ -185,51 +179,75 @@ size_t BulletController::waitingCount() const {
   return n;
 }
 
+bool BulletController::Mine(const Bullet& b) const { return b.Slot < _parts.size() && _parts[b.Slot].bullet == &b; }
+
 void BulletController::AddFlying(Bullet* b) {
   if (!b) return;
-  if (b->Slot == Bullet::kNoSlot || b->Gun.get() != this) {
+  if (!Mine(*b)) {
     // First fired: it keeps this slot for its life.
     b->Gun = this;
-    b->Slot = static_cast<uint32_t>(_slots.size());
-    Slot& s = _slots.emplace_back();
-    s.bullet = b;
-    s.transform = b->Transform ? b->Transform : &b->transform();
-    s.collider = b->GetComponent<eng::BoxCollider>();
+    b->Slot = static_cast<uint32_t>(_parts.size());
+    _parts.push_back({b->Transform ? b->Transform : &b->transform(), b->GetComponent<eng::BoxCollider>(), b});
+    _state.push_back(Idle);
+    _dir.emplace_back();
+    _body.push_back(eng::Physics::kNoBody);
     Aim(*b);
   }
+  _state[b->Slot] = Flying;
   _live.push_back(b->Slot);
 }
 
 void BulletController::Aim(Bullet& b) {
-  if (b.Slot >= _slots.size() || _slots[b.Slot].bullet != &b) return;
-  Slot& s = _slots[b.Slot];
-  s.dir = {b.Horizontal, b.Vertical};
+  if (!Mine(b)) return;
+  const uint32_t at = b.Slot;
+  // A turn in flight: the place is written out first, so the contact step takes it up again.
+  if (_state[at] == Flying || _state[at] == Queued) WriteTransform(at);
+  _dir[at] = {b.Horizontal, b.Vertical};
   // A new flight comes with a new place or a new turn: the contact step reads both again.
-  s.body = s.collider ? engine().physics().Track(*s.collider) : eng::Physics::kNoBody;
+  eng::BoxCollider* collider = _parts[at].collider;
+  _body[at] = collider ? engine().physics().Track(*collider) : eng::Physics::kNoBody;
 }
 
 void BulletController::Lose(Bullet& b) {
-  if (b.Slot >= _slots.size() || _slots[b.Slot].bullet != &b) return;
-  Slot& s = _slots[b.Slot];
-  s.lost = true;
-  s.bullet = nullptr;
-  s.transform = nullptr;
-  s.collider = nullptr;
-  s.body = eng::Physics::kNoBody;
+  if (!Mine(b)) return;
+  const uint32_t at = b.Slot;
+  _state[at] = Lost;
+  _parts[at] = {};
+  _body[at] = eng::Physics::kNoBody;
   _lost = true;
 }
 
-void BulletController::Move(Slot& s, eng::Vec2* places, float distance) {
-  if (s.lost) return;
-  if (s.body == eng::Physics::kNoBody) {
-    Movement::Advance(*s.transform, s.dir.x, s.dir.y, distance);
+void BulletController::Move(uint32_t at, eng::Vec2* places, float distance) {
+  const eng::Vec2 d = _dir[at];
+  const uint32_t body = _body[at];
+  if (body == eng::Physics::kNoBody) {
+    Movement::Advance(*_parts[at].transform, d.x, d.y, distance);
     return;
   }
-  // Movement::Advance's arithmetic, on the body's place; the transform follows.
-  eng::Vec2& p = places[s.body];
-  p = {p.x + s.dir.x * distance, p.y + s.dir.y * distance};
-  eng::Vec3& t = s.transform->localPosition;
-  t = {p.x, p.y, t.z + 0 * distance};
+  // Movement::Advance's arithmetic, on the body's place.
+  eng::Vec2& p = places[body];
+  p = {p.x + d.x * distance, p.y + d.y * distance};
+}
+
+void BulletController::WriteTransform(uint32_t at) {
+  const uint32_t body = _body[at];
+  if (body == eng::Physics::kNoBody) return;
+  const eng::Vec2 p = engine().physics().places()[body];
+  eng::Vec3& t = _parts[at].transform->localPosition;
+  // z as every move left it (adding no distance turns a -0 into 0).
+  t = {p.x, p.y, t.z + 0.f};
+}
+
+void BulletController::WriteTransforms() {
+  for (uint32_t at : _live)
+    if (_state[at] == Flying) WriteTransform(at);
+}
+
+std::optional<eng::Vec3> BulletController::PlaceOf(const Bullet& b) const {
+  if (!Mine(b) || (_state[b.Slot] != Flying && _state[b.Slot] != Queued) || _body[b.Slot] == eng::Physics::kNoBody)
+    return std::nullopt;
+  const eng::Vec2 p = const_cast<eng::Engine&>(engine()).physics().places()[_body[b.Slot]];
+  return eng::Vec3{p.x, p.y, _parts[b.Slot].transform->localPosition.z + 0.f};
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 // inactive, off the list, and its contacts end without a call.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,7 @@ class BulletController : public Singleton<BulletController> {
    public:
     size_t size() const { return gun_->_live.size(); }
     bool empty() const { return gun_->_live.empty(); }
-    Bullet* operator[](size_t i) const { return gun_->_slots[gun_->_live[i]].bullet; }
+    Bullet* operator[](size_t i) const { return gun_->_parts[gun_->_live[i]].bullet; }
     Bullet* front() const { return (*this)[0]; }
     Bullet* back() const { return (*this)[size() - 1]; }
     struct Iter {
@@ -77,6 +78,11 @@ class BulletController : public Singleton<BulletController> {
   // A bullet of this controller took a new flight, or is destroyed.
   void Aim(Bullet& b);
   void Lose(Bullet& b);
+  // Where a bullet of this controller in flight is (its transform is written only when read: for
+  // drawing, when it is killed and when it turns), or nothing for any other.
+  std::optional<eng::Vec3> PlaceOf(const Bullet& b) const;
+  // Writes every flying bullet's place to its transform.
+  void WriteTransforms();
   size_t waitingCount() const;
   size_t pendingDestroyCount() const { return _bulletForDestroy.size(); }
   float timer() const { return _timer; }
@@ -94,18 +100,18 @@ class BulletController : public Singleton<BulletController> {
   // Drops the queued bullets and moves the rest by `distance`.
   void MoveBullets(float distance);
   void AddFlying(Bullet* b);
-  // Each bullet the controller has fired keeps a slot for its life (the objects are reused), so
-  // the move reads this dense array and the contact step's places, not the objects.
-  struct Slot {
-    eng::Vec2 dir;                      // its flight
-    uint32_t body = eng::Physics::kNoBody;  // its place in the contact step, when it has one
-    bool queued = false;                // killed, to be put away at the next frame of play
-    bool lost = false;                  // destroyed
+  // Each bullet the controller has fired keeps a slot for its life (the objects are reused). The
+  // move reads the slots' dense arrays in slot order and the contact step's places; it reaches
+  // no object.
+  enum State : uint8_t { Idle, Flying, Queued, Lost };  // Queued: killed, put away next frame of play
+  struct Parts {
     eng::Transform* transform = nullptr;
     eng::BoxCollider* collider = nullptr;
     Bullet* bullet = nullptr;
   };
-  void Move(Slot& s, eng::Vec2* places, float distance);
+  bool Mine(const Bullet& b) const;
+  void Move(uint32_t slot, eng::Vec2* places, float distance);
+  void WriteTransform(uint32_t slot);
 
   std::vector<eng::Ref<eng::Transform>>* _turels = nullptr;  // the ship's own turret list
   eng::Ref<TurelMovement> _turelsOwner;                      // whose list it is
@@ -115,7 +121,10 @@ class BulletController : public Singleton<BulletController> {
   float _currentTurelSpawnRate = 0;
   bool _isCanSpawnTurelBullet = false;
   bool _isSpawnTurelBullet = false;
-  std::vector<Slot> _slots;
+  std::vector<State> _state;
+  std::vector<eng::Vec2> _dir;      // the flight
+  std::vector<uint32_t> _body;      // the place in the contact step, or none (moved by its transform)
+  std::vector<Parts> _parts;
   std::vector<uint32_t> _live;  // slots of the live bullets, in firing order
   bool _lost = false;           // some slot's bullet was destroyed since the last move
   std::vector<eng::Ref<Bullet>> _bulletForDestroy;

@@ -112,13 +112,13 @@ TEST_F(AutoFire, PausedBulletsKeepTheirPlaces) {
   ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 1.f));
   hl().Step();
   eng::Ref<Bullet> b = gun().bullets()[0];
-  float y = b->transform().position().y;
+  float y = b->Position().y;
   GameStateController::Instance()->ShowUpgradePanel();
   hl().Run(0.5f);
-  EXPECT_EQ(b->transform().position().y, y);
+  EXPECT_EQ(b->Position().y, y);
   Start();
   hl().Step(0.01f);
-  EXPECT_NEAR(b->transform().position().y, y + 18.f * 0.01f, 1e-3f);
+  EXPECT_NEAR(b->Position().y, y + 18.f * 0.01f, 1e-3f);
 }
 
 TEST_F(AutoFire, ANewFlightIsFollowedFromTheNextMove) {
@@ -127,12 +127,19 @@ TEST_F(AutoFire, ANewFlightIsFollowedFromTheNextMove) {
   ASSERT_TRUE(hl().RunUntil([&] { return live() == 1; }, 1.f));
   hl().Step();
   eng::Ref<Bullet> b = gun().bullets()[0];
-  const eng::Vec3 at = b->transform().position();
+  const eng::Vec3 at = b->Position();
   b->SetFlight(1, 0);
   EXPECT_EQ(b->transform().localRotation, -90.f);
   hl().Step(0.01f);
-  EXPECT_NEAR(b->transform().position().x, at.x + 18.f * 0.01f, 1e-3f);
-  EXPECT_EQ(b->transform().position().y, at.y);
+  EXPECT_NEAR(b->Position().x, at.x + 18.f * 0.01f, 1e-3f);
+  EXPECT_EQ(b->Position().y, at.y);
+  // Its transform is written when something draws it, and when it dies.
+  e().BuildDrawListNow();
+  EXPECT_EQ(b->transform().position(), b->Position());
+  hl().Step(0.01f);
+  const eng::Vec3 last = b->Position();
+  b->Kill();
+  EXPECT_EQ(b->transform().position(), last);
 }
 
 TEST_F(AutoFire, ABulletDestroyedInFlightLeavesTheListAndIsNeverFiredAgain) {
@@ -148,9 +155,9 @@ TEST_F(AutoFire, ABulletDestroyedInFlightLeavesTheListAndIsNeverFiredAgain) {
   ASSERT_TRUE(hl().RunUntil([&] { return live() == 2; }, 2.f));
   for (Bullet* n : gun().bullets()) {
     ASSERT_NE(n, nullptr);
-    const float y = n->transform().position().y;
+    const float y = n->Position().y;
     hl().Step(0.01f);
-    EXPECT_GT(n->transform().position().y, y);
+    EXPECT_GT(n->Position().y, y);
   }
 }
 
