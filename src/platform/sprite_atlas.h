@@ -138,6 +138,11 @@ class SpriteAtlas {
   // baked so far is dropped when this changes). They are kept packed, sprite after sprite, and a
   // tinted sprite as one byte a pixel: a crowded frame reads far less than whole pages.
   void KeepPixels(bool keep = true);
+  // Where the kept pixels and the row extents start: a Placed's pointers less these stay valid
+  // as offsets until the atlas starts over, however much is baked after.
+  const uint32_t* keptArgb() const { return keptArgb_.data(); }
+  const uint8_t* keptCover() const { return keptCover_.data(); }
+  const uint16_t* rowExtents() const { return rows_.data(); }
   // Bytes of kept pixels.
   size_t keptBytes() const { return keptArgb_.size() * 4 + keptCover_.size(); }
 

@@ -363,6 +363,9 @@ TEST(DrawPng, FillsSpritesAndTextsMadeStraightInTheSurfaceGiveSdlsOwnPixels) {
     list.AddRect({8.f + 24.f * i, 150.3f, 20, 12}, Color(1, 1, 1, 1), 4);
     list.AddCircle({25.f * i + 3.3f, 40.f + 13.f * i}, 6.f + i, Color(1, 0.6f, 0.3f, 0.15f + 0.07f * i)).additive = true;
     list.AddLine({20.f * i, 190}, {20.f * i + 30, 150}, 5, Color(0.4f, 1, 0.8f, 0.9f)).additive = true;
+    // Overlapping sprites, glows and covers in turn, down across a band of the target's rows.
+    DrawCmd& pile = list.AddCircle({150.f + 4.f * i, 150.f + 4.f * i}, 9.f, Color(0.9f, 0.4f, 0.2f, 0.35f + 0.05f * i));
+    pile.additive = i % 2 == 0;
     // A spinning spark.
     list.AddRect({30.f + 22.f * i, 100.25f, 9, 9}, Color(1, 0.9f, 0.5f, 0.4f + 0.05f * i), 1.8f, 10.f * i + 5);
   }

@@ -62,7 +62,10 @@ DrawExecutor::DrawExecutor(SDL_Renderer* renderer, const std::string& fontPath)
     spriteShift_ = -0.5f;
     tint_ = false;
   }
-  atlas_.OnReset([this] { Flush(); });
+  atlas_.OnReset([this] {
+    RunQueue();  // before the kept pixels go
+    Flush();
+  });
   atlas_.SetUploader([this](int page, int x, int y, int w, int h, const uint32_t* px) { Upload(page, x, y, w, h, px); });
   atlas_.Configure(kPageSize, kMaxPages);  // the first page's white block, now that it has somewhere to go
 }
@@ -115,6 +118,7 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
     DrawCommand(*this, list, c, t);
   }
   Flush();
+  RunQueue();
   additive_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -122,6 +126,7 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
 
 void DrawExecutor::Flush() {
   if (!index_.empty()) {
+    RunQueue();  // queued before this batch
     SDL_Texture* tex = atlasOk_ && !surfaceCopies_ && batchPage_ < static_cast<int>(pages_.size())
                            ? pages_[static_cast<size_t>(batchPage_)]
                            : nullptr;
@@ -284,6 +289,7 @@ void DrawExecutor::SetTargetSurface(SDL_Surface* s) {
   if (usable) text_.KeepCoverage();
   if (usable == surfaceCopies_) return;
   // Sprites are baked anew for the other way of copying them.
+  RunQueue();
   Flush();
   surfaceCopies_ = usable;
   tint_ = usable;  // tinted copies into the surface cost what plain ones do; SDL's are slow
@@ -299,12 +305,17 @@ bool DrawExecutor::SurfaceUsable() const {
                       surface_->format->format == SDL_PIXELFORMAT_RGB888);
 }
 
-template <class Rows> bool DrawExecutor::IntoSurface(SDL_Rect r, bool flushOwn, Rows rows) {
+template <class Rows> bool DrawExecutor::IntoSurface(SDL_Rect r, bool flushOwn, Rows rows, bool queued) {
   SDL_Rect in;
   const SDL_Rect whole{0, 0, surface_->w, surface_->h};
   if (!SDL_IntersectRect(&r, &view_, &in) || !SDL_IntersectRect(&in, &whole, &r)) return true;
   if (flushOwn) Flush();
-  SDL_RenderFlush(renderer_);  // what was queued lies below
+  SDL_RenderFlush(renderer_);  // what SDL was given lies below
+  if (queued) {
+    rows(r, false);
+    return true;
+  }
+  RunQueue();
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
   rows(r, surface_->format->format == SDL_PIXELFORMAT_ARGB8888);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
@@ -319,47 +330,86 @@ bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, 
   // Stretched only as the executor stretches: one row or column drawn out along an edge.
   if ((!at.argb && !at.cover) || !SurfaceUsable() || (w != at.w && at.w != 1) || (h != at.h && at.h != 1)) return false;
   if (at.cover && tint.a == 0) return true;
+  if (w == at.w && h == at.h) {
+    // Queued: a crowd's copies then go in band by band.
+    return IntoSurface(
+        {x, y, w, h}, true,
+        [&](const SDL_Rect& r, bool) {
+          queue_.push_back({x, y, at.w, r.y, r.y + r.h, r.x - x, r.x + r.w - x,
+                            at.argb ? static_cast<size_t>(at.argb - atlas_.keptArgb())
+                                    : static_cast<size_t>(at.cover - atlas_.keptCover()),
+                            at.rows ? static_cast<size_t>(at.rows - atlas_.rowExtents()) : 0, tint, !at.argb, additive_,
+                            at.rows != nullptr});
+        },
+        true);
+  }
+  // Stretched (long edges and lines): a row of texels made once, tinted, then blended as SDL
+  // blends a stretched texture.
   return IntoSurface({x, y, w, h}, true, [&](const SDL_Rect& r, bool alpha) {
-    if (w != at.w || h != at.h) {
-      // Stretched (long edges and lines): a row of texels made once, tinted, then blended as
-      // SDL blends a stretched texture.
-      row_.resize(static_cast<size_t>(r.w));
-      for (int j = 0; j < r.h; ++j) {
-        const size_t from = static_cast<size_t>(at.h == 1 ? 0 : r.y - y + j) * at.w;
-        if (j == 0 || at.h != 1)
-          for (int i = 0; i < r.w; ++i) {
-            const size_t k = from + static_cast<size_t>(at.w == 1 ? 0 : r.x - x + i);
-            uint32_t& px = row_[static_cast<size_t>(i)];
-            if (at.argb) {
-              px = at.argb[k];
-            } else {
-              const uint32_t a = at.cover[k] * uint32_t(tint.a) / 255;
-              px = (a << 24) | (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
-            }
+    row_.resize(static_cast<size_t>(r.w));
+    for (int j = 0; j < r.h; ++j) {
+      const size_t from = static_cast<size_t>(at.h == 1 ? 0 : r.y - y + j) * at.w;
+      if (j == 0 || at.h != 1)
+        for (int i = 0; i < r.w; ++i) {
+          const size_t k = from + static_cast<size_t>(at.w == 1 ? 0 : r.x - x + i);
+          uint32_t& px = row_[static_cast<size_t>(i)];
+          if (at.argb) {
+            px = at.argb[k];
+          } else {
+            const uint32_t a = at.cover[k] * uint32_t(tint.a) / 255;
+            px = (a << 24) | (uint32_t(tint.r) << 16) | (uint32_t(tint.g) << 8) | tint.b;
           }
-        uint32_t* dst = SurfaceRow(r.y + j, r.x);
-        if (additive_)
-          AddRow(row_.data(), dst, r.w, alpha);
-        else
-          BlendRowExact(row_.data(), dst, r.w, alpha);
-      }
-      return;
-    }
-    // Only the part of each row that is not clear.
-    const int clipL = r.x - x, clipR = r.x + r.w - x;
-    for (int j = r.y - y; j < r.y - y + r.h; ++j) {
-      const int first = at.rows ? std::max<int>(at.rows[2 * j], clipL) : clipL;
-      const int end = at.rows ? std::min<int>(at.rows[2 * j + 1], clipR) : clipR;
-      if (first >= end) continue;
-      const size_t from = static_cast<size_t>(j) * at.w + first;
-      uint32_t* dst = SurfaceRow(y + j, x + first);
-      const int n = end - first;
-      if (at.argb)
-        additive_ ? AddRow(at.argb + from, dst, n, alpha) : BlendRow(at.argb + from, dst, n);
+        }
+      uint32_t* dst = SurfaceRow(r.y + j, r.x);
+      if (additive_)
+        AddRow(row_.data(), dst, r.w, alpha);
       else
-        additive_ ? AddTinted(at.cover + from, dst, n, alpha, tint) : BlendTinted(at.cover + from, dst, n, tint);
+        BlendRowExact(row_.data(), dst, r.w, alpha);
     }
   });
+}
+
+void DrawExecutor::RunQueue() {
+  if (queue_.empty()) return;
+  // (Only run-length coded surfaces need a lock; neither the window's nor an offscreen one is.)
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) {
+    queue_.clear();
+    return;
+  }
+  const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
+  // Bands of about 256 KB of the target: they stay in the cache with the sprites read into them.
+  const int band = std::clamp((256 << 10) / std::max(surface_->pitch, 1), 8, 512);
+  bands_.resize(static_cast<size_t>((surface_->h + band - 1) / band));
+  for (size_t i = 0; i < queue_.size(); ++i)
+    for (int b = queue_[i].y0 / band; b * band < queue_[i].y1; ++b)
+      bands_[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+  const uint32_t* argb = atlas_.keptArgb();
+  const uint8_t* cover = atlas_.keptCover();
+  const uint16_t* extents = atlas_.rowExtents();
+  for (size_t b = 0; b < bands_.size(); ++b) {
+    const int top = static_cast<int>(b) * band, bottom = top + band;
+    for (uint32_t i : bands_[b]) {
+      const Queued& q = queue_[i];
+      const uint16_t* rows = extents + q.rows;
+      // Only the part of each row that is not clear.
+      for (int ty = std::max(q.y0, top); ty < std::min(q.y1, bottom); ++ty) {
+        const int j = ty - q.y;
+        const int first = q.extents ? std::max<int>(rows[2 * j], q.clipL) : q.clipL;
+        const int end = q.extents ? std::min<int>(rows[2 * j + 1], q.clipR) : q.clipR;
+        if (first >= end) continue;
+        const size_t from = q.src + static_cast<size_t>(j) * q.w + first;
+        uint32_t* dst = SurfaceRow(ty, q.x + first);
+        const int n = end - first;
+        if (!q.cover)
+          q.additive ? AddRow(argb + from, dst, n, alpha) : BlendRow(argb + from, dst, n);
+        else
+          q.additive ? AddTinted(cover + from, dst, n, alpha, q.tint) : BlendTinted(cover + from, dst, n, q.tint);
+      }
+    }
+    bands_[b].clear();
+  }
+  queue_.clear();
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
 }
 
 namespace {
@@ -651,6 +701,7 @@ void DrawExecutor::FillPixels(SDL_Color col, int x, int y, int w, int h) {
                                                        : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
   SDL_Rect r{x, y, w, h};
+  RunQueue();
   SDL_RenderFillRect(renderer_, &r);
 }
 
@@ -844,6 +895,7 @@ void DrawExecutor::Text(const DrawCmd& c, std::string_view chars, const ViewXfor
   TextCache::Entry* e = text_.Get(textKey_, px, shadow);
   if (!e || !e->texture) return;
   Flush();
+  RunQueue();  // SDL copies the text over what was queued
   // Below the cache's smallest size the texture is scaled down to the asked size.
   const float k = static_cast<float>(px) / static_cast<float>(std::clamp(px, TextCache::kMinSize, TextCache::kMaxSize));
   const float w = static_cast<float>(e->w) * k * squeeze, h = static_cast<float>(e->h) * k;

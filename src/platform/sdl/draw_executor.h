@@ -71,7 +71,12 @@ class DrawExecutor {
   bool SurfaceUsable() const;
   // Runs rows(clipped, hasAlpha) over the part of r inside the view and the surface, locked,
   // after what was queued (and, with flushOwn, this executor's own batch) is drawn.
-  template <class Rows> bool IntoSurface(SDL_Rect r, bool flushOwn, Rows rows);
+  // Unless queued, the copies queued so far go in first.
+  template <class Rows> bool IntoSurface(SDL_Rect r, bool flushOwn, Rows rows, bool queued = false);
+  // Draws the queued copies into the surface, band of rows by band of rows (each copy's rows in
+  // a band in their order), so the rows being drawn stay in the cache; call before anything else
+  // draws into the surface or SDL draws.
+  void RunQueue();
   uint32_t* SurfaceRow(int y, int x) const;
   // Lays a white text's opacity, tinted, over the surface as SDL's copy of its texture would be
   // placed and blended; false when it cannot.
@@ -121,6 +126,16 @@ class DrawExecutor {
   // geometry is drawn untextured).
   bool surfaceCopies_ = false;
   std::vector<uint32_t> row_;  // a stretched column's pixels along a row
+  // A sprite's copy into the surface, waiting: its rows [y0, y1) of the target, its columns
+  // [clipL, clipR) of the sprite, where its pixels and row extents lie in the atlas.
+  struct Queued {
+    int x, y, w, y0, y1, clipL, clipR;
+    size_t src, rows;
+    SDL_Color tint;
+    bool cover, additive, extents;
+  };
+  std::vector<Queued> queue_;
+  std::vector<std::vector<uint32_t>> bands_;  // per band of rows, the queued copies reaching it
   std::vector<uint8_t> cover_;  // a row's coverage of a shape drawn straight in
   // Single-colour sprites baked white and tinted by the copy, so a fading or recoloured shape
   // reuses its sprite (not on a software renderer without the surface: SDL's tinted copy is slow).
