@@ -6,9 +6,12 @@ int AudioService::AddClip(SoundClip clip) {
   int id = Find(clip.name);
   Change c = Changing();
   if (id >= 0) {
-    // Voices may still point at the old one: stop them before it goes.
-    mixer_.StopAll();
-    *clips_[static_cast<size_t>(id)] = std::move(clip);
+    SoundClip& old = *clips_[static_cast<size_t>(id)];
+    // Voices may still point at the old one: stop them before it goes. A silent stand-in (its
+    // samples made later) plays nowhere.
+    if (!old.samples.empty()) mixer_.StopAll();
+    old = std::move(clip);
+    mixer_.ClipMade(&old);
     return id;
   }
   clips_.push_back(std::make_unique<SoundClip>(std::move(clip)));

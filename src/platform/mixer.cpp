@@ -23,11 +23,16 @@ void Mixer::StopAll() {
 }
 
 void Mixer::SetMusic(const SoundClip* loop, int beatSamples) {
+  wanted_ = loop;
   if (loop && loop->samples.empty()) loop = nullptr;
   if (loop == music() && (pending_ || loop == music_)) return;
   next_ = loop;
   pending_ = true;
   beat_ = static_cast<size_t>(std::max(1, beatSamples));
+}
+
+void Mixer::ClipMade(const SoundClip* clip) {
+  if (clip && clip == wanted_ && music() != clip) SetMusic(clip, static_cast<int>(beat_));
 }
 
 float Mixer::MusicSample() {

@@ -45,8 +45,11 @@ class Mixer {
   bool muted() const { return muted_; }
   float masterVolume = 1;
 
-  // The loop to play (null: none, fading out), changing at the next beat of beatSamples.
+  // The loop to play (null: none, fading out), changing at the next beat of beatSamples. A loop
+  // still silent (its samples made later) plays once they are in: see ClipMade.
   void SetMusic(const SoundClip* loop, int beatSamples);
+  // A clip's samples came in: it starts if it is the loop asked for.
+  void ClipMade(const SoundClip* clip);
   const SoundClip* music() const { return pending_ ? next_ : music_; }
   float musicVolume = 0.5f;
   bool musicMuted = false;
@@ -76,6 +79,7 @@ class Mixer {
   bool muted_ = false;
   // Music.
   const SoundClip *music_ = nullptr, *next_ = nullptr, *fading_ = nullptr;
+  const SoundClip* wanted_ = nullptr;  // the last loop asked for, silent or not
   bool pending_ = false;
   size_t musicPos_ = 0, fadingPos_ = 0, fadeLeft_ = 0, fadeLength_ = 1, beat_ = kAudioRate / 2;
   float limit_ = 1;  // the limiter's gain

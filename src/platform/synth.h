@@ -7,6 +7,7 @@
 // Starting and ending at zero is what keeps an effect from clicking.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,25 @@ struct SoundDesc {
 };
 
 SoundClip Synthesize(const SoundDesc& desc);
+
+// The same clip made a slice at a time, so that a page can spread its start-up's sounds over
+// frames: sample for sample what Synthesize makes, however it is sliced.
+class Synthesis {
+ public:
+  explicit Synthesis(SoundDesc desc);
+  // Makes up to `samples` more samples of the tones; true once they are all made.
+  bool Step(size_t samples);
+  // The clip, scaled to the description's peak (what is left is made first).
+  SoundClip Finish();
+
+ private:
+  SoundDesc desc_;
+  std::vector<float> mix_;
+  uint32_t rng_;
+  size_t tone_ = 0, at_ = 0;  // the tone being made and its next sample
+  double phase_ = 0;
+  float lp_ = 0;
+};
 
 // Root mean square of a clip's samples, full scale 1.
 float Rms(const std::vector<int16_t>& samples, size_t from = 0, size_t count = SIZE_MAX);

@@ -31,7 +31,10 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
   e.random().Seed(options_.seed);
   e.debug = options_.debug;
   e.SetScreenSize(options_.width, options_.height);
-  sounds::AddTo(e.audio());
+  if (options_.soundsLater)
+    sounds_ = std::make_unique<sounds::Baking>(e.audio());
+  else
+    sounds::AddTo(e.audio());
 
   std::vector<std::string> moved;
   if (!options_.saveDir.empty()) {
@@ -80,9 +83,15 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
 }
 
 GameRuntime::~GameRuntime() {
+  sounds_.reset();  // it holds the engine's audio service
   // The engine's objects go first: their destruction steps may still reach the store and services.
   engine_.reset();
   logFile_.reset();
+}
+
+bool GameRuntime::MakeSounds(size_t samples) {
+  if (sounds_ && sounds_->Step(samples)) sounds_.reset();
+  return !sounds_;
 }
 
 void GameRuntime::Boot() {

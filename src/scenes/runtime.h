@@ -6,6 +6,7 @@
 //   eng::Headless h(rt.engine(), 1080, 1920); h.Run(1);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,10 @@ class LocalAppMetrics;
 
 namespace game {
 
+namespace sounds {
+class Baking;
+}
+
 struct RuntimeOptions {
   std::filesystem::path dataDir;  // empty: the data shipped beside the executable (FindDataDir)
   std::filesystem::path saveDir;  // empty: a memory store and no analytics file
@@ -38,6 +43,9 @@ struct RuntimeOptions {
   // it off: no one watches, and its bot then answers at once, as it always has.
   bool panelsWaitForBursts = true;
   int width = 1080, height = 1920;
+  // The sounds are made a slice at a time by MakeSounds (the page's first frames), each silent
+  // until it is made, instead of all at start-up.
+  bool soundsLater = false;
 };
 
 // The simulation's difficulty experiment, never used by the game itself: the life formula's start
@@ -59,6 +67,9 @@ class GameRuntime {
   void Boot();
   // The analytics file's writer; null when saveDir is empty or services were given.
   eng::JsonLinesSink* analyticsSink() { return publicSink_; }
+  // With soundsLater: makes up to `samples` more samples of the sounds; true once all are made
+  // (at once without soundsLater).
+  bool MakeSounds(size_t samples);
 
  private:
   RuntimeOptions options_;
@@ -71,6 +82,7 @@ class GameRuntime {
   std::unique_ptr<eng::LocalGameAnalytics> gameAnalytics_;
   std::unique_ptr<eng::LocalAppMetrics> appMetrics_;
   eng::JsonLinesSink* publicSink_ = nullptr;
+  std::unique_ptr<sounds::Baking> sounds_;  // with soundsLater, until every sound is made
 };
 
 }  // namespace game

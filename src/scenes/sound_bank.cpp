@@ -220,18 +220,48 @@ const std::vector<eng::SoundDesc>& Descriptions() {
   return descriptions;
 }
 
+namespace {
+
+eng::SoundClip Made(eng::Synthesis& s, bool loop) {
+  eng::SoundClip c = s.Finish();
+  if (loop) c.samples.resize(static_cast<size_t>(kBeats) * kBeatSamples, 0);  // exactly its beats
+  return c;
+}
+
+}  // namespace
+
 void AddTo(eng::AudioService& audio) {
   static const std::vector<eng::SoundClip> clips = [] {
     std::vector<eng::SoundClip> out;
-    for (const auto& d : Descriptions()) out.push_back(eng::Synthesize(d));
+    for (const auto& d : Descriptions()) {
+      eng::Synthesis s(d);
+      out.push_back(Made(s, false));
+    }
     for (const auto& d : MusicDescriptions()) {
-      eng::SoundClip c = eng::Synthesize(d);
-      c.samples.resize(static_cast<size_t>(kBeats) * kBeatSamples, 0);  // exactly its beats
-      out.push_back(std::move(c));
+      eng::Synthesis s(d);
+      out.push_back(Made(s, true));
     }
     return out;
   }();
   for (const auto& c : clips) audio.AddClip(c);
+}
+
+Baking::Baking(eng::AudioService& audio) : audio_(audio) {
+  for (const auto& d : Descriptions()) todo_.push_back({&d, false});
+  for (const auto& d : MusicDescriptions()) todo_.push_back({&d, true});
+  for (const auto& t : todo_) audio.AddClip({t.desc->name, {}});
+}
+
+bool Baking::Step(size_t samples) {
+  if (next_ >= todo_.size()) return true;
+  const Todo& t = todo_[next_];
+  if (!now_) now_ = std::make_unique<eng::Synthesis>(*t.desc);
+  if (now_->Step(samples)) {
+    audio_.AddClip(Made(*now_, t.loop));
+    now_.reset();
+    ++next_;
+  }
+  return next_ >= todo_.size();
 }
 
 }  // namespace game::sounds

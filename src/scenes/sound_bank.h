@@ -1,6 +1,8 @@
 // The game's sound effects, each made in code from a few tones (see sound_bank.cpp).
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/audio.h"
@@ -31,5 +33,26 @@ const std::vector<eng::SoundDesc>& Descriptions();
 const std::vector<eng::SoundDesc>& MusicDescriptions();
 // Every effect and loop, synthesised once per program and handed to the service.
 void AddTo(eng::AudioService& audio);
+
+// The same clips made a slice at a time (the page spreads them over its first frames, so its
+// start is not one long task): each is in the service from the start, silent until it is made,
+// the effects first, then the loops.
+class Baking {
+ public:
+  explicit Baking(eng::AudioService& audio);
+  // Makes up to `samples` more samples of the clip being made (and finishes it when they are
+  // its last); true once every clip is made.
+  bool Step(size_t samples);
+
+ private:
+  struct Todo {
+    const eng::SoundDesc* desc;
+    bool loop;  // cut to exactly its beats
+  };
+  eng::AudioService& audio_;
+  std::vector<Todo> todo_;
+  size_t next_ = 0;
+  std::unique_ptr<eng::Synthesis> now_;
+};
 
 }  // namespace game::sounds

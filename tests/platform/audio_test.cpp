@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/audio.h"
@@ -60,6 +61,20 @@ TEST(Synth, EveryEffectIsAudibleAndStartsAndEndsAtSilence) {
 TEST(Synth, TheSameDescriptionGivesTheSameSamples) {
   const auto& d = game::sounds::Descriptions().front();
   EXPECT_EQ(eng::Synthesize(d).samples, eng::Synthesize(d).samples);
+}
+
+TEST(Synth, AClipMadeInSlicesIsTheClipMadeAtOnce) {
+  // Slices that end inside tones and across their ends, for every effect and loop.
+  for (const auto* list : {&game::sounds::Descriptions(), &game::sounds::MusicDescriptions()})
+    for (const auto& d : *list)
+      for (size_t slice : {size_t{97}, size_t{997}}) {
+        SCOPED_TRACE(d.name + " in slices of " + std::to_string(slice));
+        eng::Synthesis s(d);
+        int steps = 0;
+        while (!s.Step(slice)) ++steps;
+        EXPECT_GT(steps, 0);
+        EXPECT_EQ(s.Finish().samples, eng::Synthesize(d).samples);
+      }
 }
 
 TEST(Mixer, SumsVoicesAndHoldsALoudSumAtTheLimitersCeilingNeverWrapping) {

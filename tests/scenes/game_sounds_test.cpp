@@ -145,6 +145,29 @@ TEST_F(GameSoundsTest, MusicFollowsTheGameAndChangesOnTheBeat) {
   EXPECT_LT(out[5], out[0]);
 }
 
+TEST_F(GameSoundsTest, SoundsMadeLaterAreSilentUntilMadeAndTheLoopAskedForThenPlays) {
+  RuntimeOptions o;
+  o.soundsLater = true;
+  Boot(o);
+  Listen();
+  eng::AudioService& audio = e().audio();
+  const eng::SoundClip* menu = audio.Clip(audio.Find(sounds::MusicMenu));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->samples.empty());
+  EXPECT_EQ(audio.mixer().music(), nullptr);  // asked for, not playable yet
+  EXPECT_FALSE(audio.Play(sounds::Click));
+  int calls = 1;
+  while (!rt->MakeSounds(20000)) ++calls;
+  EXPECT_GT(calls, 10);
+  EXPECT_EQ(audio.Clip(audio.Find(sounds::MusicMenu)), menu);  // the same clip, filled in
+  EXPECT_EQ(audio.mixer().music(), menu);
+  for (const auto& d : sounds::Descriptions()) EXPECT_EQ(audio.Clip(audio.Find(d.name))->samples, eng::Synthesize(d).samples);
+  EXPECT_TRUE(audio.Play(sounds::Click));
+  hl().Run(0.5f);
+  EXPECT_TRUE(Played(sounds::Click));
+  EXPECT_TRUE(rt->MakeSounds(1));
+}
+
 TEST_F(GameSoundsTest, TheMusicSwitchSilencesTheMusicAndNotTheEffects) {
   Boot();
   Listen();

@@ -78,6 +78,9 @@ int main() {
       else
         std::printf("cubefall: ignoring seed '%s' (wants a whole number)\n", seed.c_str());
     }
+    // The sounds are made over the first frames: all at once they would hold the page's start
+    // as one long task, and the page plays none before the first touch anyway.
+    o.soundsLater = true;
     eng::AnalyticsServices services = analytics.Services();
     runtime = app::StartRuntime(o, app::FindResources("/data", "", false), &store, &services);  // in the bundle
     eng::Engine& engine = runtime->engine();
@@ -91,6 +94,13 @@ int main() {
     };
     analytics.Attach(engine);
     front = std::make_unique<eng::WebFrontEnd>(engine);
+    // A couple of milliseconds a frame, so a slow phone's frames stay short.
+    front->AfterFrames([] {
+      const double until = emscripten_get_now() + 2.0;
+      bool done = false;
+      while (!done && emscripten_get_now() < until) done = runtime->MakeSounds(4096);
+      return done;
+    });
     runtime->Boot();
     front->Start();
     return 0;

@@ -102,6 +102,7 @@ bool WebFrontEnd::Tick(double nowMs) {
   lastMs_ = nowMs;
   TakeInput();
   RunFrame(static_cast<float>(dt));  // the engine caps a long frame
+  if (afterFrames_ && afterFrames_()) afterFrames_ = nullptr;
   return true;
 }
 

@@ -21,8 +21,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas_plan.h"
@@ -43,6 +45,9 @@ class WebFrontEnd final : public FrontEnd {
   // Frames of 1/60 s whatever the clock says, and none after the first `frames`: the picture
   // then stands as a headless run of as many frames leaves it (to compare with the desktop's).
   void HoldAfter(int frames) { holdAfter_ = frames; }
+  // Work done after each frame the page runs, until it returns true (the sounds made over the
+  // first frames).
+  void AfterFrames(std::function<bool()> work) { afterFrames_ = std::move(work); }
 
   // Screen position (pixels, y up) of the first active object with this name: the centre of a
   // widget, or the projection of a world object through the main camera. False when none.
@@ -63,6 +68,7 @@ class WebFrontEnd final : public FrontEnd {
   int holdAfter_ = -1, framesRun_ = 0;
   std::vector<int32_t> words_;  // the frame on its way to the page's drawer, kept to reuse its buffer
   std::unique_ptr<CanvasPlan> plan_;  // with ?draw=engine
+  std::function<bool()> afterFrames_;
   std::vector<int16_t> sound_;  // the frame's mixed samples on their way to the page
 };
 
