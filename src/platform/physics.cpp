@@ -1,6 +1,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -352,6 +353,37 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
   boxes = members;
   dense = memberDense;
   built = true;
+  few = members.size() <= kFew;
+  if (few) {
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (const Aabb& m : members) {
+      minX = std::min(minX, m.minX);
+      minY = std::min(minY, m.minY);
+      maxX = std::max(maxX, m.maxX);
+      maxY = std::max(maxY, m.maxY);
+    }
+    originX = minX;
+    originY = minY;
+    endX = maxX;
+    endY = maxY;
+    nx = ny = kSlots;
+    // As the fine grid's spans: finite and not zero, so no slot arithmetic meets infinity.
+    inv = static_cast<float>(kSlots) / std::clamp(maxX - minX, 1e-3f, 1e30f);
+    invY = static_cast<float>(kSlots) / std::clamp(maxY - minY, 1e-3f, 1e30f);
+    for (auto* t : {&beginsX, &endsX, &beginsY, &endsY}) t->assign(kSlots, 0);
+    for (size_t m = 0; m < members.size(); ++m) {
+      const Aabb& b = members[m];
+      const uint32_t bit = 1u << m;
+      beginsX[CellOf(b.minX, originX, inv, kSlots)] |= bit;
+      endsX[CellOf(b.maxX, originX, inv, kSlots)] |= bit;
+      beginsY[CellOf(b.minY, originY, invY, kSlots)] |= bit;
+      endsY[CellOf(b.maxY, originY, invY, kSlots)] |= bit;
+    }
+    // Begun at or before a slot; ended at or after it.
+    for (int k = 1; k < kSlots; ++k) beginsX[k] |= beginsX[k - 1], beginsY[k] |= beginsY[k - 1];
+    for (int k = kSlots - 1; k-- > 0;) endsX[k] |= endsX[k + 1], endsY[k] |= endsY[k + 1];
+    return;
+  }
   // Cell size: the median of the members' smaller sides, raised so the grid stays bounded.
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   float longest = 0;
@@ -419,7 +451,42 @@ void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<ui
 }
 
 template <bool Same>
+void Physics::QueryFew(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count) {
+  const Aabb* const members = g.boxes.data();
+  const uint32_t* const memberDense = g.dense.data();
+  const uint32_t *const bx = g.beginsX.data(), *const exs = g.endsX.data();
+  const uint32_t *const by = g.beginsY.data(), *const eys = g.endsY.data();
+  const float ox = g.originX, oy = g.originY, ex = g.endX, ey = g.endY, invX = g.inv, invY = g.invY;
+  constexpr int kN = Grid::kSlots;
+  const Aabb* const boxes = walk.boxes.data();
+  const uint32_t* const dense = walk.dense.data();
+  size_t n = count;
+  for (size_t i = 0, walkers = walk.boxes.size(); i < walkers; ++i) {
+    const Aabb b = boxes[i];
+    if (b.maxX < ox || b.maxY < oy || b.minX > ex || b.minY > ey) continue;
+    // A member covers the walker's slots on an axis when it begins at or before its last one
+    // and ends at or after its first one.
+    uint32_t near = bx[CellOf(b.maxX, ox, invX, kN)] & exs[CellOf(b.minX, ox, invX, kN)] &
+                    by[CellOf(b.maxY, oy, invY, kN)] & eys[CellOf(b.minY, oy, invY, kN)];
+    if (!near) continue;
+    const uint64_t self = dense[i];
+    for (; near; near &= near - 1) {
+      const int m = std::countr_zero(near);
+      const uint64_t other = memberDense[m];
+      if ((Same && other <= self) || !Overlap(b, members[m])) continue;
+      if (n == out.size()) out.resize(std::max<size_t>(64, out.size() * 2));
+      out[n++] = self < other ? self << 32 | other : other << 32 | self;
+    }
+  }
+  count = n;
+}
+
+template <bool Same>
 void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count) {
+  if (g.few) {
+    QueryFew<Same>(walk, g, out, count);
+    return;
+  }
   // Each candidate is written and kept only if it meets: no branch to mispredict on whether
   // boxes overlap. A walker meets each member once at most: that many places and one to write
   // the last candidate into suffice. Everything the loop reads is held in locals, so stores to

@@ -119,6 +119,17 @@ class Physics {
     // most cells a member spans beyond its first (reachX, reachY), and meets each member once.
     bool once = false;
     int reachX = 0, reachY = 0;
+    // A layer of a few members (the walls) is filed by axis, one bit a member: on each axis,
+    // per slot, the members that begin at or before it and those that end at or after it. A
+    // walker's candidates are four loads and'ed (those that cover its slots on both axes), so
+    // the common walker that meets nothing (a bullet in the open field) costs no loop and one
+    // branch that rarely goes the other way. A grid of cells would file a long wall in many of
+    // them, and every cell of a small field would hold one.
+    static constexpr size_t kFew = 32;
+    static constexpr int kSlots = 1024;
+    bool few = false;
+    float invY = 1;  // slots a unit upwards (inv: across)
+    std::vector<uint32_t> beginsX, endsX, beginsY, endsY;  // kSlots each
     std::vector<uint32_t> start;  // compressed rows: entries of cell c in [start[c], start[c+1])
     std::vector<Entry> entries;
     std::vector<Aabb> boxes;      // what it was built from
@@ -139,6 +150,7 @@ class Physics {
   void Gather();
   // Appends to out[0, count): out only grows, so a step writes no more than it finds.
   template <bool Same> static void Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);
+  template <bool Same> static void QueryFew(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);
   void SortPairs(size_t count);
   void Dispatch();
   bool Alive(uint32_t dense) const { return info_[dense].live; }

@@ -416,20 +416,25 @@ TEST(Contacts, ACallbackChangingAnotherSideShowsInThePairsThatFollow) {
   }
 }
 
-// The broad phase against every pair tried: scenes of like-sized boxes (filed once per cell) and
-// of mixed sizes with long walls (filed in every cell they cover), over several seeds.
+// The broad phase against every pair tried: scenes of like-sized boxes (filed once per cell), of
+// mixed sizes with long walls (filed in every cell they cover), and of a layer of few members
+// (long walls across and along, a few boxes, meeting each other too), over several seeds.
 TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
   struct Mix {
     const char* name;
     float small, large;  // sides drawn from [small, large]
     int walls;           // long thin boxes across the scene
+    bool few;            // layer 2 holds the walls and every eighth box only, and meets itself
   };
-  const Mix mixes[] = {{"like-sized", 0.8f, 1.f, 0}, {"mixed", 0.1f, 2.5f, 0}, {"walls", 0.2f, 0.6f, 4}};
+  const Mix mixes[] = {{"like-sized", 0.8f, 1.f, 0, false},
+                       {"mixed", 0.1f, 2.5f, 0, false},
+                       {"walls", 0.2f, 0.6f, 4, false},
+                       {"few", 0.2f, 0.6f, 4, true}};
   for (const Mix& mix : mixes)
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       Engine e;
       Headless h(e);
-      e.physics().SetLayerCollision(2, 2, false);
+      e.physics().SetLayerCollision(2, 2, mix.few);
       uint32_t s = seed * 2654435761u;
       auto next = [&] {
         s = s * 1664525u + 1013904223u;
@@ -446,9 +451,13 @@ TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
       };
       for (int i = 0; i < 80; ++i) {
         const Vec2 size{mix.small + (mix.large - mix.small) * next(), mix.small + (mix.large - mix.small) * next()};
-        add({next() * 10 - 5, next() * 10 - 5}, size, 1 + static_cast<int>(next() * 2));
+        const int layer = 1 + static_cast<int>(next() * 2);
+        add({next() * 10 - 5, next() * 10 - 5}, size, mix.few ? (i % 8 == 0 ? 2 : 1) : layer);
       }
-      for (int w = 0; w < mix.walls; ++w) add({0, w * 3.f - 4.5f}, {30, 0.3f}, 2);
+      for (int w = 0; w < mix.walls; ++w) {
+        add({0, w * 3.f - 4.5f}, {30, 0.3f}, 2);
+        if (mix.few) add({w * 3.f - 4.5f + next(), 0}, {0.3f, 200}, 2);
+      }
       h.Step();
       std::vector<std::string> want;
       for (size_t i = 0; i < objs.size(); ++i)
