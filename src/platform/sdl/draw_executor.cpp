@@ -85,8 +85,13 @@ void DrawExecutor::Upload(int page, int x, int y, int w, int h, const uint32_t* 
       return;
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    std::vector<uint32_t> clear(static_cast<size_t>(n) * n, 0);
-    SDL_UpdateTexture(t, nullptr, clear.data(), n * 4);
+    // Cleared a band at a time: a whole page of zeros would be 16 MB more at the peak.
+    const int band = 64;
+    std::vector<uint32_t> clear(static_cast<size_t>(n) * band, 0);
+    for (int top = 0; top < n; top += band) {
+      const SDL_Rect strip{0, top, n, std::min(band, n - top)};
+      SDL_UpdateTexture(t, &strip, clear.data(), n * 4);
+    }
     pages_.push_back(t);
   }
   const SDL_Rect r{x, y, w, h};
@@ -107,6 +112,7 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   additive_ = false;
+  SizePages(view);
   atlas_.BeginFrame();
   for (const DrawCmd& c : list.cmds) {
     if (c.additive != additive_) {
@@ -122,6 +128,21 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
   additive_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void DrawExecutor::SizePages(SDL_Rect view) {
+  // Page textures as the target needs them: a crowd at a window's size fits one page, at a
+  // phone's full size three (the software renderer's surface keeps no pages at all).
+  if (surfaceCopies_) return;
+  const double area = static_cast<double>(view.w) * view.h;
+  const int want = std::clamp(static_cast<int>(std::ceil(area / kPixelsPerPage)), 1, kMaxPages);
+  if (want == atlas_.maxPages()) return;
+  Flush();
+  while (static_cast<int>(pages_.size()) > want) {
+    if (pages_.back()) SDL_DestroyTexture(pages_.back());
+    pages_.pop_back();
+  }
+  atlas_.Configure(kPageSize, want);
 }
 
 void DrawExecutor::Flush() {

@@ -104,6 +104,10 @@ class DrawExecutor {
 
   // Sprite pages: enough that a crowded frame at a phone's size bakes each look once.
   static constexpr int kPageSize = 2048, kMaxPages = 4;
+  // Target pixels a page serves (a crowd's looks at about this size fill one page).
+  static constexpr double kPixelsPerPage = 1.2e6;
+  // The number of pages for the view's size (everything baked is dropped when it changes).
+  void SizePages(SDL_Rect view);
   void Upload(int page, int x, int y, int w, int h, const uint32_t* px);
 
   SDL_Renderer* renderer_;
