@@ -34,9 +34,12 @@ mergeInto(LibraryManager.library, {
       var options = {copies: draw !== 'paths', texts: query.has('debug') || window.cubefallTestHooks === true};
       var onPage = draw === 'page' || CF.engineDraw || typeof c.transferControlToOffscreen !== 'function' ||
         typeof Worker !== 'function' || typeof OffscreenCanvas !== 'function';
+      var early = window.cubefallDrawer || null;  // the page's loader started it
+      window.cubefallDrawer = null;
+      if (onPage && early) early.terminate();
       if (!onPage) {
         try {
-          CF.worker = new Worker('drawer.js');
+          CF.worker = early || new Worker('drawer.js');
           var off = c.transferControlToOffscreen();
           CF.worker.onmessage = CF.drawn;
           CF.worker.onerror = function(e) {
