@@ -1,5 +1,12 @@
 # The browser build (preset "web"): the game as WebAssembly with its page, in build/web/site.
 #
+# The game's code is compiled for speed (-O2) while the bundle is still linked small (MinSizeRel):
+# -Os code made the page's start and every frame slower (Lighthouse's blocking time about half
+# again as long) to save 31 KB of the 273 KB the module takes with brotli.
+foreach(lang C CXX)
+  string(REPLACE "-Os" "-O2" CMAKE_${lang}_FLAGS_MINSIZEREL "${CMAKE_${lang}_FLAGS_MINSIZEREL}")
+endforeach()
+
 # Debian's emscripten sees no host packages, so nlohmann/json comes in through a folder that
 # holds only its headers (the host's /usr/include would shadow the WebAssembly C library).
 set(CUBEFALL_JSON_INCLUDE "/usr/include" CACHE PATH "Folder that holds nlohmann/json.hpp")
