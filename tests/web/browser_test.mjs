@@ -58,6 +58,7 @@ const served = path.join(work, 'served');
 fs.rmSync(served, { force: true, recursive: true });
 fs.symlinkSync(site, served);
 const servedLog = [], serverLines = [];
+let unanswered = () => 'none';  // the requests of the phone's visit still open
 function startServer(extra) {
   const proc = spawn('python3', [path.join(web, 'serve.py'), served, '--port', '0', ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
   let errText = '';
@@ -496,8 +497,17 @@ try {
   // A profile on disk, as a phone's browser has (chromium installs nothing from a private one).
   const profile = path.join(work, 'profile');
   fs.rmSync(profile, { force: true, recursive: true });
-  const openProfile = () => chromium.launchPersistentContext(profile,
-    { executablePath: chromiumPath(), headless: true, args: [...args, ...phoneTrust], ...phoneOptions });
+  // Each visit's requests still unanswered, for the report of a visit that hangs.
+  const openProfile = async () => {
+    const c = await chromium.launchPersistentContext(profile,
+      { executablePath: chromiumPath(), headless: true, args: [...args, ...phoneTrust], ...phoneOptions });
+    const open = new Set();
+    c.on('request', (r) => open.add(r));
+    c.on('requestfinished', (r) => open.delete(r));
+    c.on('requestfailed', (r) => open.delete(r));
+    unanswered = () => [...open].map((r) => new URL(r.url()).pathname).join(', ') || 'none';
+    return c;
+  };
   let visit = await openProfile();
   let vpage = visit.pages()[0] || await visit.newPage();
   vpage.on('console', (m) => consoleLines.push('visit ' + m.type() + ': ' + m.text()));
@@ -622,7 +632,8 @@ try {
 } finally {
   if (failures) console.log('page console:\n  ' + consoleLines.slice(-40).join('\n  '));
   if (failures && serverLines.length) console.log('server:\n  ' + serverLines.slice(-20).join('\n  '));
-  if (failures) console.log('last served: ' + servedLog.slice(-20).map((r) => `${r.path} ${r.status}`).join(', '));
+  if (failures) console.log('last served: ' + servedLog.slice(-20).map((r) => `${r.path} ${r.status}`).join(', ') +
+    '; unanswered in the last visit: ' + unanswered());
   console.log('figures: ' + JSON.stringify({ firstMenuFrameMsMedian: figures.firstMenuFrameMsMedian, firstVisitBytes: figures.firstVisitBytes }));
   if (figuresFile) fs.writeFileSync(figuresFile, JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
