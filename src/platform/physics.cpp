@@ -307,15 +307,16 @@ void Physics::Maintain() {
 }
 
 void Physics::Gather() {
-  for (Layer& l : layers_) {
-    l.boxes.clear();
-    l.dense.clear();
-  }
+  for (Layer& l : layers_) l.count = 0;
   // The colliders active at the start of the step; every pair found among them is dispatched.
   // The records hold all but the transform, which lies elsewhere in memory: ask for those a few
-  // colliders ahead, so their reads overlap.
+  // colliders ahead, so their reads overlap. A body's box is read whether or not it takes part
+  // and is kept by its flags, without a branch: the pooled bullets, hidden and flying, lie
+  // mixed in the records.
   constexpr size_t kAhead = 8;
   const size_t n = info_.size();
+  const Vec2* const places = places_.data();
+  const Vec2* const extents = extents_.data();
   for (size_t d = 0; d < n; ++d) {
     if (d + kAhead < n) {
       const Info& a = info_[d + kAhead];
@@ -327,31 +328,38 @@ void Physics::Gather() {
       }
     }
     Info& in = info_[d];
-    in.forgotten = false;
-    if (!(in.active & in.meets)) continue;
+    if (in.forgotten) in.forgotten = false;
+    const bool on = in.active & in.meets;
     Aabb box;
     if (in.body != kNoBody) {
-      const Vec2 p = places_[in.body], ext = extents_[in.body];
+      const Vec2 p = places[in.body], ext = extents[in.body];
       const float x = p.x - ext.x * 0.5f, y = p.y - ext.y * 0.5f;
       box = {x, y, x + ext.x, y + ext.y};
-    } else {
+    } else if (on) {
       box = WorldBox(in.size, in.offset, *in.transform);
+    } else {
+      continue;
     }
-    if (!Finite(box)) continue;  // a box without a place meets nothing
     Layer& l = layers_[in.layer];
-    l.boxes.push_back(box);
-    l.dense.push_back(static_cast<uint32_t>(d));
+    if (l.count == l.boxes.size()) {
+      l.boxes.resize(std::max<size_t>(64, l.boxes.size() * 2));
+      l.dense.resize(l.boxes.size());
+    }
+    l.boxes[l.count] = box;
+    l.dense[l.count] = static_cast<uint32_t>(d);
+    // A box without a place meets nothing.
+    l.count += static_cast<size_t>(on & Finite(box));
   }
 }
 
-bool Physics::Grid::Matches(const std::vector<Aabb>& nowBoxes, const std::vector<uint32_t>& nowDense) const {
-  return built && nowBoxes.size() == boxes.size() && nowDense == dense &&
+bool Physics::Grid::Matches(std::span<const Aabb> nowBoxes, std::span<const uint32_t> nowDense) const {
+  return built && nowBoxes.size() == boxes.size() && std::equal(nowDense.begin(), nowDense.end(), dense.begin(), dense.end()) &&
          (nowBoxes.empty() || std::memcmp(nowBoxes.data(), boxes.data(), nowBoxes.size() * sizeof(Aabb)) == 0);
 }
 
-void Physics::Grid::Build(const std::vector<Aabb>& members, const std::vector<uint32_t>& memberDense) {
-  boxes = members;
-  dense = memberDense;
+void Physics::Grid::Build(std::span<const Aabb> members, std::span<const uint32_t> memberDense) {
+  boxes.assign(members.begin(), members.end());
+  dense.assign(memberDense.begin(), memberDense.end());
   built = true;
   few = members.size() <= kFew;
   if (few) {
@@ -461,7 +469,7 @@ void Physics::QueryFew(const Layer& walk, const Grid& g, std::vector<uint64_t>& 
   const Aabb* const boxes = walk.boxes.data();
   const uint32_t* const dense = walk.dense.data();
   size_t n = count;
-  for (size_t i = 0, walkers = walk.boxes.size(); i < walkers; ++i) {
+  for (size_t i = 0, walkers = walk.count; i < walkers; ++i) {
     const Aabb b = boxes[i];
     if (b.maxX < ox || b.maxY < oy || b.minX > ex || b.minY > ey) continue;
     // A member covers the walker's slots on an axis when it begins at or before its last one
@@ -498,7 +506,7 @@ void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out
   const int nx = g.nx, ny = g.ny;
   const Aabb* const boxes = walk.boxes.data();
   const uint32_t* const dense = walk.dense.data();
-  const size_t walkers = walk.boxes.size();
+  const size_t walkers = walk.count;
   size_t n = count;
   uint64_t* o = out.data();
   size_t room = out.size();
@@ -578,17 +586,17 @@ void Physics::Step() {
   size_t found = 0;
   uint32_t used = 0, ready = 0;
   for (int l = 0; l < kLayers; ++l)
-    if (!layers_[l].boxes.empty()) used |= 1u << l;
+    if (layers_[l].count) used |= 1u << l;
   for (int a = 0; a < kLayers; ++a) {
     if (!(used >> a & 1u)) continue;
     for (int b = a; b < kLayers; ++b) {
       if (!(used >> b & 1u) || !LayersCollide(a, b)) continue;
       // Walk the larger layer, query the grid of the smaller one.
       int walk = a, grid = b;
-      if (layers_[a].boxes.size() < layers_[b].boxes.size()) std::swap(walk, grid);
+      if (layers_[a].count < layers_[b].count) std::swap(walk, grid);
       Layer& g = layers_[grid];
       if (!(ready >> grid & 1u)) {
-        if (!g.grid.Matches(g.boxes, g.dense)) g.grid.Build(g.boxes, g.dense);
+        if (!g.grid.Matches(g.members(), g.indices())) g.grid.Build(g.members(), g.indices());
         ready |= 1u << grid;
       }
       if (a == b)

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "platform/object.h"
@@ -136,12 +137,17 @@ class Physics {
     std::vector<uint32_t> dense;
     std::vector<uint32_t> fill;
     std::vector<float> sides;
-    bool Matches(const std::vector<Aabb>& nowBoxes, const std::vector<uint32_t>& nowDense) const;
-    void Build(const std::vector<Aabb>& members, const std::vector<uint32_t>& memberDense);
+    bool Matches(std::span<const Aabb> nowBoxes, std::span<const uint32_t> nowDense) const;
+    void Build(std::span<const Aabb> members, std::span<const uint32_t> memberDense);
   };
   struct Layer {
-    std::vector<Aabb> boxes;      // members of this step, in dispatch order
-    std::vector<uint32_t> dense;  // their dense indices
+    // Members of this step, in dispatch order, and their dense indices: the first `count` of
+    // each. The lists only grow, so the gather writes every record and keeps it by its flags.
+    std::vector<Aabb> boxes;
+    std::vector<uint32_t> dense;
+    size_t count = 0;
+    std::span<const Aabb> members() const { return {boxes.data(), count}; }
+    std::span<const uint32_t> indices() const { return {dense.data(), count}; }
     Grid grid;
   };
   // Says so in debug builds; false either way.
@@ -172,8 +178,8 @@ class Physics {
     BoxCollider* collider;
     GameObject* object;
     const Transform* transform;
-    Vec2 size, offset;  // the collider's
-    uint32_t body;      // the collider's body, or kNoBody
+    Vec2 size, offset;          // the collider's
+    uint32_t body = kNoBody;    // the collider's body
     uint8_t layer;      // the object's
     bool meets;         // the collider is enabled and not being destroyed
     bool live;       // the collider is not destroyed (its handle is alive)
