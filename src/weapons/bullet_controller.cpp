@@ -239,8 +239,18 @@ void BulletController::WriteTransform(uint32_t at) {
 }
 
 void BulletController::WriteTransforms() {
-  for (uint32_t at : _live)
-    if (_state[at] == Flying) WriteTransform(at);
+  // In slot order, so the slots' arrays are read straight through; the transforms lie all over
+  // memory and are fetched for writing some bullets ahead.
+  constexpr uint32_t kAhead = 8;
+  const eng::Vec2* places = engine().physics().places();
+  for (uint32_t at = 0, n = static_cast<uint32_t>(_state.size()); at < n; ++at) {
+    if (at + kAhead < n && _state[at + kAhead] == Flying && _body[at + kAhead] != eng::Physics::kNoBody)
+      __builtin_prefetch(&_parts[at + kAhead].transform->localPosition, 1);
+    if (_state[at] != Flying || _body[at] == eng::Physics::kNoBody) continue;
+    const eng::Vec2 p = places[_body[at]];
+    eng::Vec3& t = _parts[at].transform->localPosition;
+    t = {p.x, p.y, t.z + 0.f};
+  }
 }
 
 std::optional<eng::Vec3> BulletController::PlaceOf(const Bullet& b) const {
