@@ -305,12 +305,12 @@ bool DrawExecutor::FractionalRect(const DrawCmd& c, Vec2 tl, float w, float h) {
 }
 
 void DrawExecutor::SetTargetSurface(SDL_Surface* s) {
+  RunQueue();  // into the surface they were meant for
   surface_ = s;
   const bool usable = SurfaceUsable();
   if (usable) text_.KeepCoverage();
   if (usable == surfaceCopies_) return;
   // Sprites are baked anew for the other way of copying them.
-  RunQueue();
   Flush();
   surfaceCopies_ = usable;
   tint_ = usable;  // tinted copies into the surface cost what plain ones do; SDL's are slow
