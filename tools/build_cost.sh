@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# The CPU a clean release build costs (user+sys seconds, -j4), for several commits. The machine is
+# The CPU a clean build costs (user+sys seconds, -j4; the release preset unless -p), for several commits. The machine is
 # shared, so the builds take turns: each round builds every tree from scratch, one after another,
 # the order reversed every other round (A B, B A, ...), and each round's ratios compare builds
 # that ran minutes apart. Prints every build, then each tree's median and its ratio to the first.
-#   tools/build_cost.sh [-r ROUNDS] [-t TARGET] [COMMIT|DIR ...]
+#   tools/build_cost.sh [-r ROUNDS] [-t TARGET] [-p PRESET] [COMMIT|DIR ...]
 #     default: 2 rounds of 1b826e8 and the working tree; TARGET: build only that (default: all)
 # A commit is exported with git archive; a directory is copied as it stands (its build/ left out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-rounds=2 target=
-while getopts "r:t:" o; do
+rounds=2 target= preset=release
+while getopts "r:t:p:" o; do
   case $o in
     r) rounds=$OPTARG ;;
     t) target=$OPTARG ;;
-    *) echo "usage: $0 [-r ROUNDS] [-t TARGET] [COMMIT|DIR ...]" >&2; exit 2 ;;
+    p) preset=$OPTARG ;;
+    *) echo "usage: $0 [-r ROUNDS] [-t TARGET] [-p PRESET] [COMMIT|DIR ...]" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -37,9 +38,9 @@ for ((r = 1; r <= rounds; r++)); do
     k=$(( r % 2 == 1 ? j : n - 1 - j ))
     d="$work/$k"
     rm -rf "$d/build"
-    (cd "$d" && cmake --preset release >/dev/null)
+    (cd "$d" && cmake --preset "$preset" >/dev/null)
     if ! (cd "$d" && /usr/bin/time -f "%U %S" -o "$work/$k.$r.time" \
-            cmake --build --preset release -j4 ${target:+--target "$target"} >"$work/$k.log" 2>&1); then
+            cmake --build --preset "$preset" -j4 ${target:+--target "$target"} >"$work/$k.log" 2>&1); then
       echo "build of ${trees[k]} failed:"; tail -20 "$work/$k.log"; exit 1
     fi
     read -r u s <"$work/$k.$r.time"
