@@ -123,6 +123,7 @@ void BulletController::MoveBullets(float distance) {
   // bullet stands in it once, so that is the same as removing each queued entry in turn.
   eng::Vec2* places = engine().physics().places();
   const State* state = _state.data();
+  _moved = true;
   for (uint32_t at = 0, n = static_cast<uint32_t>(_state.size()); at < n; ++at)
     if (state[at] == Flying) Move(at, places, distance);
   const bool sweep = !_bulletForDestroy.empty() || _lost;
@@ -239,6 +240,9 @@ void BulletController::WriteTransform(uint32_t at) {
 }
 
 void BulletController::WriteTransforms() {
+  // Once per move: a picture drawn again before the next frame of play finds them written.
+  if (!_moved) return;
+  _moved = false;
   // In slot order, so the slots' arrays are read straight through; the transforms lie all over
   // memory and are fetched for writing some bullets ahead.
   constexpr uint32_t kAhead = 8;

@@ -127,6 +127,7 @@ class BulletController : public Singleton<BulletController> {
   std::vector<Parts> _parts;
   std::vector<uint32_t> _live;  // slots of the live bullets, in firing order
   bool _lost = false;           // some slot's bullet was destroyed since the last move
+  bool _moved = false;          // places changed since the transforms were last written
   std::vector<eng::Ref<Bullet>> _bulletForDestroy;
   eng::Ref<BulletSpawn> _bulletSpawn;
   eng::Ref<TurelBulletSpawn> _turelBulletSpawn;
