@@ -103,7 +103,7 @@ TEST(SpriteAtlas, KeptPixelsHoldTheSpriteAndItsRows) {
 TEST(SpriteAtlas, TurnsShareALookWhileTheFarthestPointMovesUnderHalfAPixel) {
   // A spark of 5 pixels: 6 degrees move its corner by 0.37 pixels. A bullet's glow 40 pixels
   // long: one degree moves its end by 0.35 pixels, so each degree is its own look.
-  struct Case {
+  struct TurnCase {
     eng::SpriteShape::Kind kind;
     float hw, hh, turnA, turnB;
     bool shared;
@@ -113,7 +113,7 @@ TEST(SpriteAtlas, TurnsShareALookWhileTheFarthestPointMovesUnderHalfAPixel) {
       {eng::SpriteShape::Kind::Capsule, 10.f, 10.f, 30.f, 31.f, false},
       {eng::SpriteShape::Kind::Capsule, 10.f, 10.f, 30.f, 30.4f, true},
   };
-  for (const Case& c : cases) {
+  for (const TurnCase& c : cases) {
     eng::SpriteAtlas atlas(512, 1);
     eng::SpriteShape s;
     s.kind = c.kind;

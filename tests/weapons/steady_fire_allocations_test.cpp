@@ -17,6 +17,12 @@ std::atomic<bool> countingAllocations{false};
 std::atomic<long> allocationsCounted{0};
 }  // namespace
 
+// GCC, inlining these into callers, takes free() of what operator new returned for a mismatch;
+// here both sides are malloc and free.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 // Counts every allocation of this test program while `countingAllocations` is set.
 void* operator new(std::size_t n) {
   if (countingAllocations.load(std::memory_order_relaxed)) allocationsCounted.fetch_add(1, std::memory_order_relaxed);
@@ -40,6 +46,9 @@ void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 using namespace game;
 
