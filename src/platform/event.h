@@ -9,9 +9,12 @@
 // which it and the event's owner go.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,76 +22,100 @@
 
 namespace eng {
 
-template <class... Args>
-class Event {
+namespace detail {
+
+// What every event does whatever its arguments (the list, the walk, the owners), compiled once:
+// only the call itself is typed, in Event below.
+class EventCore {
  public:
-  using Callback = std::function<void(Args...)>;
   using Token = uint64_t;
+  // A subscriber's callback, of a type only its Invoke knows.
+  struct Callable {
+    virtual ~Callable() = default;
+  };
+  // Calls `cb` with the arguments that `args` points to.
+  using Invoke = void (*)(Callable& cb, void* args);
 
-  // Returns a token for Unsubscribe.
-  Token Subscribe(Callback cb) { return Add({}, std::move(cb)); }
-  // A callback of `owner`'s (anything with a handle slot: a component, an object), dropped once
-  // the owner is destroyed.
-  template <class Owner>
-  Token Subscribe(const Owner& owner, Callback cb) {
-    return Add(owner.slot(), std::move(cb));
-  }
-  void Unsubscribe(Token t) {
-    for (auto it = subs_.begin(); it != subs_.end(); ++it)
-      if (it->token == t) {
-        subs_.erase(it);
-        return;
-      }
-  }
-  void Clear() { subs_.clear(); }
-  bool Empty() const { return Count() == 0; }
-  // Subscriptions whose owner (if any) is still there.
-  size_t Count() const {
-    size_t n = 0;
-    for (const auto& s : subs_) n += s.Live();
-    return n;
-  }
+  EventCore() = default;
+  EventCore(const EventCore&) = delete;
+  EventCore& operator=(const EventCore&) = delete;
+  ~EventCore();
 
-  void Raise(Args... args) const {
-    if (subs_.empty()) return;
-    // Copy so that a callback changing the list cannot break this walk; into a list kept for
-    // the depth of this raise (a callback may raise the event again), so an event raised many
-    // times a frame allocates nothing. The owner is asked again at each call: an earlier
-    // callback may have destroyed it.
-    if (snapshots_.size() <= depth_) snapshots_.emplace_back();
-    std::vector<Sub>& snapshot = snapshots_[depth_];
-    snapshot.assign(subs_.begin(), subs_.end());
-    struct Depth {
-      size_t& d;
-      std::vector<Sub>& s;
-      ~Depth() {
-        s.clear();
-        --d;
-      }
-    } depth{++depth_, snapshot};
-    for (auto& s : snapshot)
-      if (s.Live()) s.cb(args...);
-  }
-  void operator()(Args... args) const { Raise(args...); }
+  Token Add(Slot owner, std::unique_ptr<Callable> cb, Invoke invoke);
+  void Unsubscribe(Token t);
+  void Clear();
+  size_t Count() const;
+  // Calls every live subscriber of a copy of the list taken now.
+  void Raise(void* args) const;
 
  private:
   struct Sub {
     Token token;
-    detail::Slot owner;  // gen 0: no owner, always live
-    Callback cb;
-    bool Live() const { return owner.gen == 0 || detail::SlotAlive(owner); }
+    Slot owner;  // gen 0: no owner, always live
+    Callable* cb;
+    Invoke invoke;
+    bool Live() const { return owner.gen == 0 || SlotAlive(owner); }
   };
-  Token Add(detail::Slot owner, Callback cb) {
-    // Forget the callbacks of owners that are gone, so the list does not grow over reloads.
-    std::erase_if(subs_, [](const Sub& s) { return !s.Live(); });
-    Token t = ++nextToken_;
-    subs_.push_back({t, owner, std::move(cb)});
-    return t;
-  }
+  // Frees a removed callback now, or once the outermost raise is over if a walk may still hold it.
+  void Drop(Callable* cb);
+  void DropIf(bool (*gone)(const Sub&));
+
   std::vector<Sub> subs_;
   Token nextToken_ = 0;
-  mutable std::deque<std::vector<Sub>> snapshots_;  // a deque: deeper ones leave these in place
+  // One copy of the list per depth of raising (a callback may raise the event again), kept, so an
+  // event raised many times a frame allocates nothing; a deque: deeper ones leave these in place.
+  mutable std::deque<std::vector<Sub>> snapshots_;
   mutable size_t depth_ = 0;
+  // Callbacks removed during a raise, freed when it is over.
+  mutable std::vector<Callable*> dropped_;
+};
+
+}  // namespace detail
+
+template <class... Args>
+class Event {
+ public:
+  using Token = detail::EventCore::Token;
+
+  // Returns a token for Unsubscribe.
+  template <class F>
+  Token Subscribe(F&& cb) {
+    return Add({}, std::forward<F>(cb));
+  }
+  // A callback of `owner`'s (anything with a handle slot: a component, an object), dropped once
+  // the owner is destroyed.
+  template <class Owner, class F>
+  Token Subscribe(const Owner& owner, F&& cb) {
+    return Add(owner.slot(), std::forward<F>(cb));
+  }
+  void Unsubscribe(Token t) { core_.Unsubscribe(t); }
+  void Clear() { core_.Clear(); }
+  bool Empty() const { return Count() == 0; }
+  // Subscriptions whose owner (if any) is still there.
+  size_t Count() const { return core_.Count(); }
+
+  // The owner is asked again at each call: an earlier callback may have destroyed it.
+  void Raise(Args... args) const {
+    std::tuple<Args&...> pack(args...);
+    core_.Raise(&pack);
+  }
+  void operator()(Args... args) const { Raise(args...); }
+
+ private:
+  template <class F>
+  struct Held final : detail::EventCore::Callable {
+    explicit Held(F f) : fn(std::move(f)) {}
+    static void Invoke(detail::EventCore::Callable& cb, void* args) {
+      std::apply(static_cast<Held&>(cb).fn, *static_cast<std::tuple<Args&...>*>(args));
+    }
+    F fn;
+  };
+  template <class F>
+  Token Add(detail::Slot owner, F&& cb) {
+    using H = Held<std::decay_t<F>>;
+    return core_.Add(owner, std::make_unique<H>(std::forward<F>(cb)), &H::Invoke);
+  }
+  detail::EventCore core_;
 };
 
 }  // namespace eng
