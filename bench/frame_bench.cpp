@@ -39,11 +39,11 @@
 #include <unistd.h>
 
 #include "app/sim/bot.h"
+#include "app/sim/data_overrides.h"
 #include "crowd_scene.h"
 #include "core/game_state_controller.h"
 #include "enemies/enemy_controller.h"
 #include "platform/headless/headless.h"
-#include "platform/json.h"
 #include "platform/store.h"
 #include "scenes/game_scene.h"
 #include "scenes/runtime.h"
@@ -59,27 +59,24 @@ const int kPlainTargets[kTargetCount] = {500, 1000, 2000, 3500, 5000};
 const int kCrowdTargets[kTargetCount] = {1000, 2000, 3000, 4000, 5000};
 constexpr int kTimedFrames = 30;
 
-// A copy of the level data, crowded.
-fs::path CrowdedData(const fs::path& from) {
+// A copy of the level data, crowded; "" and `error` set when it cannot be made. The values are
+// written by the simulation's override code (checked by the game's loader), not by JSON code of
+// this program's own.
+fs::path CrowdedData(const fs::path& from, std::string& error) {
   fs::path dir = fs::temp_directory_path() / ("cubefall-frame-bench-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  fs::copy(from, dir, fs::copy_options::recursive);
-  auto edit = [&](const char* file, auto change) {
-    nlohmann::ordered_json j;
-    std::ifstream(dir / file) >> j;
-    change(j);
-    std::ofstream(dir / file) << j.dump(2);
-  };
-  edit("level.json", [](auto& j) {
-    j["enemies"]["speed"] = 0.25;
-    j["level"]["wavePeriod"] = 6.0;
-    j["level"]["waveTotal"] = 400;
-    j["level"]["bonusPoints"] = nlohmann::ordered_json::parse("[[0.98, 0.99], [0.98, 0.99], [0.98, 0.99]]");
-  });
-  edit("player.json", [](auto& j) { j["bulletSpeed"] = 4; });
+  std::vector<app::sim::DataOverride> overrides;
+  for (const char* set : {"enemies.speed=0.25", "level.wavePeriod=6.0", "level.waveTotal=400",
+                          "level.bonusPoints=[[0.98, 0.99], [0.98, 0.99], [0.98, 0.99]]", "player.bulletSpeed=4"}) {
+    auto o = app::sim::ParseOverride(set, error);
+    if (!o) return {};
+    overrides.push_back(*o);
+  }
+  error = app::sim::WriteOverriddenData(from, overrides, dir);
+  if (!error.empty()) return {};
   // Every wave three full rows of red (the sturdiest) cubes.
-  auto wall = nlohmann::ordered_json::parse(R"({"patterns": [{"name": "wall", "rows": ["RRRRRRRRR", "RRRRRRRRR", "RRRRRRRRR"]}]})");
-  for (const char* f : {"patterns/easy.json", "patterns/normal.json"}) std::ofstream(dir / f) << wall.dump(2);
+  const char* wall = R"({"patterns": [{"name": "wall", "rows": ["RRRRRRRRR", "RRRRRRRRR", "RRRRRRRRR"]}]})";
+  for (const char* f : {"patterns/easy.json", "patterns/normal.json"}) std::ofstream(dir / f) << wall << "\n";
   return dir;
 }
 
@@ -291,7 +288,7 @@ int main(int argc, char** argv) {
     }
   }
   std::string error;
-  const fs::path data = crowdScene ? crowd::Data(error) : CrowdedData(base);
+  const fs::path data = crowdScene ? crowd::Data(error) : CrowdedData(base, error);
   if (data.empty()) {
     std::fprintf(stderr, "frame_bench: the crowd: %s\n", error.c_str());
     return 1;
