@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "../support/fresh_dir.h"
 #include "platform/headless/headless.h"
@@ -119,6 +122,30 @@ TEST(Events, ARaiseInsideARaiseWalksItsOwnListAndTheOuterOneGoesOn) {
   ev.Subscribe([&](int v) { got.push_back(v * 10); });
   ev.Raise(1);
   EXPECT_EQ(got, (std::vector<int>{1, 2, 20, 200, 10}));
+}
+
+TEST(Events, ACallbackRemovedDuringARaiseLivesUntilTheRaiseIsOver) {
+  Event<int> ev;
+  std::vector<std::string> got;
+  auto name = std::make_shared<std::string>("self");
+  std::weak_ptr<std::string> seen = name;
+  Event<int>::Token self = 0;
+  self = ev.Subscribe([&, name](int v) {
+    ev.Unsubscribe(self);
+    got.push_back(*name + std::to_string(v));  // its own capture, after removing itself
+  });
+  name.reset();
+  ev.Subscribe([&](int) {
+    got.push_back(seen.expired() ? "freed" : "held");
+    ev.Clear();
+  });
+  ev.Subscribe([&](int v) { got.push_back("last" + std::to_string(v)); });  // cleared, but in this raise's list
+  ev.Raise(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"self1", "held", "last1"}));
+  EXPECT_TRUE(seen.expired());
+  EXPECT_EQ(ev.Count(), 0u);
+  ev.Raise(2);
+  EXPECT_EQ(got.size(), 3u);
 }
 
 TEST(Log, AFullLogKeepsTheNewestLinesOldestFirstAlsoAfterItsCapacityChanges) {
