@@ -20,16 +20,18 @@ void Cube::Start() {
 }
 
 void Cube::OnTriggerEnter(eng::BoxCollider& other) {
-  eng::GameObject& obj = other.gameObject();
   eng::Vec3 pos = transform().position();
-  if (Bullet* b = obj.GetComponent<Bullet>()) {
+  // A bullet is only a bullet: its object's other components are not looked through.
+  if (Bullet* b = BulletOf(other)) {
     Hit(b->Damage);
     GradesInGame* grades = GradesInGame::Instance();
     if (grades && grades->IsBounces)
       b->Bounce(pos.xy());
     else
       b->Kill();
+    return;
   }
+  eng::GameObject& obj = other.gameObject();
   if (ShipMovement* s = obj.GetComponent<ShipMovement>()) {
     eng::Vec2 d = (pos - s->transform().position()).xy().Normalized();
     if (std::fabs(d.x) < std::fabs(d.y)) {

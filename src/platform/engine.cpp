@@ -89,7 +89,7 @@ void Engine::AttachComponent(GameObject& obj, Component& c) {
       static_cast<ParticleSystem&>(c).filedWith_ = this;
       particles_.push_back(static_cast<ParticleSystem*>(&c));
       drawables_.push_back(&c);
-      drawableSlots_.push_back(c.slot());
+      drawableSlots_.push_back({c.slot(), c.order_});
       break;
     case ComponentKind::Animator:
       static_cast<Animator&>(c).filedWith_ = this;
@@ -98,7 +98,7 @@ void Engine::AttachComponent(GameObject& obj, Component& c) {
     case ComponentKind::Sprite:
     case ComponentKind::WorldText:
       drawables_.push_back(&c);
-      drawableSlots_.push_back(c.slot());
+      drawableSlots_.push_back({c.slot(), c.order_});
       break;
     case ComponentKind::Canvas: canvases_.push_back(static_cast<Canvas*>(&c)); break;
     default: break;
@@ -242,7 +242,10 @@ void Engine::DestroyObjectNow(GameObject& obj) {
     obj.transform_->parent_ = nullptr;
     obj.RefreshActiveInHierarchy();
   }
-  for (GameObject* g : tree) g->destroyRequested_ = true;
+  for (GameObject* g : tree) {
+    g->destroyRequested_ = true;
+    firstDeadObject_ = std::min(firstDeadObject_, g->order_);
+  }
   KeepBuffer(tree, spareTree_);
   listsDirty_ = true;
   objectsDestroyed_ = true;
@@ -255,25 +258,28 @@ void Engine::MarkDestroyed(Component& c) {
   switch (c.kind()) {
     case ComponentKind::Sprite:
     case ComponentKind::WorldText:
-    case ComponentKind::Particles: drawablesDestroyed_ = true; break;
+    case ComponentKind::Particles:
+      drawablesDestroyed_ = true;
+      firstDeadDrawable_ = std::min(firstDeadDrawable_, c.order_);
+      break;
     default: break;
   }
 }
 
 namespace {
-detail::Slot SlotOf(detail::Slot s) { return s; }
 template <class Info> detail::Slot SlotOf(const Info& info) { return info.slot; }
 
-// Drops the entries whose slot was released, keeping the order; `items` and `slots` (slots, or
-// records with one) go entry for entry. What is dropped from a list of owners is freed here.
-template <class T, class S> void DropReleased(std::vector<T>& items, std::vector<S>& slots) {
-  size_t kept = 0;
+// Drops the entries whose slot was released, keeping the order, from `from` on (none before it
+// was); `items` and `slots` (records with a slot) go entry for entry. What is dropped from a
+// list of owners is freed here.
+template <class T, class S> void DropReleased(std::vector<T>& items, std::vector<S>& slots, size_t from) {
+  size_t kept = from;
   // Every listed slot was taken by a live object and the table never shrinks, so a slot is
   // alive exactly when its generation is unchanged; the generations, scattered, are fetched
   // ahead.
   const uint32_t* gens = detail::gSlots.gens;
   constexpr size_t kAhead = 16;
-  for (size_t i = 0, n = items.size(); i < n; ++i) {
+  for (size_t i = from, n = items.size(); i < n; ++i) {
     if (i + kAhead < n) __builtin_prefetch(&gens[SlotOf(slots[i + kAhead]).index]);
     const detail::Slot s = SlotOf(slots[i]);
     if (gens[s.index] != s.gen) continue;
@@ -322,8 +328,13 @@ void Engine::CompactLists() {
   std::erase_if(pendingStart_, dead);
   std::erase_if(particles_, [](ParticleSystem* p) { return p == nullptr; });
   std::erase_if(animators_, [](Animator* a) { return a == nullptr; });
-  if (drawablesDestroyed_) DropReleased(drawables_, drawableSlots_);
+  if (drawablesDestroyed_) {
+    auto first = std::lower_bound(drawableSlots_.begin(), drawableSlots_.end(), firstDeadDrawable_,
+                                  [](const DrawableInfo& d, uint64_t order) { return d.order < order; });
+    DropReleased(drawables_, drawableSlots_, static_cast<size_t>(first - drawableSlots_.begin()));
+  }
   drawablesDestroyed_ = false;
+  firstDeadDrawable_ = UINT64_MAX;
   std::erase_if(canvases_, dead);
   // Memory is freed only at the end of a frame or load: outside one (a test driving objects
   // directly) the caller may still hold a reference to what was just destroyed, for instance
@@ -340,8 +351,14 @@ void Engine::CompactLists() {
     if (!o->transform_->destroyed_)
       std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
   partlyDestroyed_.clear();
-  if (objectsDestroyed_) DropReleased(objects_, objectInfo_);
+  if (objectsDestroyed_) {
+    // Nothing listed is freed before this drop, so every entry can still be asked its order.
+    auto first = std::lower_bound(objects_.begin(), objects_.end(), firstDeadObject_,
+                                  [](const std::unique_ptr<GameObject>& o, uint64_t order) { return o->order_ < order; });
+    DropReleased(objects_, objectInfo_, static_cast<size_t>(first - objects_.begin()));
+  }
   objectsDestroyed_ = false;
+  firstDeadObject_ = UINT64_MAX;
 }
 
 // ---- scenes ----

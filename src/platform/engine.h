@@ -249,7 +249,11 @@ class Engine {
     uint64_t classes = 0;
   };
   std::vector<ObjectInfo> objectInfo_;
-  std::vector<detail::Slot> drawableSlots_;
+  struct DrawableInfo {
+    detail::Slot slot;
+    uint64_t order;  // the component's: drawables_ is in creation order too
+  };
+  std::vector<DrawableInfo> drawableSlots_;
   // The bit an object must have to be visited by a search for T; 0 (visit all) for classes
   // without one.
   template <class T> static uint64_t SearchBit() {
@@ -286,6 +290,10 @@ class Engine {
   bool listsDirty_ = false;
   bool objectsDestroyed_ = false;  // some not yet freed
   bool drawablesDestroyed_ = false;  // some still listed
+  // The oldest of them (creation order): the lists are in that order, so the compaction starts
+  // there. New objects come last, and what dies in a busy frame is mostly new (cubes, bursts),
+  // so the long-lived bulk in front (pooled bullets, the field) is not walked.
+  uint64_t firstDeadObject_ = UINT64_MAX, firstDeadDrawable_ = UINT64_MAX;
   bool freePending_ = false;  // destroyed outside a frame, memory not yet freed
   uint64_t orderCounter_ = 0;
   DrawList drawList_;

@@ -45,6 +45,8 @@ class BoxCollider final : public Component {
   void SetSize(Vec2 s);
   void SetOffset(Vec2 o);
   Rect WorldBounds() const;
+  // Its body (Physics::Track), or Physics::kNoBody.
+  uint32_t body() const { return body_; }
 
  private:
   friend class Physics;

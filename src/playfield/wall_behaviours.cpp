@@ -13,11 +13,11 @@ eng::Vec2 PointAcross(const eng::BoxCollider& wall, eng::Vec2 p) {
 }
 
 void CollisionDetectionForBulletWall::OnTriggerEnter(eng::BoxCollider& other) {
-  if (Bullet* b = other.gameObject().GetComponent<Bullet>()) b->Kill();
+  if (Bullet* b = BulletOf(other)) b->Kill();
 }
 
 void CollisionDetectionForBounceWall::OnTriggerEnter(eng::BoxCollider& other) {
-  Bullet* b = other.gameObject().GetComponent<Bullet>();
+  Bullet* b = BulletOf(other);
   const auto* wall = GetComponent<eng::BoxCollider>();  // the contact came through it
   if (b && wall) b->Bounce(PointAcross(*wall, b->Position().xy()));
 }

@@ -29,6 +29,11 @@ Bullet* SpawnBullet(eng::Engine& e, const eng::Template& pref, eng::Vec3 from, f
   return bullet;
 }
 
+Bullet* BulletOf(const eng::BoxCollider& c) {
+  if (const BulletController* gun = BulletController::Instance()) return gun->BulletOf(c);
+  return c.gameObject().GetComponent<Bullet>();
+}
+
 void Bullet::OnDestroy() {
   if (BulletController* gun = Gun.get()) gun->Lose(*this);
 }

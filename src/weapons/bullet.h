@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/engine.h"
+#include "platform/physics.h"
 #include "platform/render.h"
 
 namespace game {
@@ -58,5 +59,8 @@ struct BulletShot {
 // here: a bullet of that template that has died is fired again (the bullet controller keeps
 // them), a new object is made only when none is waiting.
 Bullet* SpawnBullet(eng::Engine& e, const eng::Template& pref, eng::Vec3 from, float offsetX, const BulletShot& shot);
+
+// The bullet of that collider's object, or null (the gun's own are found without a walk).
+Bullet* BulletOf(const eng::BoxCollider& c);
 
 }  // namespace game

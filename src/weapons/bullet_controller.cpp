@@ -206,7 +206,22 @@ void BulletController::Aim(Bullet& b) {
   _dir[at] = {b.Horizontal, b.Vertical};
   // A new flight comes with a new place or a new turn: the contact step reads both again.
   eng::BoxCollider* collider = _parts[at].collider;
-  _body[at] = collider ? engine().physics().Track(*collider) : eng::Physics::kNoBody;
+  const uint32_t body = collider ? engine().physics().Track(*collider) : eng::Physics::kNoBody;
+  _body[at] = body;
+  if (body == eng::Physics::kNoBody) return;
+  if (body >= _slotOfBody.size()) _slotOfBody.resize(body + 1, Bullet::kNoSlot);
+  _slotOfBody[body] = at;
+}
+
+Bullet* BulletController::BulletOf(const eng::BoxCollider& c) const {
+  // A body freed and given to another collider still names its old slot here: the slot's own
+  // collider and body tell.
+  const uint32_t body = c.body();
+  if (body < _slotOfBody.size()) {
+    const uint32_t at = _slotOfBody[body];
+    if (at < _parts.size() && _parts[at].collider == &c && _body[at] == body) return _parts[at].bullet;
+  }
+  return c.gameObject().GetComponent<Bullet>();
 }
 
 void BulletController::Lose(Bullet& b) {

@@ -81,6 +81,10 @@ class BulletController : public Singleton<BulletController> {
   // Where a bullet of this controller in flight is (its transform is written only when read: for
   // drawing, when it is killed and when it turns), or nothing for any other.
   std::optional<eng::Vec3> PlaceOf(const Bullet& b) const;
+  // The bullet whose collider this is, or null: this controller's own bullets are found by their
+  // body, without visiting the object's components (contacts ask it of every bullet that meets
+  // a wall or a cube).
+  Bullet* BulletOf(const eng::BoxCollider& c) const;
   // Writes every flying bullet's place to its transform.
   void WriteTransforms();
   size_t waitingCount() const;
@@ -124,6 +128,7 @@ class BulletController : public Singleton<BulletController> {
   std::vector<State> _state;
   std::vector<eng::Vec2> _dir;      // the flight
   std::vector<uint32_t> _body;      // the place in the contact step, or none (moved by its transform)
+  std::vector<uint32_t> _slotOfBody;  // by body: the slot last given it (checked against _body)
   std::vector<Parts> _parts;
   std::vector<uint32_t> _live;  // slots of the live bullets, in firing order
   bool _lost = false;           // some slot's bullet was destroyed since the last move

@@ -1,6 +1,10 @@
 // Frame order, deferred destruction, handles and scene loads.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "platform/headless/headless.h"
 #include "platform/engine.h"
 #include "platform/render.h"
@@ -317,4 +321,34 @@ TEST_F(LifecycleTest, TypeSearchOfAFinalClassFindsWhatAFullWalkFinds) {
   e.Destroy(*objs[3]->GetComponent<Marked>());
   e.Destroy(*objs[3]->GetComponent<Plain>());
   same("after the components alone went");
+}
+
+TEST_F(LifecycleTest, DeathsInAnyOrderLeaveTheListsWithExactlyTheLiving) {
+  Engine e;
+  Headless h(e);
+  std::map<std::string, GameObject*> made;
+  auto make = [&](const std::string& name) {
+    made[name] = &e.CreateObject(name);
+    made[name]->AddComponent<SpriteRenderer>();
+  };
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) make(n);
+  struct Round {
+    std::vector<std::string> born, killed, left;
+  };
+  // The newest first, then an older one; then only the newest; then the oldest and a new one.
+  const Round rounds[] = {
+      {{}, {"e", "b"}, {"a", "c", "d", "f"}},
+      {{}, {"f"}, {"a", "c", "d"}},
+      {{"g"}, {"a", "g"}, {"c", "d"}},
+  };
+  for (const Round& r : rounds) {
+    for (const std::string& n : r.born) make(n);
+    for (const std::string& n : r.killed) e.Destroy(*made[n]);
+    h.Step();
+    std::vector<std::string> objects, drawn;
+    for (const auto& o : e.objects()) objects.push_back(o->name);
+    for (const Component* c : e.drawables()) drawn.push_back(c->gameObject().name);
+    EXPECT_EQ(objects, r.left);
+    EXPECT_EQ(drawn, r.left);
+  }
 }
