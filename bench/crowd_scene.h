@@ -15,6 +15,12 @@
 
 namespace crowd {
 
+// Nobody hears a benchmark: no sounds are made, as in the simulation (an older tree built as a
+// peer has no such option, and makes them).
+template <class Options> void Silent(Options& o) {
+  if constexpr (requires { o.sounds; }) o.sounds = false;
+}
+
 // Pressed once play has begun: turrets, side and front bullets, the fastest fire and bouncing.
 inline const char* const kKeys = "66666666111111111112222222333333333335";
 // The save the crowd is played from: a late level, fire rate bought.

@@ -107,6 +107,7 @@ std::vector<Sample> Measure(const fs::path& data, bool crowdScene) {
   o.height = 1000;
   eng::MemoryStore store;
   store.SetString("Save", crowdScene ? crowd::kSave : R"({"DamageGrade":0,"SpawnRateGrade":8,"BestScore":0,"Coins":0,"Level":60})");
+  crowd::Silent(o);
   game::GameRuntime rt(o, &store);
   eng::Engine& e = rt.engine();
   eng::Headless h(e, o.width, o.height);

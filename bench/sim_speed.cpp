@@ -69,6 +69,7 @@ Result PlayLevel(const Setup& s) {
   options.height = s.height;
   eng::MemoryStore store;
   if (s.save) store.SetString("Save", s.save);
+  crowd::Silent(options);
   game::GameRuntime rt(options, &store);
   rt.Boot();
   eng::Headless h(rt.engine(), s.width, s.height);

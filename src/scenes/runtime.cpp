@@ -31,7 +31,9 @@ GameRuntime::GameRuntime(RuntimeOptions options, eng::KeyValueStore* store, eng:
   e.random().Seed(options_.seed);
   e.debug = options_.debug;
   e.SetScreenSize(options_.width, options_.height);
-  if (options_.soundsLater)
+  if (!options_.sounds)
+    sounds::AddSilent(e.audio());
+  else if (options_.soundsLater)
     sounds_ = std::make_unique<sounds::Baking>(e.audio());
   else
     sounds::AddTo(e.audio());

@@ -46,6 +46,9 @@ struct RuntimeOptions {
   // The sounds are made a slice at a time by MakeSounds (the page's first frames), each silent
   // until it is made, instead of all at start-up.
   bool soundsLater = false;
+  // false: every sound is registered silent, none made (a front end that plays nothing, as the
+  // simulation without a recording and the benchmarks). Played or not, the game runs the same.
+  bool sounds = true;
 };
 
 // The simulation's difficulty experiment, never used by the game itself: the life formula's start

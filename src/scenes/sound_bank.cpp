@@ -246,10 +246,15 @@ void AddTo(eng::AudioService& audio) {
   for (const auto& c : clips) audio.AddClip(c);
 }
 
+void AddSilent(eng::AudioService& audio) {
+  for (const auto& d : Descriptions()) audio.AddClip({d.name, {}});
+  for (const auto& d : MusicDescriptions()) audio.AddClip({d.name, {}});
+}
+
 Baking::Baking(eng::AudioService& audio) : audio_(audio) {
   for (const auto& d : Descriptions()) todo_.push_back({&d, false});
   for (const auto& d : MusicDescriptions()) todo_.push_back({&d, true});
-  for (const auto& t : todo_) audio.AddClip({t.desc->name, {}});
+  AddSilent(audio);
 }
 
 bool Baking::Step(size_t samples) {

@@ -33,6 +33,8 @@ const std::vector<eng::SoundDesc>& Descriptions();
 const std::vector<eng::SoundDesc>& MusicDescriptions();
 // Every effect and loop, synthesised once per program and handed to the service.
 void AddTo(eng::AudioService& audio);
+// Every effect and loop by name, empty: they play as nothing, and cost nothing to make.
+void AddSilent(eng::AudioService& audio);
 
 // The same clips made a slice at a time (the page spreads them over its first frames, so its
 // start is not one long task): each is in the service from the start, silent until it is made,

@@ -228,3 +228,23 @@ TEST_F(GameSoundsTest, ThePauseTurnsTheMusicDownAndResumeBringsItBack) {
   pause.Resume();
   EXPECT_GT(level(1.f), 0.7f * playing);
 }
+
+TEST_F(GameSoundsTest, WithoutSoundsEveryClipIsThereByNameAndNothingPlays) {
+  RuntimeOptions o;
+  o.sounds = false;
+  Boot(o);
+  Listen();
+  eng::AudioService& audio = e().audio();
+  std::vector<eng::SoundDesc> all = sounds::Descriptions();
+  for (const auto& d : sounds::MusicDescriptions()) all.push_back(d);
+  EXPECT_EQ(audio.ClipCount(), all.size());
+  for (const auto& d : all) {
+    const eng::SoundClip* clip = audio.Clip(audio.Find(d.name));
+    ASSERT_NE(clip, nullptr) << d.name;
+    EXPECT_TRUE(clip->samples.empty()) << d.name;
+  }
+  EXPECT_EQ(audio.mixer().music(), nullptr);
+  EXPECT_FALSE(audio.Play(sounds::Click));
+  hl().Run(1);
+  EXPECT_TRUE(played.empty());
+}

@@ -41,6 +41,7 @@ std::unique_ptr<game::GameRuntime> StartGame(const SimOptions& o, const std::fil
   ro.height = kScreenHeight;
   ro.alertsToStderr = true;
   ro.panelsWaitForBursts = false;
+  ro.sounds = !o.audioPath.empty();  // heard only when recorded
   return StartRuntime(ro, FindResources(o.dataDir, "", false));
 }
 
