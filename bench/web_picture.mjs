@@ -3,7 +3,10 @@
 // shapes` of the same size with bench/picture_diff.mjs:
 //
 //   node bench/web_picture.mjs --site SITE --size 486x1000 [--dpr 1] --out WEB.png [--boxes TEXT.json]
+//        [--draw engine|page]
 //
+// --draw page: the page's own pictures of the draw list (what players see, drawn on the page
+// instead of in its worker so that the canvas can be read) instead of the engine's sprites.
 // The canvas is the viewport times its pixel ratio (486x1000 at 1; 1080x2340 is 540x1170 at 2).
 // TEXT.json gets the canvas boxes of the texts drawn, for picture_diff's --skip: the two
 // renderers smooth type differently, so the figures are given with and without them.
@@ -26,10 +29,15 @@ const site = one('site'), out = one('out');
 const size = /^(\d+)x(\d+)$/.exec(one('size', '486x1000'));
 const dpr = +one('dpr', '1');
 if (!site || !out || !size || !(dpr > 0)) {
-  console.error('usage: web_picture.mjs --site SITE --size WxH [--dpr N] --out WEB.png [--boxes TEXT.json] [--frames N]');
+  console.error('usage: web_picture.mjs --site SITE --size WxH [--dpr N] --out WEB.png [--boxes TEXT.json] [--frames N] [--draw engine|page]');
   process.exit(2);
 }
 const frames = +one('frames', '30');
+const draw = one('draw', 'engine');
+if (draw !== 'engine' && draw !== 'page') {
+  console.error('web_picture.mjs: --draw is engine or page');
+  process.exit(2);
+}
 const deps = path.resolve(one('deps', path.join(root, 'build/npm')));
 const { chromium } = createRequire(path.join(deps, 'package.json'))('playwright-core');
 const server = await serve(path.join(root, 'web'), path.resolve(site));
@@ -39,7 +47,7 @@ try {
   const p = await ctx.newPage();
   p.on('console', (m) => { if (m.type() === 'error') console.error('page: ' + m.text()); });
   await p.addInitScript(() => { window.cubefall = { textBoxes: true }; });
-  await p.goto(`${server.base}?look&draw=engine&debug&frames=${frames}`);
+  await p.goto(`${server.base}?look&draw=${draw}&debug&frames=${frames}`);
   // Held after the last frame: the count stops moving.
   await p.waitForFunction((n) => window.cubefall && window.cubefall.frames >= n, frames, { timeout: 20000 });
   await p.waitForTimeout(300);

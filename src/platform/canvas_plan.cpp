@@ -107,14 +107,17 @@ void CanvasPlan::Build(const DrawList& list, PixelRect view) {
   additive_ = false;
   atlas_.BeginFrame();
   for (const DrawCmd& c : list.cmds) {
-    if (c.additive != additive_) {
-      additive_ = c.additive;
-      ops_.insert(ops_.end(), {kBlend, additive_ ? 1 : 0});
-    }
+    if (c.kind != DrawCmd::Kind::Capsules) Blend(c.additive);  // a run switches for each of its lines
     DrawCommand(*this, list, c, t);
   }
-  if (additive_) ops_.insert(ops_.end(), {kBlend, 0});
+  Blend(false);
   EndSegment();
+}
+
+void CanvasPlan::Blend(bool additive) {
+  if (additive == additive_) return;
+  additive_ = additive;
+  ops_.insert(ops_.end(), {kBlend, additive_ ? 1 : 0});
 }
 
 // The shape baked opaque, its opacity moved to the copies.
@@ -187,6 +190,19 @@ void CanvasPlan::Line(const DrawCmd& c, const ViewXform& t) {
   Num(b.y + kShift);
   Num(r);
   Rgba(c.color);
+}
+
+void CanvasPlan::Capsules(const DrawList& list, const DrawCmd& c, const ViewXform& t) {
+  for (const Capsule& k : list.capsulesOf(c)) {
+    const CapsuleLook* look = list.lookOf(k);
+    if (!look) continue;
+    const CapsuleLines lines = LinesOf(*look, k, c.shape);
+    for (const DrawCmd* l : {&lines.glow, &lines.body}) {
+      Blend(l->additive);
+      Line(*l, t);
+      if (l->inner > 0) Line(InnerOf(*l), t);
+    }
+  }
 }
 
 void CanvasPlan::Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t) {

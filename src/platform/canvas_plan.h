@@ -65,6 +65,8 @@ class CanvasPlan {
   void Line(const DrawCmd& c, const ViewXform& t);
   void Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t);
   void Text(const DrawCmd& c, std::string_view chars, const ViewXform& t);
+  void Capsules(const DrawList& list, const DrawCmd& c, const ViewXform& t);
+  void Blend(bool additive);
   void Upload(int page, int x, int y, int w, int h, const uint32_t* px);
   // Moves the segment planned so far (its uploads first) to the frame's words.
   void EndSegment();

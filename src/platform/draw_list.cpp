@@ -87,4 +87,30 @@ DrawCmd& DrawList::AddText(Vec2 anchor, std::string_view text, float size, Color
   return d;
 }
 
+uint32_t DrawList::AddLook(const CapsuleLook& look) {
+  // A frame has a look or two (the ship's bullets, the turrets'): the newest first.
+  for (size_t i = looks.size(); i-- > 0;)
+    if (looks[i] == look) return static_cast<uint32_t>(i);
+  looks.push_back(look);
+  return static_cast<uint32_t>(looks.size() - 1);
+}
+
+DrawCmd& DrawList::AddCapsule(Vec2 a, Vec2 b, uint32_t look, ShapeId shape) {
+  if (!cmds.empty()) {
+    DrawCmd& last = cmds.back();
+    if (last.kind == DrawCmd::Kind::Capsules && last.first + last.count == capsules.size()) {
+      capsules.push_back({a, b, look});
+      ++last.count;
+      return last;
+    }
+  }
+  DrawCmd& d = cmds.emplace_back(kBlank);
+  d.kind = DrawCmd::Kind::Capsules;
+  d.shape = shape;
+  d.first = static_cast<uint32_t>(capsules.size());
+  d.count = 1;
+  capsules.push_back({a, b, look});
+  return d;
+}
+
 }  // namespace eng

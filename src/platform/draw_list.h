@@ -33,6 +33,8 @@ struct DrawCmd {
     Line,       // from (x, y) to (w, h); radius: thickness; round caps
     Text,       // x, y: anchor (align decides which side; y is the middle of the capitals);
                 // chars[first .. first+count) of the list
+    Capsules,   // capsules[first .. first+count) of the list, one after the other, each drawn
+                // whole (glow, then body) before the next; shape: the first one's
   };
   Kind kind = Kind::Rect;
   TextAlign align = TextAlign::Center;  // Text
@@ -57,6 +59,22 @@ struct DrawCmd {
   uint32_t first = 0, count = 0;
 };
 
+// The look of glowing capsules (bullets): its glow (light added to what is below: a wide
+// round-capped line with a brighter middle), then its body over it (a round-capped line with a
+// pale core), both along the capsule's ends. Pixels.
+struct CapsuleLook {
+  float glowWidth = 0, glowInner = 0;  // glowInner: the middle's share of the glow's width
+  Color glow, glowMiddle;
+  float width = 0, inner = 0;  // inner: the core's share of the body's width
+  Color body, core;
+  bool operator==(const CapsuleLook&) const = default;
+};
+// A capsule from a to b in the look looks[look] of its list.
+struct Capsule {
+  Vec2 a, b;
+  uint32_t look = 0;
+};
+
 // How a text wider than its command's maxWidth is fitted, by every front end alike: first drawn
 // narrower, down to kMinTextSqueeze of its width, so a short label (a cube's lifes) keeps the
 // height that makes it readable; only past that also smaller.
@@ -78,17 +96,33 @@ struct DrawList {
   std::vector<DrawCmd> cmds;
   std::vector<Vec2> points;
   std::vector<char> chars;  // the characters of every Text command, back to back
+  std::vector<CapsuleLook> looks;  // of the capsules, each once
+  std::vector<Capsule> capsules;
 
   void Clear() {
     cmds.clear();
     points.clear();
     chars.clear();
+    looks.clear();
+    capsules.clear();
   }
   // The characters of a Text command (empty for any other command or a range out of bounds).
   std::string_view text(const DrawCmd& c) const {
     if (c.kind != DrawCmd::Kind::Text || c.first > chars.size() || c.count > chars.size() - c.first) return {};
     return {chars.data() + c.first, c.count};
   }
+  // The capsules of a Capsules command (empty for any other command or a range out of bounds).
+  std::span<const Capsule> capsulesOf(const DrawCmd& c) const {
+    if (c.kind != DrawCmd::Kind::Capsules || c.first > capsules.size() || c.count > capsules.size() - c.first) return {};
+    return {capsules.data() + c.first, c.count};
+  }
+  // A capsule's look (null when its index is out of bounds).
+  const CapsuleLook* lookOf(const Capsule& k) const { return k.look < looks.size() ? &looks[k.look] : nullptr; }
+  // The index of a look among the list's looks, added when new.
+  uint32_t AddLook(const CapsuleLook& look);
+  // A capsule from a to b: one more of the last command when that is a run of capsules, else
+  // the first of a new one.
+  DrawCmd& AddCapsule(Vec2 a, Vec2 b, uint32_t look, ShapeId shape = kNoShape);
   DrawCmd& AddRect(Rect r, Color c, float radius = 0, float rotation = 0);
   DrawCmd& AddCircle(Vec2 centre, float r, Color c);
   DrawCmd& AddLine(Vec2 a, Vec2 b, float thickness, Color c);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <ostream>
 
@@ -110,11 +111,24 @@ struct ShapeEntry {
   std::string name;
   Builtin builtin = Builtin::Rect;  // drawn when nothing is registered under the name
   ShapeFn fn;
+  CapsuleLookFn capsule = nullptr;
+  // The capsule look last worked out, what for, and where it stands in the list last drawn
+  // into: the capsules of a crowd ask for one or two again and again.
+  Color lookColour{0, 0, 0, -1};
+  float lookThickness = -1;
+  CapsuleLook look;
+  uint32_t lookIndex = 0;
 };
 
 struct ShapeTable {
   std::vector<ShapeEntry> entries;
   std::map<std::string, ShapeId, std::less<>> ids;
+  // The cosine and sine of the turns capsules were drawn at lately: a crowd's bullets fly at a
+  // handful of turns (the volleys' spread, their mirror images off the walls).
+  struct Turn {
+    float degrees = 0, c = 1, s = 0;
+  };
+  Turn turns[16];
 };
 
 ShapeTable& Shapes() {
@@ -145,6 +159,37 @@ void DrawBuiltin(DrawList& out, Builtin b, const ShapeArgs& a) {
     case Builtin::Rect: out.AddRect(r, a.color, 0, a.rotation); break;
   }
 }
+
+void DrawCapsule(DrawList& out, ShapeTable& t, ShapeEntry& e, ShapeId id, const ShapeArgs& a) {
+  // Along the longer side; the object's turn points it along its flight.
+  const bool tall = a.size.y >= a.size.x;
+  const float len = tall ? a.size.y : a.size.x, thick = tall ? a.size.x : a.size.y;
+  const float half = std::max(0.f, len - thick) * 0.5f;
+  // The two ends lie either side of the centre: one turn for both.
+  float x = tall ? 0.f : half, y = tall ? half : 0.f;
+  if (a.rotation != 0) {
+    uint32_t bits;
+    std::memcpy(&bits, &a.rotation, sizeof bits);
+    ShapeTable::Turn& turn = t.turns[(bits ^ bits >> 7 ^ bits >> 15) & 15];
+    if (turn.degrees != a.rotation) {
+      const float r = a.rotation * mathf::Pi / 180.f;
+      turn = {a.rotation, std::cos(r), std::sin(r)};
+    }
+    const float c = turn.c, s = turn.s;
+    const float nx = x * c - y * s, ny = x * s + y * c;
+    x = nx, y = ny;
+  }
+  if (!(e.lookColour == a.color) || e.lookThickness != thick) {
+    e.look = e.capsule(a.color, thick);
+    e.lookColour = a.color;
+    e.lookThickness = thick;
+    e.lookIndex = out.AddLook(e.look);
+  } else if (e.lookIndex >= out.looks.size() || !(out.looks[e.lookIndex] == e.look)) {
+    e.lookIndex = out.AddLook(e.look);  // another list, or this one cleared since
+  }
+  const Vec2 d{x, y};
+  out.AddCapsule(a.centre - d, a.centre + d, e.lookIndex, id);
+}
 }  // namespace
 
 ShapeId InternShape(std::string_view name) {
@@ -152,7 +197,11 @@ ShapeId InternShape(std::string_view name) {
   if (auto it = t.ids.find(name); it != t.ids.end()) return it->second;
   // Ids stay below kNoShape; past that many names (never in this game) they share the last one.
   const ShapeId id = static_cast<ShapeId>(std::min<size_t>(t.entries.size(), kNoShape - 1));
-  if (id == t.entries.size()) t.entries.push_back({std::string(name), BuiltinFor(name), nullptr});
+  if (id == t.entries.size()) {
+    ShapeEntry& e = t.entries.emplace_back();
+    e.name = std::string(name);
+    e.builtin = BuiltinFor(name);
+  }
   t.ids.emplace(std::string(name), id);
   return id;
 }
@@ -161,12 +210,21 @@ std::ostream& operator<<(std::ostream& os, const ShapeName& s) { return os << s.
 
 void ShapeRegistry::Register(const std::string& name, ShapeFn fn) {
   const ShapeId id = InternShape(name);
-  Shapes().entries[id].fn = std::move(fn);
+  ShapeEntry& e = Shapes().entries[id];
+  e.fn = std::move(fn);
+  e.capsule = nullptr;
+}
+void ShapeRegistry::RegisterCapsule(const std::string& name, CapsuleLookFn look) {
+  const ShapeId id = InternShape(name);
+  ShapeEntry& e = Shapes().entries[id];
+  e.fn = nullptr;
+  e.capsule = look;
+  e.lookThickness = -1;
 }
 bool ShapeRegistry::Has(std::string_view name) {
   const ShapeTable& t = Shapes();
   auto it = t.ids.find(name);
-  return it != t.ids.end() && t.entries[it->second].fn != nullptr;
+  return it != t.ids.end() && (t.entries[it->second].fn != nullptr || t.entries[it->second].capsule != nullptr);
 }
 const std::string& ShapeRegistry::Name(ShapeId id) {
   static const std::string none;
@@ -174,9 +232,13 @@ const std::string& ShapeRegistry::Name(ShapeId id) {
   return id < t.entries.size() ? t.entries[id].name : none;
 }
 void ShapeRegistry::Draw(DrawList& out, ShapeId id, const ShapeArgs& args) {
-  const ShapeTable& t = Shapes();
+  ShapeTable& t = Shapes();
   if (id >= t.entries.size()) return;
-  const ShapeEntry& e = t.entries[id];
+  ShapeEntry& e = t.entries[id];
+  if (e.capsule) {
+    DrawCapsule(out, t, e, id, args);
+    return;
+  }
   const size_t first = out.cmds.size();
   if (e.fn)
     e.fn(out, args);

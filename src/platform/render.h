@@ -124,11 +124,17 @@ struct ShapeArgs {
   float time = 0;  // seconds since start, for shapes that animate
 };
 using ShapeFn = std::function<void(DrawList&, const ShapeArgs&)>;
+// A capsule shape's look for a colour and a thickness (pixels); it must depend on nothing else,
+// as it is worked out once for a run of capsules.
+using CapsuleLookFn = CapsuleLook (*)(Color color, float thickness);
 
 // Named shapes for sprites and images. Every command a shape adds carries its id.
 class ShapeRegistry {
  public:
   static void Register(const std::string& name, ShapeFn fn);
+  // A capsule along the longer side of its box, turned with it (bullets): drawn in runs, one
+  // command for all the capsules of one look in a row (a crowd of bullets is a few commands).
+  static void RegisterCapsule(const std::string& name, CapsuleLookFn look);
   static ShapeId Id(std::string_view name) { return InternShape(name); }
   static const std::string& Name(ShapeId id);
   static void Draw(DrawList& out, ShapeId id, const ShapeArgs& args);

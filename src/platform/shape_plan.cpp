@@ -72,6 +72,28 @@ DrawCmd InnerOf(const DrawCmd& c) {
   return d;
 }
 
+CapsuleLines LinesOf(const CapsuleLook& look, const Capsule& e, ShapeId shape) {
+  CapsuleLines l;
+  for (DrawCmd* d : {&l.glow, &l.body}) {
+    d->kind = DrawCmd::Kind::Line;
+    d->shape = shape;
+    d->x = e.a.x;
+    d->y = e.a.y;
+    d->w = e.b.x;
+    d->h = e.b.y;
+  }
+  l.glow.additive = true;
+  l.glow.radius = look.glowWidth;
+  l.glow.color = look.glow;
+  l.glow.inner = look.glowInner;
+  l.glow.color2 = look.glowMiddle;
+  l.body.radius = look.width;
+  l.body.color = look.body;
+  l.body.inner = look.inner;
+  l.body.color2 = look.core;
+  return l;
+}
+
 bool ClipSegment(Vec2& a, Vec2& b, float x0, float y0, float x1, float y1, bool& cutA, bool& cutB) {
   float t0 = 0, t1 = 1;
   const Vec2 d = b - a;

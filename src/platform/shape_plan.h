@@ -16,6 +16,12 @@ Rgba8 ToRgba8(Color c);
 // The second line or disc of a command, drawn over the first.
 DrawCmd InnerOf(const DrawCmd& c);
 
+// The two lines a capsule of a run is drawn as, in this order: its glow (added light), its body.
+struct CapsuleLines {
+  DrawCmd glow, body;
+};
+CapsuleLines LinesOf(const CapsuleLook& look, const Capsule& k, ShapeId shape);
+
 // Screen pixels to target pixels: the list scaled to the view's width, placed at its corner.
 struct ViewXform {
   float scale = 1, ox = 0, oy = 0;
@@ -43,6 +49,7 @@ void DrawCommand(Drawer& d, const DrawList& list, const DrawCmd& c, const ViewXf
       break;
     case DrawCmd::Kind::Triangles: d.Triangles(list, c, t); break;
     case DrawCmd::Kind::Text: d.Text(c, list.text(c), t); break;
+    case DrawCmd::Kind::Capsules: d.Capsules(list, c, t); break;
   }
 }
 

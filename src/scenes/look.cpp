@@ -162,22 +162,13 @@ void Ship(DrawList& out, const ShapeArgs& a) {
                    Alpha(eng::Color::Hex(0x1A8FA0), body.a));
 }
 
-void Capsule(DrawList& out, const ShapeArgs& a, float glowAlpha) {
-  // Along the longer side; the object's turn points it along its flight.
-  bool tall = a.size.y >= a.size.x;
-  float len = tall ? a.size.y : a.size.x, thick = tall ? a.size.x : a.size.y;
-  float half = std::max(0.f, len - thick) * 0.5f;
-  // The two ends lie either side of the centre: one turn for both.
-  Vec2 d = tall ? Turn(a, 0, half) : Turn(a, half, 0);
-  Vec2 p0 = a.centre - d, p1 = a.centre + d;
-  Color halo = Saturated(a.color);
-  // Two commands: the halo (a wide glow with a brighter middle), then the body with its white core.
-  Inner(Light(out.AddLine(p0, p1, thick * 2.8f, Alpha(halo, glowAlpha * 0.5f))), 1.8f / 2.8f,
-        Alpha(halo, glowAlpha * 0.6f));
-  Inner(out.AddLine(p0, p1, thick, a.color), 0.45f, Alpha(Color(1, 1, 1, 1), 0.85f * a.color.a));
+// The halo (a wide glow with a brighter middle), then the body with its white core.
+eng::CapsuleLook BulletLook(Color c, float thick) {
+  constexpr float kGlow = 0.35f;
+  const Color halo = Saturated(c);
+  return {thick * 2.8f, 1.8f / 2.8f, Alpha(halo, kGlow * 0.5f), Alpha(halo, kGlow * 0.6f),
+          thick,        0.45f,       c,                         Alpha(Color(1, 1, 1, 1), 0.85f * c.a)};
 }
-
-void Bullet(DrawList& out, const ShapeArgs& a) { Capsule(out, a, 0.35f); }
 
 void Turret(DrawList& out, const ShapeArgs& a) {
   Color c = a.color;
@@ -484,8 +475,8 @@ void RegisterLook() {
   ShapeRegistry::Register("cube_yellow", CubeYellow);
   ShapeRegistry::Register("cube_red", CubeRed);
   ShapeRegistry::Register("ship", Ship);
-  ShapeRegistry::Register("bullet", Bullet);
-  ShapeRegistry::Register("turret_bullet", Bullet);
+  ShapeRegistry::RegisterCapsule("bullet", BulletLook);
+  ShapeRegistry::RegisterCapsule("turret_bullet", BulletLook);
   ShapeRegistry::Register("turret", Turret);
   ShapeRegistry::Register("star", Star);
   ShapeRegistry::Register("particle", Particle);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <tuple>
+#include <vector>
 
 #include "platform/sdl/draw_executor.h"
 #include "platform/sdl/offscreen.h"
@@ -479,6 +480,66 @@ TEST(DrawPng, AGlowAndItsMiddleOfOneColourAddTheLightOfBoth) {
         ADD_FAILURE() << "at " << i % 100 << "," << i / 100 << ": one sprite " << a.r * 255 << " " << a.g * 255 << " "
                       << a.b * 255 << ", two " << b.r * 255 << " " << b.g * 255 << " " << b.b * 255;
     }
+    EXPECT_EQ(off, 0);
+  }
+}
+
+TEST(DrawPng, ARunOfCapsulesGivesThePixelsOfItsLinesDrawnOneByOne) {
+  // Bullets come as runs: each capsule's glow, then its body, capsule after capsule, so that a
+  // glow lands over the bodies drawn before it. Two looks, overlapping, turned, crossing the
+  // view's edge, with and without the surface known.
+  const CapsuleLook looks[] = {
+      {8.4f, 1.8f / 2.8f, Color(1, 0.9f, 0.2f, 0.175f), Color(1, 0.9f, 0.2f, 0.21f), 3, 0.45f, Color(1, 0.96f, 0.66f, 1),
+       Color(1, 1, 1, 0.85f)},
+      {7.f, 0.6f, Color(0.3f, 0.9f, 1, 0.2f), Color(0.3f, 0.9f, 1, 0.25f), 2.5f, 0.45f, Color(0.66f, 0.94f, 1, 1),
+       Color(1, 1, 1, 0.85f)}};
+  DrawList runs, lines;
+  for (DrawList* l : {&runs, &lines}) {
+    l->width = 200;
+    l->height = 160;
+    l->AddRect({30, 40, 120, 60}, Color(0.3f, 0.2f, 0.6f, 0.7f), 6);
+  }
+  for (int i = 0; i < 40; ++i) {
+    const float turn = 0.3f * static_cast<float>(i);
+    const Vec2 c{-4.f + 5.3f * static_cast<float>(i), 30.f + 2.7f * static_cast<float>(i % 17)};
+    const Vec2 d{4.f * std::sin(turn), -4.f * std::cos(turn)};
+    const CapsuleLook& look = looks[i % 3 == 0];
+    runs.AddCapsule(c - d, c + d, runs.AddLook(look));
+    DrawCmd& glow = lines.AddLine(c - d, c + d, look.glowWidth, look.glow);
+    glow.additive = true;
+    glow.inner = look.glowInner;
+    glow.color2 = look.glowMiddle;
+    DrawCmd& body = lines.AddLine(c - d, c + d, look.width, look.body);
+    body.inner = look.inner;
+    body.color2 = look.core;
+  }
+  for (DrawList* l : {&runs, &lines}) l->AddCircle({100, 120}, 10, Color(0.2f, 1, 0.6f, 0.5f)).additive = true;
+  ASSERT_EQ(runs.cmds.size(), 3u);
+  const SDL_Rect view{10, 5, 200, 160};
+  for (bool surfaceKnown : {false, true}) {
+    SCOPED_TRACE(surfaceKnown ? "into the surface" : "through SDL");
+    std::vector<uint32_t> px[2];
+    for (int k = 0; k < 2; ++k) {
+      SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 220, 170, 32, SDL_PIXELFORMAT_ARGB8888);
+      ASSERT_NE(target, nullptr);
+      SDL_FillRect(target, nullptr, 0xFF102030u);
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+      ASSERT_NE(r, nullptr);
+      {
+        DrawExecutor draw(r, CUBEFALL_FONT_PATH);
+        if (surfaceKnown) draw.SetTargetSurface(target);
+        draw.Execute(k == 0 ? runs : lines, view);
+        SDL_RenderPresent(r);
+      }
+      SDL_DestroyRenderer(r);
+      for (int y = 0; y < target->h; ++y)
+        for (int x = 0; x < target->w; ++x) px[k].push_back(static_cast<uint32_t*>(target->pixels)[y * (target->pitch / 4) + x]);
+      SDL_FreeSurface(target);
+    }
+    int off = 0;
+    for (size_t i = 0; i < px[0].size(); ++i)
+      if (px[0][i] != px[1][i] && off++ < 3)
+        ADD_FAILURE() << "at " << i % 220 << "," << i / 220 << std::hex << ": run " << px[0][i] << ", lines " << px[1][i];
     EXPECT_EQ(off, 0);
   }
 }

@@ -41,6 +41,7 @@ var CFDrawer = (function() {
     uploads: 0,          // sprites taken so far
     uploadMsMax: 0,      // the longest a frame spent taking new sprites
     fillKey: -1,         // the packed colour the context's fillStyle holds (-1: something else)
+    capsuleLooks: 0,     // the word where the frame's capsule looks begin
     decoder: typeof TextDecoder === 'function' ? new TextDecoder() : null,
   };
 
@@ -420,6 +421,25 @@ var CFDrawer = (function() {
     paint(D.ctx, x0, y0, x1, y1);
   };
 
+  // Capsule after capsule its glow, added to what is below, then its body over it; their ends
+  // from word k, their looks where the frame's op 8 put them. Leaves the blend at covering.
+  D.listCapsules = function(I, F, k, n) {
+    var ctx = D.ctx;
+    for (var i = 0; i < n; ++i, k += 5) {
+      var L = D.capsuleLooks + 20 * I[k], x0 = F[k + 1], y0 = F[k + 2], x1 = F[k + 3], y1 = F[k + 4];
+      D.additive = 1;
+      ctx.globalCompositeOperation = 'lighter';
+      D.listLine(x0, y0, x1, y1, F[L], F[L + 2], F[L + 3], F[L + 4], F[L + 5], F[L + 1], F[L + 6], F[L + 7], F[L + 8],
+        F[L + 9]);
+      D.additive = 0;
+      ctx.globalCompositeOperation = 'source-over';
+      D.listLine(x0, y0, x1, y1, F[L + 10], F[L + 12], F[L + 13], F[L + 14], F[L + 15], F[L + 11], F[L + 16], F[L + 17],
+        F[L + 18], F[L + 19]);
+    }
+    D.additive = 0;
+    ctx.globalCompositeOperation = 'source-over';
+  };
+
   D.listText = function(text, x, y, size, maxWidth, align, bold, rot, r, g, b, a, shr, shg, shb, sha) {
     if (size < 1 || text.length === 0 || a <= 0) return;
     // What a person can read: drawn, and anchored on the screen.
@@ -486,6 +506,15 @@ var CFDrawer = (function() {
           D.listText(D.utf8(U8, I[k + 16], I[k + 17]), F[k + 1], F[k + 2], F[k + 3], F[k + 4], I[k + 5], I[k + 6],
             F[k + 7], F[k + 8], F[k + 9], F[k + 10], F[k + 11], F[k + 12], F[k + 13], F[k + 14], F[k + 15]);
           k += 18;
+          break;
+        case 8:  // the frame's capsule looks: int n, then n times: glow width, middle share, rgba,
+                 // middle rgba; body width, core share, rgba, core rgba
+          D.capsuleLooks = k + 2;
+          k += 2 + 20 * I[k + 1];
+          break;
+        case 9:  // capsules: int n, then n times: int look, ends x0, y0, x1, y1
+          D.listCapsules(I, F, k + 2, I[k + 1]);
+          k += 2 + 5 * I[k + 1];
           break;
         default:
           throw new Error('unknown draw op ' + I[k]);

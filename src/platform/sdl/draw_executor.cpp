@@ -115,19 +115,44 @@ void DrawExecutor::Execute(const DrawList& list, SDL_Rect view, bool fillBackgro
   SizePages(view);
   atlas_.BeginFrame();
   for (const DrawCmd& c : list.cmds) {
-    if (c.additive != additive_) {
-      Flush();
-      additive_ = c.additive;
-      SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (c.kind == DrawCmd::Kind::Capsules) {
+      Capsules(list, c, t);  // a run switches for each of its lines
+      continue;
     }
-    if (c.kind == DrawCmd::Kind::Line && Halo(c, t)) continue;  // the line and its inner part at once
-    DrawCommand(*this, list, c, t);
+    Blend(c.additive);
+    if (c.kind == DrawCmd::Kind::Line) LineCommand(c, t);
+    else DrawCommand(*this, list, c, t);
   }
   Flush();
   RunQueue();
   additive_ = false;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void DrawExecutor::Blend(bool additive) {
+  if (additive == additive_) return;
+  Flush();
+  additive_ = additive;
+  SDL_SetRenderDrawBlendMode(renderer_, additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+void DrawExecutor::LineCommand(const DrawCmd& c, const ViewXform& t) {
+  if (Halo(c, t)) return;  // the line and its inner part at once
+  Line(c, t);
+  if (c.inner > 0) Line(InnerOf(c), t);
+}
+
+void DrawExecutor::Capsules(const DrawList& list, const DrawCmd& c, const ViewXform& t) {
+  for (const Capsule& k : list.capsulesOf(c)) {
+    const CapsuleLook* look = list.lookOf(k);
+    if (!look) continue;
+    const CapsuleLines lines = LinesOf(*look, k, c.shape);
+    Blend(true);
+    LineCommand(lines.glow, t);
+    Blend(false);
+    LineCommand(lines.body, t);
+  }
 }
 
 void DrawExecutor::SizePages(SDL_Rect view) {

@@ -91,6 +91,12 @@ class DrawExecutor {
   bool TurnedBoxIntoSurface(const SpriteShape& s, Vec2 centre);
   void Triangles(const DrawList& list, const DrawCmd& c, const ViewXform& t);
   void Text(const DrawCmd& c, std::string_view chars, const ViewXform& t);
+  // A run of capsules: each its glow and its body, as lines.
+  void Capsules(const DrawList& list, const DrawCmd& c, const ViewXform& t);
+  // The blend mode of the commands that follow (the batch so far is drawn first when it changes).
+  void Blend(bool additive);
+  // A line and its inner part, as the list's own Line commands are drawn.
+  void LineCommand(const DrawCmd& c, const ViewXform& t);
   // A convex closed path in target pixels, with optional per-vertex fill colours (gradient)
   // and an outline drawn inside the path.
   void ConvexShape(const std::vector<Vec2>& path, const std::vector<SDL_Color>& fill, SDL_Color stroke, float strokeWidth);

@@ -132,9 +132,9 @@ void WebFrontEnd::ListWords(const DrawList& list, const PixelRect& view) {
   i(view.x);
   i(view.y);
   i(view.w);
-  bool additive = false;
+  bool additive = false, looksSent = false;
   for (const DrawCmd& d : list.cmds) {
-    if (d.additive != additive) {
+    if (d.kind != DrawCmd::Kind::Capsules && d.additive != additive) {
       additive = d.additive;
       i(2);
       i(additive ? 1 : 0);
@@ -188,6 +188,39 @@ void WebFrontEnd::ListWords(const DrawList& list, const PixelRect& view) {
         i(static_cast<int32_t>(d.first));
         i(static_cast<int32_t>(d.count));
         break;
+      case DrawCmd::Kind::Capsules: {
+        const std::span<const Capsule> capsules = list.capsulesOf(d);
+        if (capsules.empty()) break;
+        if (!looksSent) {  // the frame's looks, once, before its first capsules
+          looksSent = true;
+          i(8);
+          i(static_cast<int32_t>(list.looks.size()));
+          for (const CapsuleLook& l : list.looks) {
+            f(l.glowWidth);
+            f(l.glowInner);
+            rgba(l.glow);
+            rgba(l.glowMiddle);
+            f(l.width);
+            f(l.inner);
+            rgba(l.body);
+            rgba(l.core);
+          }
+        }
+        i(9);
+        const size_t n = out.size();
+        i(0);
+        for (const Capsule& k : capsules) {
+          if (!list.lookOf(k)) continue;
+          ++out[n];
+          i(static_cast<int32_t>(k.look));
+          f(k.a.x);
+          f(k.a.y);
+          f(k.b.x);
+          f(k.b.y);
+        }
+        additive = false;  // each capsule's body is drawn last
+        break;
+      }
     }
   }
 }
