@@ -9,7 +9,8 @@
 // frame pacing allows, the ceiling for the game's figures. Menu: the start screen, untouched. Early: 1 s into level 1. Late: strong
 // upgrades taken by the developer keys, then 4 s of play. latePaths paints every shape as a path
 // (as before small shapes were copied from pictures); lateEngine copies the engine's own sprites
-// (?draw=engine).
+// (?draw=engine); lateOneBand and lateThreeBands split the picture into one or three bands drawn
+// side by side instead of two (?bands=N).
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -147,6 +148,9 @@ export const RUNS = {
   late: { late: true },
   latePaths: { late: true, query: '&draw=paths' },
   lateEngine: { late: true, query: '&draw=engine' },
+  // The page's picture in one band, or in three, against the default two (drawing.js).
+  lateOneBand: { late: true, query: '&bands=1' },
+  lateThreeBands: { late: true, query: '&bands=3' },
 };
 
 export const describe = (v) => `callback median ${v.callbackMedianMs} ms (drawing ${v.drawMedianMs}, p95 ${v.drawP95Ms}, ` +

@@ -29,6 +29,10 @@ var CFDrawer = (function() {
     plain: false,        // the canvas's transform is the identity (copies), not the screen's
     W: 1, H: 1,          // engine screen in canvas pixels
     s: 1, ox: 0, oy: 0,  // screen -> canvas: scale and offset
+    top: 0,              // the page's canvas row this canvas starts at (a band of it: see drawing.js)
+    banded: false,       // this canvas holds a band of the picture, not all of it
+    bandY0: -Infinity,   // the band in screen pixels: ops wholly above or below it are not drawn
+    bandY1: Infinity,
     // Milliseconds a frame may spend painting new pictures; further new shapes are painted
     // directly until the next frame. A volley of new looks (a new weapon grade, bullets bounced
     // to new turns) would otherwise paint hundreds of pictures in one frame.
@@ -73,6 +77,14 @@ var CFDrawer = (function() {
       c.height = h;
       D.ctx.cfFont = '';
     }
+  };
+
+  // A restore puts back the font of its save too: the one noted as set is no longer known.
+  // (Taken as set, a text's width was measured in another text's font, and kept: a title
+  // squeezed to a sliver, in whichever drawer saw texts in that order.)
+  D.restore = function(ctx) {
+    ctx.restore();
+    ctx.cfFont = '';
   };
 
   D.rgba = function(r, g, b, a) {
@@ -302,7 +314,10 @@ var CFDrawer = (function() {
     D.H = Math.max(1, h);
     D.s = vw > 0 ? vw / D.W : 1;
     D.ox = vx;
-    D.oy = vy;
+    D.oy = vy - D.top;
+    // What lies past the band's edges by more than a pixel cannot touch it.
+    D.bandY0 = D.banded ? (-D.oy - 1) / D.s : -Infinity;
+    D.bandY1 = D.banded ? (D.canvas.height - D.oy + 1) / D.s : Infinity;
     var ctx = D.ctx;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalCompositeOperation = 'source-over';
@@ -427,6 +442,8 @@ var CFDrawer = (function() {
     var ctx = D.ctx;
     for (var i = 0; i < n; ++i, k += 5) {
       var L = D.capsuleLooks + 20 * I[k], x0 = F[k + 1], y0 = F[k + 2], x1 = F[k + 3], y1 = F[k + 4];
+      var reach = Math.max(F[L], F[L + 10]) / 2;
+      if (D.outside(Math.min(y0, y1) - reach, Math.max(y0, y1) + reach)) continue;
       D.additive = 1;
       ctx.globalCompositeOperation = 'lighter';
       D.listLine(x0, y0, x1, y1, F[L], F[L + 2], F[L + 3], F[L + 4], F[L + 5], F[L + 1], F[L + 6], F[L + 7], F[L + 8],
@@ -445,6 +462,9 @@ var CFDrawer = (function() {
     // What a person can read: drawn, and anchored on the screen.
     var shown = x >= 0 && x <= D.W && y >= 0 && y <= D.H ? [text, x, y] : null;
     if (shown) D.texts.push(shown);
+    // A turned text may reach as far as its width; an upright one its size and its shadow.
+    var reach = rot !== 0 ? Math.max(size, maxWidth > 0 ? maxWidth : size * text.length) : size * 1.5;
+    if (D.outside(y - reach, y + reach)) return;
     var px = D.fontSize(text, size, maxWidth, bold);
     if (px < 2) return;
     D.unplain();
@@ -463,7 +483,22 @@ var CFDrawer = (function() {
       var box = D.textBox(ctx, text, x, y, px, align);
       shown[3] = [D.ox + box[0] * D.s, D.oy + box[1] * D.s, D.ox + box[2] * D.s, D.oy + box[3] * D.s];
     }
-    if (turned) ctx.restore();
+    if (turned) D.restore(ctx);
+  };
+
+  // True when screen rows y0..y1 lie wholly outside the band this canvas draws.
+  D.outside = function(y0, y1) { return y1 < D.bandY0 || y0 > D.bandY1; };
+  // Half the height a w x h box turned by rot degrees about its centre may take.
+  D.reach = function(w, h, rot) { return rot === 0 ? h / 2 + 1 : Math.sqrt(w * w + h * h) / 2 + 1; };
+  // True when all n points (y at every second float from word k) lie above or all below the band.
+  D.outsideAll = function(F, k, n) {
+    if (!D.banded) return false;
+    var lo = Infinity, hi = -Infinity;
+    for (var i = 0; i < n; ++i, k += 2) {
+      if (F[k] < lo) lo = F[k];
+      if (F[k] > hi) hi = F[k];
+    }
+    return n > 0 && D.outside(lo, hi);
   };
 
   // The ops of web_front_end.cpp's frame, from word k to end.
@@ -481,25 +516,41 @@ var CFDrawer = (function() {
           D.ctx.globalCompositeOperation = D.additive ? 'lighter' : 'source-over';
           k += 2;
           break;
-        case 3:
+        case 3:  // rect: x, y, w, h; turned about its centre
+          if (D.outside(F[k + 2] + F[k + 4] / 2 - D.reach(F[k + 3], F[k + 4], F[k + 6]),
+                        F[k + 2] + F[k + 4] / 2 + D.reach(F[k + 3], F[k + 4], F[k + 6]))) {
+            k += 21;
+            break;
+          }
           D.listRect(F[k + 1], F[k + 2], F[k + 3], F[k + 4], F[k + 5], F[k + 6], F[k + 7], F[k + 8], F[k + 9],
             F[k + 10], I[k + 11], F[k + 12], F[k + 13], F[k + 14], F[k + 15], F[k + 16], F[k + 17], F[k + 18],
             F[k + 19], F[k + 20]);
           k += 21;
           break;
-        case 4:
+        case 4:  // circle: x, y, radius (its outline lies inside)
+          if (D.outside(F[k + 2] - F[k + 3] * Math.max(1, F[k + 13]), F[k + 2] + F[k + 3] * Math.max(1, F[k + 13]))) {
+            k += 18;
+            break;
+          }
           D.listCircle(F[k + 1], F[k + 2], F[k + 3], F[k + 4], F[k + 5], F[k + 6], F[k + 7], F[k + 8], F[k + 9],
             F[k + 10], F[k + 11], F[k + 12], F[k + 13], F[k + 14], F[k + 15], F[k + 16], F[k + 17]);
           k += 18;
           break;
-        case 5:
+        case 5:  // line: x0, y0, x1, y1, width (round caps)
+          if (D.outside(Math.min(F[k + 2], F[k + 4]) - F[k + 5] * Math.max(1, F[k + 10]) / 2,
+                        Math.max(F[k + 2], F[k + 4]) + F[k + 5] * Math.max(1, F[k + 10]) / 2)) {
+            k += 15;
+            break;
+          }
           D.listLine(F[k + 1], F[k + 2], F[k + 3], F[k + 4], F[k + 5], F[k + 6], F[k + 7], F[k + 8], F[k + 9],
             F[k + 10], F[k + 11], F[k + 12], F[k + 13], F[k + 14]);
           k += 15;
           break;
         case 6:  // triangles: rgba, int n, then n points
-          D.unplain();
-          D.triangles(D.ctx, F, k + 6, I[k + 5], F[k + 1], F[k + 2], F[k + 3], F[k + 4]);
+          if (!D.outsideAll(F, k + 7, I[k + 5])) {
+            D.unplain();
+            D.triangles(D.ctx, F, k + 6, I[k + 5], F[k + 1], F[k + 2], F[k + 3], F[k + 4]);
+          }
           k += 6 + 2 * I[k + 5];
           break;
         case 7:  // text: ..., int byte offset, int byte length
@@ -523,7 +574,7 @@ var CFDrawer = (function() {
     if (begun) {
       D.unplain();
       D.ctx.globalCompositeOperation = 'source-over';
-      D.ctx.restore();
+      D.restore(D.ctx);
     }
   };
 
@@ -580,7 +631,7 @@ var CFDrawer = (function() {
     D.paintText(ctx, text, x, y, px, I[k + 4], bold, F[k + 7], F[k + 8], F[k + 9], F[k + 10],
       F[k + 11], F[k + 12], F[k + 13], F[k + 14], 1);
     if (shown && D.textBoxes && rot === 0) shown[3] = D.textBox(ctx, text, x, y, px, I[k + 4]);
-    if (rot !== 0) ctx.restore();
+    if (rot !== 0) D.restore(ctx);
     D.fillKey = -1;
   };
   D.plan = function(I, F, k, end, U8) {
@@ -669,17 +720,20 @@ var CFDrawer = (function() {
     if (begun) {
       ctx.globalAlpha = 1;
       ctx.globalCompositeOperation = 'source-over';
-      ctx.restore();
+      D.restore(ctx);
     }
     if (uploadMs > D.uploadMsMax) D.uploadMsMax = uploadMs;
   };
 
   // One frame: `plan` tells the kind; words (Int32Array over the frame's words, the same bytes
-  // seen as floats in F), U8 the bytes they point into; the canvas's size in its pixels.
-  D.frame = function(plan, I, F, U8, canvasW, canvasH) {
+  // seen as floats in F), U8 the bytes they point into; the canvas's size in its pixels; top:
+  // the page's canvas row it starts at, when it is a band of the picture (a draw list only).
+  D.frame = function(plan, I, F, U8, canvasW, canvasH, top, banded) {
     var start = performance.now();
     D.drawnAt = performance.timeOrigin + start;  // comparable across the page and its worker
     D.texts = [];
+    D.top = plan ? 0 : top || 0;
+    D.banded = !plan && !!banded;
     D.size(canvasW, canvasH);
     if (plan) D.plan(I, F, 0, I.length, U8);
     else D.list(I, F, 0, I.length, U8);
@@ -705,15 +759,22 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
     var nextFrame = typeof self.requestAnimationFrame === 'function' ? self.requestAnimationFrame.bind(self) :
       function(fn) { return setTimeout(fn, 0); };
     function answer(m, reply) {
+      reply.seq = m.seq;
       reply.words = m.words;
       reply.bytes = m.bytes;
       self.postMessage(reply, [m.words, m.bytes]);
     }
     // The loop runs while frames come in, and stops after a second without one (a hidden page).
-    var idle = 0;
+    // A frame that comes in just after an animation frame found none is drawn at once: the page
+    // and this worker start their frames at the same display frame, and when the page's message
+    // comes in a little after the worker's start, waiting for the next would show each frame a
+    // display frame late and, whenever the order flips back, one of them twice as long.
+    var idle = 0, tickAt = 0, drawnThisTick = true, lateMs = 8;
     function draw() {
-      var m = pending, reply;
+      var m = pending;
       pending = null;
+      tickAt = performance.now();
+      drawnThisTick = !!m;
       if (!m) {
         if (++idle < 60) nextFrame(draw);
         else scheduled = false;
@@ -721,9 +782,13 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
       }
       idle = 0;
       nextFrame(draw);
+      paint(m);
+    }
+    function paint(m) {
+      var reply;
       try {
         D.frame(m.plan, new Int32Array(m.words, 0, m.count), new Float32Array(m.words, 0, m.count),
-          new Uint8Array(m.bytes, 0, m.byteCount), m.canvasW, m.canvasH);
+          new Uint8Array(m.bytes, 0, m.byteCount), m.canvasW, m.canvasH, m.top, m.banded);
         reply = D.report(texts);
       } catch (err) {
         reply = {error: String(err && err.stack || err)};
@@ -749,6 +814,12 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
       }
       if (pending) answer(pending, {passed: true});
       pending = m;
+      if (scheduled && !drawnThisTick && performance.now() - tickAt < lateMs) {
+        pending = null;
+        drawnThisTick = true;
+        paint(m);
+        return;
+      }
       if (scheduled) return;
       scheduled = true;
       ready.then(function() { nextFrame(draw); });

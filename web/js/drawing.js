@@ -1,6 +1,11 @@
 // Drawing: each frame reaches the drawer (drawer.js) as one array of words. The drawer runs in
 // a worker on the canvas handed over to it, so the page's main thread spends a frame on the
 // game's step and one message, and the worker draws while the page waits for the next frame.
+// The picture is split into bands, one above the other, each a canvas of its own with a worker
+// of its own: without a GPU the canvas's own painting of a late level's frame takes more than a
+// display frame on one thread, and the bands paint theirs side by side. A band skips the ops
+// that lie wholly outside it; one crossing the seam is drawn by both, clipped, to the same
+// pixels. The page's canvas stays on top, empty, for the touches and the page's size.
 // The worker draws the newest frame at each of the display's frames and passes over older ones
 // (a slow phone draws fewer frames, the game keeps its pace); past a few frames on their way the
 // newest waits here in place of older ones.
@@ -11,12 +16,13 @@
 mergeInto(LibraryManager.library, {
   $CFDraw: {
     engineDraw: false,   // ?draw=engine: the engine's plan of the frame (canvas_plan.h)
-    worker: null,        // the drawer's worker, or null when it draws on the page
+    worker: null,        // the first band's worker, or null when it draws on the page
+    bands: [],           // the drawing workers: {worker, el, inFlight, spare, top, rows, drawn}
+    bandCount: 2,        // ?bands=N (1 to 4): one draws the whole canvas, as a peer to compare
     local: null,         // the drawer on the page, once its script is in
     ready: false,        // the drawer is set up
-    inFlight: 0,         // frames handed to the worker and not answered yet
-    maxInFlight: 3,
-    spare: [],           // buffers the worker gave back, for the next frames: [words, bytes]
+    maxInFlight: 3,      // frames handed to a band's worker and not answered yet, at most
+    seq: 0,              // frames handed over so far
     drawMs: 0,           // the drawer's time for the last frame drawn
     pictureCount: 0,     // pictures baked so far (?draw=engine: sprites taken)
     bakeMsMax: 0,        // the longest a frame spent baking them
@@ -37,21 +43,44 @@ mergeInto(LibraryManager.library, {
       var early = window.cubefallDrawer || null;  // the page's loader started it
       window.cubefallDrawer = null;
       if (onPage && early) early.terminate();
+      var n = parseInt(query.get('bands') || '', 10);
+      CF.bandCount = n >= 1 && n <= 4 ? n : CF.bandCount;
       if (!onPage) {
+        var made = [];
         try {
-          CF.worker = early || new Worker('drawer.js');
-          var off = c.transferControlToOffscreen();
-          CF.worker.onmessage = CF.drawn;
-          CF.worker.onerror = function(e) {
-            CF.stopped('the drawing worker failed: ' + (e.message || 'drawer.js did not load'));
-          };
-          CF.worker.postMessage({canvas: off, options: options, fonts: CF.fonts}, [off]);
+          for (var i = 0; i < CF.bandCount; ++i) {
+            var worker = (i === 0 && early) || new Worker('drawer.js');
+            made.push(worker);
+            var el = c;
+            if (CF.bandCount > 1) {
+              // Under the page's canvas, which takes the touches; placed at the first frame.
+              el = document.createElement('canvas');
+              el.className = 'band';
+              el.style.pointerEvents = 'none';
+              el.style.height = '0';
+              c.parentNode.insertBefore(el, c);
+            }
+            CF.bands.push({worker: worker, el: el, inFlight: 0, spare: [], top: 0, rows: 0, css: '', drawn: null});
+          }
+          CF.bands.forEach(function(b, i) {
+            var off = b.el.transferControlToOffscreen();
+            b.worker.onmessage = function(e) { CF.drawn(b, e); };
+            b.worker.onerror = function(e) {
+              CF.stopped('the drawing worker failed: ' + (e.message || 'drawer.js did not load'));
+            };
+            // The first band answers with the frame's texts for all.
+            var o = Object.assign({}, options, {texts: i === 0 && options.texts});
+            b.worker.postMessage({canvas: off, options: o, fonts: CF.fonts}, [off]);
+          });
+          CF.worker = CF.bands[0].worker;
           CF.ready = true;
           CF.flush();
           return;
         } catch (e) {
           // A canvas already handed over cannot come back: only a failure before that draws here.
-          if (CF.worker) CF.worker.terminate();
+          made.forEach(function(w) { w.terminate(); });
+          CF.bands.forEach(function(b) { if (b.el !== c && b.el.parentNode) b.el.parentNode.removeChild(b.el); });
+          CF.bands = [];
           CF.worker = null;
           console.warn('cubefall: drawing on the page (' + e + ')');
         }
@@ -74,17 +103,65 @@ mergeInto(LibraryManager.library, {
       if (loading) loading.style.zIndex = '';
       if (note) note.textContent = 'The game stopped: ' + why;
     },
-    // The drawer's answer to a frame: its figures, the texts drawn, the buffers for reuse.
-    drawn: function(e) {
+    // A band's answer to a frame: its figures, the texts drawn, the buffers for reuse. A frame
+    // is on the screen once every band drew it; the figures count only those.
+    drawn: function(band, e) {
       var m = e.data;
       if (m.warning) {
         console.warn('cubefall: ' + m.warning);
         return;
       }
-      CF.spare.push([m.words, m.bytes]);
-      --CF.inFlight;
-      if (!m.passed) CF.took(m);
+      band.spare.push([m.words, m.bytes]);
+      --band.inFlight;
+      if (m.error) CF.took(m);
+      else if (!m.passed) {
+        band.drawn = m;
+        var all = CF.bands.every(function(b) { return b.drawn && b.drawn.seq === m.seq; });
+        if (all) CF.took(CF.bands.length === 1 ? m : CF.merged());
+      }
       CF.flush();
+    },
+    // The bands' answers to one frame as one: texts from the first, the slowest band's time.
+    merged: function() {
+      var r = Object.assign({}, CF.bands[0].drawn);
+      CF.bands.forEach(function(b) {
+        var d = b.drawn;
+        r.drawMs = Math.max(r.drawMs, d.drawMs);
+        r.at = Math.max(r.at, d.at);
+        r.bakeMsMax = Math.max(r.bakeMsMax, d.bakeMsMax);
+        if (b !== CF.bands[0]) r.pictures += d.pictures;
+      });
+      return r;
+    },
+    // Where each band sits: the canvas's rows split at whole CSS pixels (at whole device pixels
+    // where one is near, so no band's edge falls between two), cssH the canvas's CSS height and
+    // ch its height in canvas pixels.
+    placeBands: function(cssH, ch) {
+      var n = CF.bands.length;
+      if (n === 1) {
+        CF.bands[0].top = 0;
+        CF.bands[0].rows = ch;
+        return;
+      }
+      var device = window.devicePixelRatio || 1, tops = [];
+      for (var i = 0; i < n; ++i) {
+        var base = Math.round(cssH * i / n), t = base;
+        for (var d = 0; d <= 8 && i > 0; ++d) {
+          if (Math.abs(base + d - Math.round((base + d) * device) / device) < 1e-6) { t = base + d; break; }
+          if (Math.abs(base - d - Math.round((base - d) * device) / device) < 1e-6) { t = base - d; break; }
+        }
+        tops.push(t);
+      }
+      CF.bands.forEach(function(b, i) {
+        b.top = Math.min(ch, Math.round(tops[i] * CF.dpr));
+        b.rows = Math.max(1, (i + 1 < n ? Math.min(ch, Math.round(tops[i + 1] * CF.dpr)) : ch) - b.top);
+        var css = tops[i] + 'px ' + (i + 1 < n ? tops[i + 1] - tops[i] + 'px' : 'auto');
+        if (css === b.css) return;
+        b.css = css;
+        b.el.style.top = tops[i] + 'px';
+        b.el.style.height = i + 1 < n ? tops[i + 1] - tops[i] + 'px' : 'auto';
+        b.el.style.bottom = i + 1 < n ? 'auto' : '0';
+      });
     },
     took: function(r) {
       var hook = CF.hook || (CF.hook = {});
@@ -109,18 +186,26 @@ mergeInto(LibraryManager.library, {
     held: [],
     hold: function(f) {
       while (!f.plan && CF.held.length && !CF.held[CF.held.length - 1].plan) CF.held.pop();
-      CF.held.push({plan: f.plan, I: new Int32Array(f.I), U8: new Uint8Array(f.U8), cw: f.cw, ch: f.ch});
+      CF.held.push({plan: f.plan, I: new Int32Array(f.I), U8: new Uint8Array(f.U8), cw: f.cw, ch: f.ch, cssH: f.cssH});
+    },
+    // Every band gets every frame: a band that could not take one would show another frame.
+    full: function() {
+      return CF.bands.some(function(b) { return b.inFlight >= CF.maxInFlight; });
     },
     flush: function() {
-      while (CF.held.length && CF.ready && !(CF.worker && CF.inFlight >= CF.maxInFlight)) CF.send(CF.held.shift());
+      while (CF.held.length && CF.ready && !CF.full()) CF.send(CF.held.shift());
     },
     send: function(f) {
       if (CF.worker) {
-        var spare = CF.spare.pop() || [null, null];
-        var wb = CF.into(spare[0], f.I, 4), bb = CF.into(spare[1], f.U8, 1);
-        ++CF.inFlight;
-        CF.worker.postMessage({plan: f.plan, words: wb, count: f.I.length, bytes: bb, byteCount: f.U8.length,
-          canvasW: f.cw, canvasH: f.ch}, [wb, bb]);
+        var seq = ++CF.seq;
+        CF.placeBands(f.cssH, f.ch);
+        CF.bands.forEach(function(b) {
+          var spare = b.spare.pop() || [null, null];
+          var wb = CF.into(spare[0], f.I, 4), bb = CF.into(spare[1], f.U8, 1);
+          ++b.inFlight;
+          b.worker.postMessage({plan: f.plan, words: wb, count: f.I.length, bytes: bb, byteCount: f.U8.length,
+            canvasW: f.cw, canvasH: b.rows, top: b.top, banded: CF.bands.length > 1, seq: seq}, [wb, bb]);
+        });
         return;
       }
       var D = CF.local;
@@ -156,7 +241,8 @@ mergeInto(LibraryManager.library, {
     hook.frames = (hook.frames || 0) + 1;
     CF.shownCommands = commands;
     var f = {plan: plan, I: HEAP32.subarray(words >> 2, (words >> 2) + count), U8: HEAPU8.subarray(bytes, bytes + byteCount),
-      cw: Math.max(1, Math.round(CF.canvas.clientWidth * CF.dpr)), ch: Math.max(1, Math.round(CF.canvas.clientHeight * CF.dpr))};
+      cw: Math.max(1, Math.round(CF.canvas.clientWidth * CF.dpr)), ch: Math.max(1, Math.round(CF.canvas.clientHeight * CF.dpr)),
+      cssH: CF.canvas.clientHeight};
     if (!plan) {
       // A still picture (a menu nobody touches) is drawn once: the canvas shows it already.
       if (f.cw === CF.lastW && f.ch === CF.lastH && CF.same(CF.last, f.I) && CF.same(CF.lastBytes, f.U8)) {
@@ -170,7 +256,7 @@ mergeInto(LibraryManager.library, {
       CF.lastW = f.cw;
       CF.lastH = f.ch;
     }
-    if (!CF.ready || CF.held.length || (CF.worker && CF.inFlight >= CF.maxInFlight)) CF.hold(f);
+    if (!CF.ready || CF.held.length || (CF.worker && CF.full())) CF.hold(f);
     else CF.send(f);
   },
 });
