@@ -9,6 +9,10 @@
 
 #include "platform/engine.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 BoxCollider::BoxCollider() {
@@ -135,6 +139,26 @@ inline Aabb WorldBox(Vec2 size, Vec2 offset, const Transform& t) {
 inline int CellOf(float v, float origin, float inv, int n) {
   return static_cast<int>(std::clamp((v - origin) * inv, 0.f, static_cast<float>(n - 1)));
 }
+
+// A body's box from its centre and sides (as WorldBox makes it: the same bits), and whether it
+// is finite; four lanes at once where the machine has them.
+inline bool BodyBox(const Vec2& p, const Vec2& ext, Aabb& out) {
+#if defined(__SSE2__)
+  static_assert(sizeof(Vec2) == 8 && sizeof(Aabb) == 16);
+  const __m128 pv = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&p)));
+  const __m128 ev = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&ext)));
+  const __m128 lo = _mm_sub_ps(pv, _mm_mul_ps(ev, _mm_set1_ps(0.5f)));
+  const __m128 box = _mm_movelh_ps(lo, _mm_add_ps(lo, ev));
+  _mm_storeu_ps(&out.minX, box);
+  // |v| <= FLT_MAX fails for infinity and NaN alike.
+  const __m128 mag = _mm_and_ps(box, _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)));
+  return _mm_movemask_ps(_mm_cmple_ps(mag, _mm_set1_ps(3.40282347e38f))) == 0xf;
+#else
+  const float x = p.x - ext.x * 0.5f, y = p.y - ext.y * 0.5f;
+  out = {x, y, x + ext.x, y + ext.y};
+  return Finite(out);
+#endif
+}
 }  // namespace
 
 Physics::Info Physics::InfoOf(BoxCollider* c) {
@@ -171,7 +195,10 @@ void Physics::Refresh(const GameObject& g) {
   if (!g.Part(ComponentKind::Collider)) return;
   for (const auto& comp : g.components())
     if (comp->kind() == ComponentKind::Collider)
-      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) TakeFlags(*in, g);
+      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
+        TakeFlags(*in, g);
+        if (in->body != kNoBody) SyncBody(static_cast<size_t>(in - info_.data()));
+      }
 }
 
 void Physics::Gone(const BoxCollider& c) {
@@ -179,7 +206,10 @@ void Physics::Gone(const BoxCollider& c) {
 }
 
 void Physics::Reshape(BoxCollider& c) {
-  if (Info* in = RecordOf(c)) TakeShape(*in, c);
+  if (Info* in = RecordOf(c)) {
+    TakeShape(*in, c);
+    if (in->body != kNoBody) SyncBody(static_cast<size_t>(in - info_.data()));
+  }
   if (c.body_ != kNoBody) Track(c);  // its sides, or no body once it has an offset
 }
 
@@ -188,6 +218,7 @@ void Physics::Forget(const GameObject& g) {
   for (const auto& comp : g.components())
     if (comp->kind() == ComponentKind::Collider)
       if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
+        if (!in->forgotten) forgottenAt_.push_back(static_cast<uint32_t>(in - info_.data()));
         in->forgotten = true;
         forgotten_ = true;
       }
@@ -206,6 +237,7 @@ uint32_t Physics::Track(BoxCollider& c) {
         c.body_ = static_cast<uint32_t>(places_.size());
         places_.emplace_back();
         extents_.emplace_back();
+        bodies_.emplace_back();
       } else {
         c.body_ = freeBodies_.back();
         freeBodies_.pop_back();
@@ -217,12 +249,27 @@ uint32_t Physics::Track(BoxCollider& c) {
     places_[c.body_] = {t.localPosition.x, t.localPosition.y};
     extents_[c.body_] = {w, h};
   }
-  if (Info* in = RecordOf(c)) in->body = c.body_;
+  if (Info* in = RecordOf(c)) {
+    if ((in->body == kNoBody) != (c.body_ == kNoBody)) othersDirty_ = true;
+    in->body = c.body_;
+    if (c.body_ != kNoBody) SyncBody(static_cast<size_t>(in - info_.data()));
+  }
   return c.body_;
 }
 
 void Physics::ReleaseBody(uint32_t body) {
-  if (body < places_.size()) freeBodies_.push_back(body);
+  if (body >= places_.size()) return;
+  bodies_[body].on = false;
+  freeBodies_.push_back(body);
+}
+
+void Physics::SyncBody(size_t dense) {
+  const Info& in = info_[dense];
+  BodyRecord& r = bodies_[in.body];
+  r.dense = static_cast<uint32_t>(dense);
+  r.layer = in.layer;
+  r.on = in.active & in.meets;
+  bodyLayers_ |= 1u << in.layer;
 }
 
 void Physics::Maintain() {
@@ -252,7 +299,13 @@ void Physics::Maintain() {
   const size_t known = std::min(ordered_, info_.size());
   ordered_ = n;
   if (!closeUp && inOrder) {
-    for (size_t i = known; i < n; ++i) info_.push_back(colliders_[i] ? InfoOf(colliders_[i]) : Info{});
+    for (size_t i = known; i < n; ++i) {
+      info_.push_back(colliders_[i] ? InfoOf(colliders_[i]) : Info{});
+      if (info_[i].body != kNoBody)
+        SyncBody(i);
+      else if (!othersDirty_)
+        others_.push_back(static_cast<uint32_t>(i));
+    }
     return;
   }
 
@@ -296,6 +349,12 @@ void Physics::Maintain() {
     }
   }
   for (size_t i = moved; i < colliders_.size(); ++i) colliders_[i]->listIndex_ = i;
+  forgottenAt_.clear();
+  for (size_t i = 0; i < info_.size(); ++i) {
+    if (info_[i].body != kNoBody) SyncBody(i);
+    if (info_[i].forgotten) forgottenAt_.push_back(static_cast<uint32_t>(i));
+  }
+  othersDirty_ = true;
   ordered_ = colliders_.size();
   holes_ = 0;
   size_t w = 0;
@@ -309,46 +368,76 @@ void Physics::Maintain() {
 void Physics::Gather() {
   for (Layer& l : layers_) l.count = 0;
   // The colliders active at the start of the step; every pair found among them is dispatched.
-  // The records hold all but the transform, which lies elsewhere in memory: ask for those a few
-  // colliders ahead, so their reads overlap. A body's box is read whether or not it takes part
-  // and is kept by its flags, without a branch: the pooled bullets, hidden and flying, lie
-  // mixed in the records.
-  constexpr size_t kAhead = 8;
-  const size_t n = info_.size();
+  // Bodies first, in body order: each box is made whether or not it takes part and kept by its
+  // flag, without a branch, since the pooled bullets, hidden and flying, lie mixed. A layer's
+  // members are in the same order from step to step while nothing is added or freed, which is
+  // all its grid asks (pairs are sorted before dispatch).
+  const size_t nb = bodies_.size();
   const Vec2* const places = places_.data();
   const Vec2* const extents = extents_.data();
-  for (size_t d = 0; d < n; ++d) {
-    if (d + kAhead < n) {
-      const Info& a = info_[d + kAhead];
-      if ((a.active & a.meets) && a.body == kNoBody) {
+  const BodyRecord* const bodies = bodies_.data();
+  for (uint32_t m = bodyLayers_; m; m &= m - 1) {
+    Layer& l = layers_[std::countr_zero(m)];
+    if (l.boxes.size() < nb) {
+      l.boxes.resize(nb);
+      l.dense.resize(nb);
+    }
+  }
+  if (std::has_single_bit(bodyLayers_)) {
+    // One layer holds every body (the bullets): its lists are held in locals.
+    Layer& l = layers_[std::countr_zero(bodyLayers_)];
+    Aabb* const out = l.boxes.data();
+    uint32_t* const outDense = l.dense.data();
+    size_t k = 0;
+    for (size_t b = 0; b < nb; ++b) {
+      const bool finite = BodyBox(places[b], extents[b], out[k]);
+      outDense[k] = bodies[b].dense;
+      // A box without a place meets nothing.
+      k += static_cast<size_t>(bodies[b].on & finite);
+    }
+    l.count = k;
+  } else {
+    for (size_t b = 0; b < nb; ++b) {
+      if (!bodies[b].on) continue;  // its layer may hold no bodies
+      Layer& l = layers_[bodies[b].layer];
+      const bool finite = BodyBox(places[b], extents[b], l.boxes[l.count]);
+      l.dense[l.count] = bodies[b].dense;
+      l.count += static_cast<size_t>(finite);
+    }
+  }
+
+  // The others, in dispatch order. The records hold all but the transform, which lies elsewhere
+  // in memory: ask for those a few colliders ahead, so their reads overlap.
+  if (othersDirty_) {
+    others_.clear();
+    for (size_t d = 0; d < info_.size(); ++d)
+      if (info_[d].body == kNoBody) others_.push_back(static_cast<uint32_t>(d));
+    othersDirty_ = false;
+  }
+  constexpr size_t kAhead = 8;
+  const size_t n = others_.size();
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) {
+      const Info& a = info_[others_[k + kAhead]];
+      if (a.active & a.meets) {
         // Position, scale, turn and parent: about 40 bytes, which may span two lines.
         const char* t = reinterpret_cast<const char*>(&a.transform->localPosition);
         __builtin_prefetch(t);
         __builtin_prefetch(t + 36);
       }
     }
-    Info& in = info_[d];
-    if (in.forgotten) in.forgotten = false;
-    const bool on = in.active & in.meets;
-    Aabb box;
-    if (in.body != kNoBody) {
-      const Vec2 p = places[in.body], ext = extents[in.body];
-      const float x = p.x - ext.x * 0.5f, y = p.y - ext.y * 0.5f;
-      box = {x, y, x + ext.x, y + ext.y};
-    } else if (on) {
-      box = WorldBox(in.size, in.offset, *in.transform);
-    } else {
-      continue;
-    }
+    const uint32_t d = others_[k];
+    const Info& in = info_[d];
+    if (!(in.active & in.meets)) continue;
+    const Aabb box = WorldBox(in.size, in.offset, *in.transform);
     Layer& l = layers_[in.layer];
     if (l.count == l.boxes.size()) {
       l.boxes.resize(std::max<size_t>(64, l.boxes.size() * 2));
       l.dense.resize(l.boxes.size());
     }
     l.boxes[l.count] = box;
-    l.dense[l.count] = static_cast<uint32_t>(d);
-    // A box without a place meets nothing.
-    l.count += static_cast<size_t>(on & Finite(box));
+    l.dense[l.count] = d;
+    l.count += static_cast<size_t>(Finite(box));
   }
 }
 
@@ -357,41 +446,40 @@ bool Physics::Grid::Matches(std::span<const Aabb> nowBoxes, std::span<const uint
          (nowBoxes.empty() || std::memcmp(nowBoxes.data(), boxes.data(), nowBoxes.size() * sizeof(Aabb)) == 0);
 }
 
+void Physics::Few::Build() {
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (const Aabb& m : boxes) {
+    minX = std::min(minX, m.minX);
+    minY = std::min(minY, m.minY);
+    maxX = std::max(maxX, m.maxX);
+    maxY = std::max(maxY, m.maxY);
+  }
+  originX = minX;
+  originY = minY;
+  // As the fine grid's spans: finite and not zero, so no slot arithmetic meets infinity.
+  invX = static_cast<float>(kSlots) / std::clamp(maxX - minX, 1e-3f, 1e30f);
+  invY = static_cast<float>(kSlots) / std::clamp(maxY - minY, 1e-3f, 1e30f);
+  for (auto* t : {&beginsX, &endsX, &beginsY, &endsY}) t->assign(kSlots, 0);
+  for (size_t m = 0; m < boxes.size(); ++m) {
+    const Aabb& b = boxes[m];
+    const uint64_t bit = uint64_t{1} << m;
+    beginsX[CellOf(b.minX, originX, invX, kSlots)] |= bit;
+    endsX[CellOf(b.maxX, originX, invX, kSlots)] |= bit;
+    beginsY[CellOf(b.minY, originY, invY, kSlots)] |= bit;
+    endsY[CellOf(b.maxY, originY, invY, kSlots)] |= bit;
+  }
+  // Begun at or before a slot; ended at or after it.
+  for (int k = 1; k < kSlots; ++k) beginsX[k] |= beginsX[k - 1], beginsY[k] |= beginsY[k - 1];
+  for (int k = kSlots - 1; k-- > 0;) endsX[k] |= endsX[k + 1], endsY[k] |= endsY[k + 1];
+}
+
 void Physics::Grid::Build(std::span<const Aabb> members, std::span<const uint32_t> memberDense) {
   boxes.assign(members.begin(), members.end());
   dense.assign(memberDense.begin(), memberDense.end());
   built = true;
   few = members.size() <= kFew;
-  if (few) {
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const Aabb& m : members) {
-      minX = std::min(minX, m.minX);
-      minY = std::min(minY, m.minY);
-      maxX = std::max(maxX, m.maxX);
-      maxY = std::max(maxY, m.maxY);
-    }
-    originX = minX;
-    originY = minY;
-    endX = maxX;
-    endY = maxY;
-    nx = ny = kSlots;
-    // As the fine grid's spans: finite and not zero, so no slot arithmetic meets infinity.
-    inv = static_cast<float>(kSlots) / std::clamp(maxX - minX, 1e-3f, 1e30f);
-    invY = static_cast<float>(kSlots) / std::clamp(maxY - minY, 1e-3f, 1e30f);
-    for (auto* t : {&beginsX, &endsX, &beginsY, &endsY}) t->assign(kSlots, 0);
-    for (size_t m = 0; m < members.size(); ++m) {
-      const Aabb& b = members[m];
-      const uint32_t bit = 1u << m;
-      beginsX[CellOf(b.minX, originX, inv, kSlots)] |= bit;
-      endsX[CellOf(b.maxX, originX, inv, kSlots)] |= bit;
-      beginsY[CellOf(b.minY, originY, invY, kSlots)] |= bit;
-      endsY[CellOf(b.maxY, originY, invY, kSlots)] |= bit;
-    }
-    // Begun at or before a slot; ended at or after it.
-    for (int k = 1; k < kSlots; ++k) beginsX[k] |= beginsX[k - 1], beginsY[k] |= beginsY[k - 1];
-    for (int k = kSlots - 1; k-- > 0;) endsX[k] |= endsX[k + 1], endsY[k] |= endsY[k + 1];
-    return;
-  }
+  fewReady = false;
+  if (few) return;
   // Cell size: the median of the members' smaller sides, raised so the grid stays bounded.
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   float longest = 0;
@@ -459,23 +547,36 @@ void Physics::Grid::Build(std::span<const Aabb> members, std::span<const uint32_
 }
 
 template <bool Same>
-void Physics::QueryFew(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count) {
-  const Aabb* const members = g.boxes.data();
-  const uint32_t* const memberDense = g.dense.data();
-  const uint32_t *const bx = g.beginsX.data(), *const exs = g.endsX.data();
-  const uint32_t *const by = g.beginsY.data(), *const eys = g.endsY.data();
-  const float ox = g.originX, oy = g.originY, ex = g.endX, ey = g.endY, invX = g.inv, invY = g.invY;
-  constexpr int kN = Grid::kSlots;
+void Physics::QueryFew(const Layer& walk, const Few& f, std::vector<uint64_t>& out, size_t& count) {
+  const Aabb* const members = f.boxes.data();
+  const uint32_t* const memberDense = f.dense.data();
+  const uint64_t *const bx = f.beginsX.data(), *const exs = f.endsX.data();
+  const uint64_t *const by = f.beginsY.data(), *const eys = f.endsY.data();
+  const float ox = f.originX, oy = f.originY, invX = f.invX, invY = f.invY;
+  constexpr int kN = Few::kSlots;
   const Aabb* const boxes = walk.boxes.data();
   const uint32_t* const dense = walk.dense.data();
+#if defined(__SSE2__)
+  const __m128 origin = _mm_setr_ps(ox, oy, ox, oy), scale = _mm_setr_ps(invX, invY, invX, invY);
+  const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(static_cast<float>(kN - 1));
+#endif
   size_t n = count;
   for (size_t i = 0, walkers = walk.count; i < walkers; ++i) {
     const Aabb b = boxes[i];
-    if (b.maxX < ox || b.maxY < oy || b.minX > ex || b.minY > ey) continue;
     // A member covers the walker's slots on an axis when it begins at or before its last one
-    // and ends at or after its first one.
-    uint32_t near = bx[CellOf(b.maxX, ox, invX, kN)] & exs[CellOf(b.minX, ox, invX, kN)] &
-                    by[CellOf(b.maxY, oy, invY, kN)] & eys[CellOf(b.minY, oy, invY, kN)];
+    // and ends at or after its first one. A walker beyond the members' bounds takes the edge
+    // slots (clamped, as Build files them), and the exact test below turns it away.
+#if defined(__SSE2__)
+    // CellOf for the four sides at once: the same operations, so the same slots.
+    const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&b.minX), origin), scale);
+    const __m128i slot = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zero), top));
+    const int x0 = _mm_cvtsi128_si32(slot), y0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(slot, 1));
+    const int x1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(slot, 2)), y1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(slot, 3));
+#else
+    const int x0 = CellOf(b.minX, ox, invX, kN), y0 = CellOf(b.minY, oy, invY, kN);
+    const int x1 = CellOf(b.maxX, ox, invX, kN), y1 = CellOf(b.maxY, oy, invY, kN);
+#endif
+    uint64_t near = bx[x1] & exs[x0] & by[y1] & eys[y0];
     if (!near) continue;
     const uint64_t self = dense[i];
     for (; near; near &= near - 1) {
@@ -489,10 +590,43 @@ void Physics::QueryFew(const Layer& walk, const Grid& g, std::vector<uint64_t>& 
   count = n;
 }
 
+uint32_t Physics::QueryMet(int walk, uint32_t grids, std::vector<uint64_t>& out, size_t& count) {
+  // Only other layers' small grids; and only when there are several, or the set is made for nothing.
+  uint32_t few = 0;
+  size_t members = 0;
+  for (uint32_t m = grids & ~(1u << walk); m; m &= m - 1) {
+    const Grid& g = layers_[std::countr_zero(m)].grid;
+    if (g.few && members + g.boxes.size() <= Few::kMost) {
+      few |= m & -m;
+      members += g.boxes.size();
+    }
+  }
+  if (std::popcount(few) < 2) return 0;
+  Layer& w = layers_[walk];
+  bool same = w.metLayers == few;
+  size_t k = 0;
+  for (uint32_t m = few; m && same; m &= m - 1, ++k) same = w.metStamps[k] == layers_[std::countr_zero(m)].grid.stamp;
+  if (!same) {
+    w.metLayers = few;
+    w.metStamps.clear();
+    w.met.boxes.clear();
+    w.met.dense.clear();
+    for (uint32_t m = few; m; m &= m - 1) {
+      const Grid& g = layers_[std::countr_zero(m)].grid;
+      w.metStamps.push_back(g.stamp);
+      w.met.boxes.insert(w.met.boxes.end(), g.boxes.begin(), g.boxes.end());
+      w.met.dense.insert(w.met.dense.end(), g.dense.begin(), g.dense.end());
+    }
+    w.met.Build();
+  }
+  QueryFew<false>(w, w.met, out, count);
+  return few;
+}
+
 template <bool Same>
 void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count) {
   if (g.few) {
-    QueryFew<Same>(walk, g, out, count);
+    QueryFew<Same>(walk, g.axes, out, count);
     return;
   }
   // Each candidate is written and kept only if it meets: no branch to mispredict on whether
@@ -578,7 +712,8 @@ void Physics::Step() {
     std::erase_if(contacts_, [&](uint64_t pr) {
       return info_[pr >> 32].forgotten || info_[pr & 0xffffffffu].forgotten;
     });
-    // The marks are cleared by Gather, which reads every record anyway.
+    for (uint32_t d : forgottenAt_) info_[d].forgotten = false;
+    forgottenAt_.clear();
     forgotten_ = false;
   }
   Gather();
@@ -587,22 +722,41 @@ void Physics::Step() {
   uint32_t used = 0, ready = 0;
   for (int l = 0; l < kLayers; ++l)
     if (layers_[l].count) used |= 1u << l;
+  // Walk the larger layer of each pair that may meet, query the grid of the smaller one.
+  uint32_t grids[kLayers] = {};
   for (int a = 0; a < kLayers; ++a) {
     if (!(used >> a & 1u)) continue;
     for (int b = a; b < kLayers; ++b) {
       if (!(used >> b & 1u) || !LayersCollide(a, b)) continue;
-      // Walk the larger layer, query the grid of the smaller one.
       int walk = a, grid = b;
       if (layers_[a].count < layers_[b].count) std::swap(walk, grid);
       Layer& g = layers_[grid];
       if (!(ready >> grid & 1u)) {
-        if (!g.grid.Matches(g.members(), g.indices())) g.grid.Build(g.members(), g.indices());
+        if (!g.grid.Matches(g.members(), g.indices())) {
+          g.grid.Build(g.members(), g.indices());
+          g.grid.stamp = ++stamps_;
+        }
         ready |= 1u << grid;
       }
-      if (a == b)
-        Query<true>(layers_[walk], g.grid, pairs_, found);
+      grids[walk] |= 1u << grid;
+    }
+  }
+  for (int walk = 0; walk < kLayers; ++walk) {
+    if (!grids[walk]) continue;
+    const uint32_t asked = QueryMet(walk, grids[walk], pairs_, found);
+    for (uint32_t m = grids[walk] & ~asked; m; m &= m - 1) {
+      const int grid = std::countr_zero(m);
+      Grid& g = layers_[grid].grid;
+      if (g.few && !g.fewReady) {
+        g.axes.boxes = g.boxes;
+        g.axes.dense = g.dense;
+        g.axes.Build();
+        g.fewReady = true;
+      }
+      if (grid == walk)
+        Query<true>(layers_[walk], g, pairs_, found);
       else
-        Query<false>(layers_[walk], g.grid, pairs_, found);
+        Query<false>(layers_[walk], g, pairs_, found);
     }
   }
   SortPairs(found);

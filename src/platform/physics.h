@@ -106,6 +106,23 @@ class Physics {
  private:
   friend class BoxCollider;
   friend class Engine;
+  // A few members (the walls) filed by axis, one bit a member: on each axis, per slot, the
+  // members that begin at or before it and those that end at or after it. A walker's
+  // candidates are four loads and'ed (those that cover its slots on both axes), so the common
+  // walker that meets nothing (a bullet in the open field) costs no loop and one branch that
+  // rarely goes the other way. A grid of cells would file a long wall in many of them, and
+  // every cell of a small field would hold one. One set may hold the members of several
+  // layers, so that a walker asks once for all the small layers it meets.
+  struct Few {
+    static constexpr size_t kMost = 64;
+    static constexpr int kSlots = 1024;
+    float originX = 0, originY = 0;
+    float invX = 1, invY = 1;  // slots a unit across and upwards
+    std::vector<uint64_t> beginsX, endsX, beginsY, endsY;  // kSlots each
+    std::vector<Aabb> boxes;
+    std::vector<uint32_t> dense;
+    void Build();  // from boxes and dense (kMost at most)
+  };
   // A layer's grid over its members' boxes. Entries carry the box and the dense index, so a
   // query reads one cell's entries side by side.
   struct Grid {
@@ -122,17 +139,14 @@ class Physics {
     // most cells a member spans beyond its first (reachX, reachY), and meets each member once.
     bool once = false;
     int reachX = 0, reachY = 0;
-    // A layer of a few members (the walls) is filed by axis, one bit a member: on each axis,
-    // per slot, the members that begin at or before it and those that end at or after it. A
-    // walker's candidates are four loads and'ed (those that cover its slots on both axes), so
-    // the common walker that meets nothing (a bullet in the open field) costs no loop and one
-    // branch that rarely goes the other way. A grid of cells would file a long wall in many of
-    // them, and every cell of a small field would hold one.
+    // A layer of a few members is filed by axis (Few), made when first asked for: a layer
+    // that is only ever asked together with others (the cubes, beside the walls) never makes
+    // its own.
     static constexpr size_t kFew = 32;
-    static constexpr int kSlots = 1024;
     bool few = false;
-    float invY = 1;  // slots a unit upwards (inv: across)
-    std::vector<uint32_t> beginsX, endsX, beginsY, endsY;  // kSlots each
+    bool fewReady = false;
+    Few axes;
+    uint64_t stamp = 0;  // new at every build (Physics::stamps_)
     std::vector<uint32_t> start;  // compressed rows: entries of cell c in [start[c], start[c+1])
     std::vector<Entry> entries;
     std::vector<Aabb> boxes;      // what it was built from
@@ -143,14 +157,18 @@ class Physics {
     void Build(std::span<const Aabb> members, std::span<const uint32_t> memberDense);
   };
   struct Layer {
-    // Members of this step, in dispatch order, and their dense indices: the first `count` of
-    // each. The lists only grow, so the gather writes every record and keeps it by its flags.
+    // Members of this step and their dense indices: the first `count` of each. The lists only
+    // grow, so the gather writes every record and keeps it by its flags.
     std::vector<Aabb> boxes;
     std::vector<uint32_t> dense;
     size_t count = 0;
     std::span<const Aabb> members() const { return {boxes.data(), count}; }
     std::span<const uint32_t> indices() const { return {dense.data(), count}; }
     Grid grid;
+    // As a walker: the small layers it meets, asked at once (their grids' stamps when made).
+    Few met;
+    uint32_t metLayers = 0;
+    std::vector<uint64_t> metStamps;
   };
   // Says so in debug builds; false either way.
   static bool BadLayers(const char* call, int a, int b);
@@ -158,7 +176,10 @@ class Physics {
   void Gather();
   // Appends to out[0, count): out only grows, so a step writes no more than it finds.
   template <bool Same> static void Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);
-  template <bool Same> static void QueryFew(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);
+  template <bool Same> static void QueryFew(const Layer& walk, const Few& f, std::vector<uint64_t>& out, size_t& count);
+  // Asks walk's few-member layers among `grids` at once, if there are several; returns those it asked.
+  uint32_t QueryMet(int walk, uint32_t grids, std::vector<uint64_t>& out, size_t& count);
+  uint64_t stamps_ = 0;
   void SortPairs(size_t count);
   void Dispatch();
   bool Alive(uint32_t dense) const { return info_[dense].live; }
@@ -191,15 +212,31 @@ class Physics {
     bool forgotten;  // its contacts end at the next step without a call
   };
   bool forgotten_ = false;  // some record is
+  std::vector<uint32_t> forgottenAt_;  // the records marked since the last step (or more)
   std::vector<Info> info_;
   static Info InfoOf(BoxCollider* c);
   static void TakeFlags(Info& in, const GameObject& g);  // what dispatch asks of g
   static void TakeShape(Info& in, const BoxCollider& c);  // what the step reads of c
   Info* RecordOf(const BoxCollider& c);
-  // Bodies by id: the centre, and the box's sides as the transform's scale and turn make them.
+  // Bodies by id: the centre, the box's sides as the transform's scale and turn make them, and
+  // what the gather asks of the record (its index, layer, and whether it takes part), so the
+  // bodies' boxes are made from arrays read in order and no record of theirs is read. A free
+  // body, or one whose collider has no record yet, takes no part.
+  struct BodyRecord {
+    uint32_t dense = 0;
+    uint8_t layer = 0;
+    bool on = false;  // the record's active and meets
+  };
   std::vector<Vec2> places_, extents_;
+  std::vector<BodyRecord> bodies_;
   std::vector<uint32_t> freeBodies_;
+  uint32_t bodyLayers_ = 0;  // layers that have held a body
   void ReleaseBody(uint32_t body);
+  void SyncBody(size_t dense);  // after a change to the record's flags, layer or body
+  // The records without a body, in dispatch order; made again after the records move or one
+  // gains or loses a body.
+  std::vector<uint32_t> others_;
+  bool othersDirty_ = true;
   // Reused from step to step.
   std::vector<uint32_t> remap_;
   std::vector<uint64_t> pairs_, sorted_, exits_, enters_;

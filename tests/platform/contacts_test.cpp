@@ -1,8 +1,10 @@
 // Trigger contacts: both sides, order, inactive objects, layers, transforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "platform/headless/headless.h"
 #include "platform/engine.h"
@@ -417,19 +419,26 @@ TEST(Contacts, ACallbackChangingAnotherSideShowsInThePairsThatFollow) {
 }
 
 // The broad phase against every pair tried: scenes of like-sized boxes (filed once per cell), of
-// mixed sizes with long walls (filed in every cell they cover), and of a layer of few members
-// (long walls across and along, a few boxes, meeting each other too), over several seeds.
+// mixed sizes with long walls (filed in every cell they cover), of a layer of few members (long
+// walls across and along, a few boxes, meeting each other too), of several small layers that the
+// many meet at once, and of bodies in two layers, over several seeds. A second step, after a
+// third of the boxes moved, must tell exactly the pairs that ended and began.
 TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
   struct Mix {
     const char* name;
     float small, large;  // sides drawn from [small, large]
     int walls;           // long thin boxes across the scene
     bool few;            // layer 2 holds the walls and every eighth box only, and meets itself
+    bool several;        // every eighth box on layer 3, every eighth but four on layer 4
+    int bodies;          // 1: the boxes of layer 1 are bodies (moved by their places), 2: all boxes
   };
-  const Mix mixes[] = {{"like-sized", 0.8f, 1.f, 0, false},
-                       {"mixed", 0.1f, 2.5f, 0, false},
-                       {"walls", 0.2f, 0.6f, 4, false},
-                       {"few", 0.2f, 0.6f, 4, true}};
+  const Mix mixes[] = {{"like-sized", 0.8f, 1.f, 0, false, false, 0},
+                       {"mixed", 0.1f, 2.5f, 0, false, false, 0},
+                       {"walls", 0.2f, 0.6f, 4, false, false, 0},
+                       {"few", 0.2f, 0.6f, 4, true, false, 0},
+                       {"several few", 0.2f, 0.6f, 4, true, true, 0},
+                       {"bodies", 0.2f, 0.6f, 4, true, true, 1},
+                       {"bodies in two layers", 0.3f, 1.5f, 0, false, false, 2}};
   for (const Mix& mix : mixes)
     for (uint32_t seed = 1; seed <= 4; ++seed) {
       Engine e;
@@ -443,34 +452,64 @@ TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
       std::vector<std::string> log;
       std::vector<GameObject*> objs;
       std::vector<BoxCollider*> cols;
-      auto add = [&](Vec2 at, Vec2 size, int layer) {
+      std::vector<uint32_t> bodies;
+      auto add = [&](Vec2 at, Vec2 size, int layer, bool body) {
         auto& g = Box(e, std::to_string(objs.size()), at, &log, layer);
-        g.GetComponent<BoxCollider>()->SetSize(size);
+        auto* col = g.GetComponent<BoxCollider>();
+        col->SetSize(size);
         objs.push_back(&g);
-        cols.push_back(g.GetComponent<BoxCollider>());
+        cols.push_back(col);
+        bodies.push_back(body ? e.physics().Track(*col) : Physics::kNoBody);
       };
       for (int i = 0; i < 80; ++i) {
         const Vec2 size{mix.small + (mix.large - mix.small) * next(), mix.small + (mix.large - mix.small) * next()};
-        const int layer = 1 + static_cast<int>(next() * 2);
-        add({next() * 10 - 5, next() * 10 - 5}, size, mix.few ? (i % 8 == 0 ? 2 : 1) : layer);
+        int layer = 1 + static_cast<int>(next() * 2);
+        if (mix.few) layer = i % 8 == 0 ? 2 : 1;
+        if (mix.several && i % 8 == 0) layer = 3;
+        if (mix.several && i % 8 == 4) layer = 4;
+        add({next() * 10 - 5, next() * 10 - 5}, size, layer, mix.bodies == 2 || (mix.bodies == 1 && layer == 1));
       }
       for (int w = 0; w < mix.walls; ++w) {
-        add({0, w * 3.f - 4.5f}, {30, 0.3f}, 2);
-        if (mix.few) add({w * 3.f - 4.5f + next(), 0}, {0.3f, 200}, 2);
+        add({0, w * 3.f - 4.5f}, {30, 0.3f}, 2, false);
+        if (mix.few) add({w * 3.f - 4.5f + next(), 0}, {0.3f, 200}, 2, false);
+      }
+      auto meeting = [&] {
+        std::vector<std::pair<size_t, size_t>> pairs;
+        for (size_t i = 0; i < objs.size(); ++i)
+          for (size_t j = i + 1; j < objs.size(); ++j) {
+            if (!e.physics().LayersCollide(objs[i]->layer(), objs[j]->layer())) continue;
+            const Rect a = cols[i]->WorldBounds(), b = cols[j]->WorldBounds();
+            if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h) pairs.emplace_back(i, j);
+          }
+        return pairs;
+      };
+      auto told = [&](const std::vector<std::pair<size_t, size_t>>& pairs, const char* sign) {
+        std::vector<std::string> calls;
+        for (auto [i, j] : pairs) {
+          calls.push_back(objs[i]->name + sign + objs[j]->name);
+          calls.push_back(objs[j]->name + sign + objs[i]->name);
+        }
+        return calls;
+      };
+      h.Step();
+      const auto before = meeting();
+      EXPECT_EQ(log, told(before, "+")) << mix.name << " seed " << seed;
+      EXPECT_GT(before.size(), 10u) << mix.name << " seed " << seed;  // the scene does meet
+      log.clear();
+      for (size_t i = 0; i < objs.size(); i += 3) {
+        Vec3& at = objs[i]->transform().localPosition;
+        at = at + Vec3{0.7f, -0.4f, 0};
+        if (bodies[i] != Physics::kNoBody) e.physics().places()[bodies[i]] = at.xy();
       }
       h.Step();
-      std::vector<std::string> want;
-      for (size_t i = 0; i < objs.size(); ++i)
-        for (size_t j = i + 1; j < objs.size(); ++j) {
-          if (!e.physics().LayersCollide(objs[i]->layer(), objs[j]->layer())) continue;
-          const Rect a = cols[i]->WorldBounds(), b = cols[j]->WorldBounds();
-          if (a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h) {
-            want.push_back(objs[i]->name + "+" + objs[j]->name);
-            want.push_back(objs[j]->name + "+" + objs[i]->name);
-          }
-        }
-      EXPECT_EQ(log, want) << mix.name << " seed " << seed;
-      EXPECT_GT(want.size(), 20u) << mix.name << " seed " << seed;  // the scene does meet
+      const auto after = meeting();
+      std::vector<std::pair<size_t, size_t>> ended, begun;
+      std::set_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(ended));
+      std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(begun));
+      std::vector<std::string> want = told(ended, "-"), entries = told(begun, "+");
+      want.insert(want.end(), entries.begin(), entries.end());
+      EXPECT_EQ(log, want) << mix.name << " seed " << seed << ", second step";
+      EXPECT_FALSE(ended.empty() || begun.empty()) << mix.name << " seed " << seed;
     }
 }
 
