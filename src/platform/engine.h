@@ -92,6 +92,7 @@ class Engine {
   TimeState& time() { return time_; }
   InputState& input() { return input_; }
   Physics& physics() { return physics_; }
+  const Physics& physics() const { return physics_; }
   TweenSystem& tweens() { return tweens_; }
   UISystem& ui() { return ui_; }
   LogBuffer& log() { return log_; }

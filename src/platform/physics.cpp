@@ -257,6 +257,12 @@ uint32_t Physics::Track(BoxCollider& c) {
   return c.body_;
 }
 
+void Physics::Turn(uint32_t body, float from, float to) {
+  if (body >= extents_.size()) return;
+  const bool was = from != 0 && OddQuarter(from), now = to != 0 && OddQuarter(to);
+  if (was != now) std::swap(extents_[body].x, extents_[body].y);
+}
+
 void Physics::ReleaseBody(uint32_t body) {
   if (body >= places_.size()) return;
   bodies_[body].on = false;
@@ -791,6 +797,7 @@ void Physics::Send(uint32_t self, uint32_t other, bool enter) {
   if (!info_[self].hears) return;
   const auto& comps = info_[self].object->components();
   if (!Alive(other)) return;
+  sending_ = other;
   for (size_t k = 0; k < comps.size(); ++k) {
     Component* c = comps[k].get();
     if (!c->receivesCallbacks_ || !c->hearsContacts_) continue;

@@ -101,7 +101,17 @@ class Physics {
   // read from its transform as before. The place array may move when a body is added.
   static constexpr uint32_t kNoBody = UINT32_MAX;
   uint32_t Track(BoxCollider& c);
+  // The body's turn goes from `from` to `to` degrees (the transform's, as Track last read it, and
+  // the one its owner will write): its sides as Track would make them, without a transform read.
+  void Turn(uint32_t body, float from, float to);
   Vec2* places() { return places_.data(); }
+  const Vec2* places() const { return places_.data(); }
+  // c's body. While a contact of c is being dispatched it is read from the step's own record,
+  // so a callback that asks it of the other side reaches no collider.
+  uint32_t BodyOf(const BoxCollider& c) const {
+    if (sending_ < info_.size() && info_[sending_].collider == &c) return info_[sending_].body;
+    return c.body_;
+  }
 
  private:
   friend class BoxCollider;
@@ -214,6 +224,7 @@ class Physics {
   bool forgotten_ = false;  // some record is
   std::vector<uint32_t> forgottenAt_;  // the records marked since the last step (or more)
   std::vector<Info> info_;
+  size_t sending_ = SIZE_MAX;  // the other side of the contact last dispatched
   static Info InfoOf(BoxCollider* c);
   static void TakeFlags(Info& in, const GameObject& g);  // what dispatch asks of g
   static void TakeShape(Info& in, const BoxCollider& c);  // what the step reads of c

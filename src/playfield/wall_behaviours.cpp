@@ -19,7 +19,7 @@ void CollisionDetectionForBulletWall::OnTriggerEnter(eng::BoxCollider& other) {
 void CollisionDetectionForBounceWall::OnTriggerEnter(eng::BoxCollider& other) {
   Bullet* b = BulletOf(other);
   const auto* wall = GetComponent<eng::BoxCollider>();  // the contact came through it
-  if (b && wall) b->Bounce(PointAcross(*wall, b->Position().xy()));
+  if (b && wall) b->Bounce(PointAcross(*wall, b->Place()));
 }
 
 void CollisionDetectionForCubeWall::Start() { _enemyController = EnemyController::Instance(); }

@@ -44,11 +44,20 @@ eng::Vec3 Bullet::Position() const {
   return transform().position();
 }
 
+eng::Vec2 Bullet::Place() const {
+  if (const BulletController* gun = Gun.get())
+    if (std::optional<eng::Vec2> p = gun->FlatPlaceOf(*this)) return *p;
+  return transform().position().xy();
+}
+
 void Bullet::SetFlight(float horizontal, float vertical) {
   Horizontal = horizontal;
   Vertical = vertical;
+  BulletController* gun = Gun.get();
+  // In flight the gun keeps the turn and writes it out with the place.
+  if (gun && gun->Turn(*this)) return;
   FaceDirection();
-  if (BulletController* gun = Gun.get()) gun->Aim(*this);
+  if (gun) gun->Aim(*this);
 }
 
 void Bullet::Bounce(eng::Vec2 enemyPosition) {
@@ -56,7 +65,7 @@ void Bullet::Bounce(eng::Vec2 enemyPosition) {
     Kill();
     return;
   }
-  eng::Vec3 p = Position();
+  eng::Vec2 p = Place();
   float dx = std::fabs(p.x - enemyPosition.x);
   float dy = std::fabs(p.y - enemyPosition.y);
   if (dx > dy) {
@@ -68,9 +77,13 @@ void Bullet::Bounce(eng::Vec2 enemyPosition) {
   }
 }
 
+float Bullet::Facing(float horizontal, float vertical) {
+  return -std::atan2(horizontal, vertical) * 180.f / eng::mathf::Pi;
+}
+
 void Bullet::FaceDirection() {
   eng::Transform& t = Transform ? *Transform : transform();
-  t.localRotation = -std::atan2(Horizontal, Vertical) * 180.f / eng::mathf::Pi;
+  t.localRotation = Facing(Horizontal, Vertical);
 }
 
 bool Bullet::DecreaseLifes() {

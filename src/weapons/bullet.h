@@ -34,6 +34,8 @@ class Bullet final : public eng::Component {
   // Where it is: in flight, the controller keeps its place and writes its transform only when
   // something draws it, so the game reads this rather than the transform.
   eng::Vec3 Position() const;
+  // The same, across the field only (in flight it reads nothing of the object).
+  eng::Vec2 Place() const;
   // Flies this way from now on, facing it.
   void SetFlight(float horizontal, float vertical);
   // Reflects off the obstacle centred at enemyPosition, or dies when no lives are left.
@@ -42,6 +44,8 @@ class Bullet final : public eng::Component {
   void Kill();
   // Turns the picture along the flight direction (straight up is no turn).
   void FaceDirection();
+  // That turn, in degrees.
+  static float Facing(float horizontal, float vertical);
 
  private:
   bool DecreaseLifes();

@@ -1,6 +1,7 @@
 #include "weapons/bullet_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/game_state_controller.h"
@@ -191,6 +192,8 @@ void BulletController::AddFlying(Bullet* b) {
     _parts.push_back({b->Transform ? b->Transform : &b->transform(), b->GetComponent<eng::BoxCollider>(), b});
     _state.push_back(Idle);
     _dir.emplace_back();
+    _turn.push_back(0);
+    _faced.push_back(1);
     _body.push_back(eng::Physics::kNoBody);
     Aim(*b);
   }
@@ -201,6 +204,9 @@ void BulletController::AddFlying(Bullet* b) {
 void BulletController::Aim(Bullet& b) {
   if (!Mine(b)) return;
   const uint32_t at = b.Slot;
+  // Faced just now (FaceDirection).
+  _turn[at] = _parts[at].transform->localRotation;
+  _faced[at] = 1;
   // A turn in flight: the place is written out first, so the contact step takes it up again.
   if (_state[at] == Flying || _state[at] == Queued) WriteTransform(at);
   _dir[at] = {b.Horizontal, b.Vertical};
@@ -213,10 +219,25 @@ void BulletController::Aim(Bullet& b) {
   _slotOfBody[body] = at;
 }
 
+bool BulletController::Turn(Bullet& b) {
+  if (!Mine(b)) return false;
+  const uint32_t at = b.Slot;
+  const uint32_t body = _body[at];
+  if (_state[at] != Flying || body == eng::Physics::kNoBody) return false;
+  const float turn = Bullet::Facing(b.Horizontal, b.Vertical);
+  if (!std::isfinite(turn)) return false;  // the contact step reads such a one from its transform
+  engine().physics().Turn(body, _turn[at], turn);
+  _turn[at] = turn;
+  _faced[at] = 0;
+  _dir[at] = {b.Horizontal, b.Vertical};
+  _moved = true;  // for the next picture
+  return true;
+}
+
 Bullet* BulletController::BulletOf(const eng::BoxCollider& c) const {
   // A body freed and given to another collider still names its old slot here: the slot's own
   // collider and body tell.
-  const uint32_t body = c.body();
+  const uint32_t body = engine().physics().BodyOf(c);
   if (body < _slotOfBody.size()) {
     const uint32_t at = _slotOfBody[body];
     if (at < _parts.size() && _parts[at].collider == &c && _body[at] == body) return _parts[at].bullet;
@@ -249,9 +270,11 @@ void BulletController::WriteTransform(uint32_t at) {
   const uint32_t body = _body[at];
   if (body == eng::Physics::kNoBody) return;
   const eng::Vec2 p = engine().physics().places()[body];
-  eng::Vec3& t = _parts[at].transform->localPosition;
+  eng::Transform& tr = *_parts[at].transform;
+  eng::Vec3& t = tr.localPosition;
   // z as every move left it (adding no distance turns a -0 into 0).
   t = {p.x, p.y, t.z + 0.f};
+  if (!_faced[at]) tr.localRotation = _turn[at], _faced[at] = 1;
 }
 
 void BulletController::WriteTransforms() {
@@ -267,16 +290,23 @@ void BulletController::WriteTransforms() {
       __builtin_prefetch(&_parts[at + kAhead].transform->localPosition, 1);
     if (_state[at] != Flying || _body[at] == eng::Physics::kNoBody) continue;
     const eng::Vec2 p = places[_body[at]];
-    eng::Vec3& t = _parts[at].transform->localPosition;
+    eng::Transform& tr = *_parts[at].transform;
+    eng::Vec3& t = tr.localPosition;
     t = {p.x, p.y, t.z + 0.f};
+    if (!_faced[at]) tr.localRotation = _turn[at], _faced[at] = 1;
   }
 }
 
-std::optional<eng::Vec3> BulletController::PlaceOf(const Bullet& b) const {
+std::optional<eng::Vec2> BulletController::FlatPlaceOf(const Bullet& b) const {
   if (!Mine(b) || (_state[b.Slot] != Flying && _state[b.Slot] != Queued) || _body[b.Slot] == eng::Physics::kNoBody)
     return std::nullopt;
-  const eng::Vec2 p = const_cast<eng::Engine&>(engine()).physics().places()[_body[b.Slot]];
-  return eng::Vec3{p.x, p.y, _parts[b.Slot].transform->localPosition.z + 0.f};
+  return engine().physics().places()[_body[b.Slot]];
+}
+
+std::optional<eng::Vec3> BulletController::PlaceOf(const Bullet& b) const {
+  const std::optional<eng::Vec2> p = FlatPlaceOf(b);
+  if (!p) return std::nullopt;
+  return eng::Vec3{p->x, p->y, _parts[b.Slot].transform->localPosition.z + 0.f};
 }
 
 }  // namespace game

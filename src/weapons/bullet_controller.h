@@ -77,10 +77,15 @@ class BulletController : public Singleton<BulletController> {
   static uint64_t NextSerial() { return ++_serial; }
   // A bullet of this controller took a new flight, or is destroyed.
   void Aim(Bullet& b);
+  // A bullet of this controller in flight turns to its new flight (Horizontal, Vertical): the
+  // direction, the turn and the contact step's box are kept here, the transform's turn is
+  // written with its place. False for any other bullet: it is faced and aimed as a new flight.
+  bool Turn(Bullet& b);
   void Lose(Bullet& b);
   // Where a bullet of this controller in flight is (its transform is written only when read: for
   // drawing, when it is killed and when it turns), or nothing for any other.
   std::optional<eng::Vec3> PlaceOf(const Bullet& b) const;
+  std::optional<eng::Vec2> FlatPlaceOf(const Bullet& b) const;
   // The bullet whose collider this is, or null: this controller's own bullets are found by their
   // body, without visiting the object's components (contacts ask it of every bullet that meets
   // a wall or a cube).
@@ -127,6 +132,8 @@ class BulletController : public Singleton<BulletController> {
   bool _isSpawnTurelBullet = false;
   std::vector<State> _state;
   std::vector<eng::Vec2> _dir;      // the flight
+  std::vector<float> _turn;         // the turn it faces, in degrees
+  std::vector<uint8_t> _faced;      // its transform has that turn (else written with the place)
   std::vector<uint32_t> _body;      // the place in the contact step, or none (moved by its transform)
   std::vector<uint32_t> _slotOfBody;  // by body: the slot last given it (checked against _body)
   std::vector<Parts> _parts;

@@ -191,6 +191,7 @@ TEST(Contacts, ABodyMeetsWhereItsOwnerPlacesIt) {
     float turn;  // b's, in degrees
     std::function<void(Physics&, uint32_t, BoxCollider&)> apply;
     std::vector<std::string> then;
+    bool long_ = false;  // b is 4 x 0.2 rather than a unit box
   };
   const std::vector<std::string> meet = {"a+b", "b+a"}, part = {"a-b", "b-a"};
   const std::vector<Change> changes = {
@@ -198,7 +199,22 @@ TEST(Contacts, ABodyMeetsWhereItsOwnerPlacesIt) {
       {"placed", {3, 0, 0}, 0, [](Physics& ph, uint32_t body, BoxCollider&) { ph.places()[body] = {0.5f, 0}; }, meet},
       {"placed away", {0.5f, 0, 0}, 0, [](Physics& ph, uint32_t body, BoxCollider&) { ph.places()[body] = {3, 0}; }, part},
       // 4 x 0.2 turned a quarter stands 4 tall: placed 1.8 above a, it reaches down into it.
-      {"turned", {3, 1.8f, 0}, 90, [](Physics& ph, uint32_t body, BoxCollider&) { ph.places()[body] = {0, 1.8f}; }, meet},
+      {"turned", {3, 1.8f, 0}, 90, [](Physics& ph, uint32_t body, BoxCollider&) { ph.places()[body] = {0, 1.8f}; }, meet, true},
+      // Turned by its owner, the transform left as it was: a quarter stands it up, a half lays
+      // it down again (and the sides are not swapped twice by the same turn).
+      {"owner turns a quarter", {3, 1.8f, 0}, 0,
+       [](Physics& ph, uint32_t body, BoxCollider&) {
+         ph.places()[body] = {0, 1.8f};
+         ph.Turn(body, 0, -90);
+       },
+       meet, true},
+      {"owner turns a half", {3, 1.8f, 0}, 90,
+       [](Physics& ph, uint32_t body, BoxCollider&) {
+         ph.places()[body] = {0, 1.8f};
+         ph.Turn(body, 90, 180);
+         ph.Turn(body, 180, -180);
+       },
+       {}, true},
       {"resized", {1.5f, 0, 0}, 0, [](Physics&, uint32_t, BoxCollider& c) { c.SetSize({4, 4}); }, meet},
       {"offset", {0.5f, 0, 0}, 0, [](Physics&, uint32_t, BoxCollider& c) { c.SetOffset({5, 0}); }, part},
   };
@@ -211,7 +227,7 @@ TEST(Contacts, ABodyMeetsWhereItsOwnerPlacesIt) {
     auto& b = Box(e, "b", ch.at.xy(), &log);
     b.transform().localRotation = ch.turn;
     auto& col = *b.GetComponent<BoxCollider>();
-    if (ch.turn != 0) col.SetSize({4, 0.2f});
+    if (ch.long_) col.SetSize({4, 0.2f});
     h.Step();
     log.clear();
     const uint32_t body = e.physics().Track(col);

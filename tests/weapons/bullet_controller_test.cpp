@@ -129,13 +129,13 @@ TEST_F(AutoFire, ANewFlightIsFollowedFromTheNextMove) {
   eng::Ref<Bullet> b = gun().bullets()[0];
   const eng::Vec3 at = b->Position();
   b->SetFlight(1, 0);
-  EXPECT_EQ(b->transform().localRotation, -90.f);
   hl().Step(0.01f);
   EXPECT_NEAR(b->Position().x, at.x + 18.f * 0.01f, 1e-3f);
   EXPECT_EQ(b->Position().y, at.y);
-  // Its transform is written when something draws it, and when it dies.
+  // Its transform, place and turn, is written when something draws it, and when it dies.
   e().BuildDrawListNow();
   EXPECT_EQ(b->transform().position(), b->Position());
+  EXPECT_EQ(b->transform().localRotation, -90.f);
   hl().Step(0.01f);
   const eng::Vec3 last = b->Position();
   b->Kill();
