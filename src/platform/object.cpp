@@ -172,11 +172,13 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 void GameObject::Remember(Component& c) {
+  if (c.kind() == ComponentKind::Collider) ++colliders_;
   Component*& part = parts_[static_cast<size_t>(c.kind())];
   if (c.kind() != ComponentKind::Other && !part) part = &c;
 }
 
 void GameObject::Forget(Component& c) {
+  if (c.kind() == ComponentKind::Collider && colliders_ > 0) --colliders_;
   Component*& part = parts_[static_cast<size_t>(c.kind())];
   if (part != &c) return;
   part = nullptr;

@@ -297,6 +297,7 @@ class GameObject : public Object {
   bool destroyRequested_ = false;
   bool keepAcrossLoads_ = false;
   bool hearsContacts_ = false;  // a component that takes trigger calls was attached (kept once set)
+  uint32_t colliders_ = 0;      // live ones: with one, it is Part(Collider), found without a walk
 };
 
 inline Transform& Component::transform() const { return owner_->transform(); }

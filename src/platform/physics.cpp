@@ -191,14 +191,26 @@ Physics::Info* Physics::RecordOf(const BoxCollider& c) {
   return c.listIndex_ < info_.size() && info_[c.listIndex_].collider == &c ? &info_[c.listIndex_] : nullptr;
 }
 
-void Physics::Refresh(const GameObject& g) {
-  if (!g.Part(ComponentKind::Collider)) return;
+template <class F> void Physics::EachCollider(const GameObject& g, F&& f) {
+  Component* first = g.Part(ComponentKind::Collider);
+  if (!first) return;
+  // Nearly every object has one (a pooled bullet, shown and hidden hundreds of times a frame):
+  // its components are not walked for it.
+  if (g.colliders_ == 1) {
+    f(static_cast<const BoxCollider&>(*first));
+    return;
+  }
   for (const auto& comp : g.components())
-    if (comp->kind() == ComponentKind::Collider)
-      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
-        TakeFlags(*in, g);
-        if (in->body != kNoBody) SyncBody(static_cast<size_t>(in - info_.data()));
-      }
+    if (comp->kind() == ComponentKind::Collider) f(static_cast<const BoxCollider&>(*comp));
+}
+
+void Physics::Refresh(const GameObject& g) {
+  EachCollider(g, [&](const BoxCollider& c) {
+    if (Info* in = RecordOf(c)) {
+      TakeFlags(*in, g);
+      if (in->body != kNoBody) SyncBody(static_cast<size_t>(in - info_.data()));
+    }
+  });
 }
 
 void Physics::Gone(const BoxCollider& c) {
@@ -214,14 +226,13 @@ void Physics::Reshape(BoxCollider& c) {
 }
 
 void Physics::Forget(const GameObject& g) {
-  if (!g.Part(ComponentKind::Collider)) return;
-  for (const auto& comp : g.components())
-    if (comp->kind() == ComponentKind::Collider)
-      if (Info* in = RecordOf(static_cast<const BoxCollider&>(*comp))) {
-        if (!in->forgotten) forgottenAt_.push_back(static_cast<uint32_t>(in - info_.data()));
-        in->forgotten = true;
-        forgotten_ = true;
-      }
+  EachCollider(g, [&](const BoxCollider& c) {
+    if (Info* in = RecordOf(c)) {
+      if (!in->forgotten) forgottenAt_.push_back(static_cast<uint32_t>(in - info_.data()));
+      in->forgotten = true;
+      forgotten_ = true;
+    }
+  });
 }
 
 uint32_t Physics::Track(BoxCollider& c) {

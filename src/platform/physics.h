@@ -183,6 +183,8 @@ class Physics {
   // Says so in debug builds; false either way.
   static bool BadLayers(const char* call, int a, int b);
   void Maintain();
+  // Calls f for each of g's colliders.
+  template <class F> void EachCollider(const GameObject& g, F&& f);
   void Gather();
   // Appends to out[0, count): out only grows, so a step writes no more than it finds.
   template <bool Same> static void Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out, size_t& count);

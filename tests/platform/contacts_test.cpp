@@ -560,4 +560,21 @@ TEST(Contacts, DestroyedCollidersAndOnesAddedToOlderObjectsKeepTheOrder) {
   objs[1]->transform().localPosition = {50, 0, 0};
   h.Step();
   EXPECT_EQ(log.size(), 2u * 2u * 7u);  // both of o1's colliders leave the seven others
+  // Hidden, both end their contacts; its first collider destroyed, the other still follows it.
+  objs[1]->transform().localPosition = {0.01f, 0, 0};
+  h.Step();
+  log.clear();
+  objs[1]->SetActive(false);
+  h.Step();
+  EXPECT_EQ(log.size(), 2u * 7u);
+  e.Destroy(*objs[1]->GetComponent<BoxCollider>());
+  h.Step();
+  log.clear();
+  objs[1]->SetActive(true);
+  h.Step();
+  EXPECT_EQ(log.size(), 2u * 7u);
+  log.clear();
+  objs[1]->SetActive(false);
+  h.Step();
+  EXPECT_EQ(log.size(), 7u);
 }
