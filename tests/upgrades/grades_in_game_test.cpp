@@ -9,7 +9,7 @@
 using namespace game;
 
 namespace {
-class GradesInPlay : public game::testing::PlayFixture {
+class Grades : public game::testing::PlayFixture {
  protected:
   GradesInGame& grades() { return *GradesInGame::Instance(); }
   // Records every announcement as "name:value", in order.
@@ -30,7 +30,7 @@ class GradesInPlay : public game::testing::PlayFixture {
 };
 }  // namespace
 
-TEST_F(GradesInPlay, ResetKeyAnnouncesZeroToEverySubscriberInOrder) {
+TEST_F(Grades, ResetKeyAnnouncesZeroToEverySubscriberInOrder) {
   Record();
   grades().UpgradeSideBulled();
   log.clear();
@@ -42,7 +42,7 @@ TEST_F(GradesInPlay, ResetKeyAnnouncesZeroToEverySubscriberInOrder) {
   EXPECT_EQ(grades().bulletSide(), 0);
 }
 
-TEST_F(GradesInPlay, TurretUpgradesSwitchTurretsOnOnlyTheFirstTime) {
+TEST_F(Grades, TurretUpgradesSwitchTurretsOnOnlyTheFirstTime) {
   Record();
   grades().UpgradeTurel();
   grades().UpgradeTurel();
@@ -51,7 +51,7 @@ TEST_F(GradesInPlay, TurretUpgradesSwitchTurretsOnOnlyTheFirstTime) {
   EXPECT_TRUE(grades().IsUseTurel);
 }
 
-TEST_F(GradesInPlay, UpgradeDispatchesByKindAndIgnoresValuesOutsideTheKinds) {
+TEST_F(Grades, UpgradeDispatchesByKindAndIgnoresValuesOutsideTheKinds) {
   Record();
   for (int kind : {6, -1, 99}) grades().Upgrade(static_cast<GradeType>(kind));
   EXPECT_TRUE(log.empty());
@@ -62,7 +62,7 @@ TEST_F(GradesInPlay, UpgradeDispatchesByKindAndIgnoresValuesOutsideTheKinds) {
   EXPECT_EQ(log, want);
 }
 
-TEST_F(GradesInPlay, DebugKeysApplySingleUpgrades) {
+TEST_F(Grades, DebugKeysApplySingleUpgrades) {
   Record();
   for (const char* k : {"1", "2", "3", "4", "5", "6"}) hl().PressKey(k);
   hl().Step();
@@ -70,7 +70,7 @@ TEST_F(GradesInPlay, DebugKeysApplySingleUpgrades) {
   EXPECT_EQ(log, want);
 }
 
-TEST_F(GradesInPlay, OffersHoldThreeDistinctKindsAndNeverBounceOnceTaken) {
+TEST_F(Grades, OffersHoldThreeDistinctKindsAndNeverBounceOnceTaken) {
   std::set<int> seen;
   for (int round = 0; round < 200; ++round) {
     if (round == 100) grades().UseBounces();
@@ -91,7 +91,7 @@ TEST_F(GradesInPlay, OffersHoldThreeDistinctKindsAndNeverBounceOnceTaken) {
   EXPECT_EQ(&grades().GetRandomGrade(), &grades().currentRandomUpgrades());  // the same list object
 }
 
-TEST_F(GradesInPlay, ReloadingTheSceneLeavesNoOldSubscriber) {
+TEST_F(Grades, ReloadingTheSceneLeavesNoOldSubscriber) {
   auto counts = [] {
     return std::vector<size_t>{GradesInGame::OnUseBounce.Count(),          GradesInGame::OnUseTurel.Count(),
                                GradesInGame::OnUpgradeSideBullet.Count(),  GradesInGame::OnUpgradeFrontBullet.Count(),

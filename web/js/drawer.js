@@ -26,6 +26,13 @@ var CFDrawer = (function() {
     spriteScale: 0,      // the scale they were baked at
     scratch: null,       // an offscreen canvas to paint pictures in, where the browser has one
     scratchCtx: null,
+    sheet: null,         // the frame's new pictures, side by side, cut out once the frame is drawn
+    sheetSize: 512,
+    sheetCtx: null,
+    sheetX: 0, sheetY: 0, sheetRow: 0,  // the next free place in the sheet, the height of its row
+    cuts: [],            // the pictures in the sheet: {key, x, y, w, h}
+    baking: null,        // Set: looks painted in a sheet and not cut out yet
+    generation: 0,       // pictures cut out for an older set (another scale) are dropped
     plain: false,        // the canvas's transform is the identity (copies), not the screen's
     W: 1, H: 1,          // engine screen in canvas pixels
     s: 1, ox: 0, oy: 0,  // screen -> canvas: scale and offset
@@ -56,6 +63,10 @@ var CFDrawer = (function() {
     if (typeof OffscreenCanvas === 'function') {
       D.scratch = new OffscreenCanvas(1, 1);
       D.scratchCtx = D.scratch.getContext('2d');
+      if (typeof createImageBitmap === 'function') {
+        D.sheet = new OffscreenCanvas(D.sheetSize, D.sheetSize);
+        D.sheetCtx = D.sheet.getContext('2d');
+      }
     }
     D.ctx = canvas.getContext('2d', {alpha: false});
   };
@@ -124,7 +135,9 @@ var CFDrawer = (function() {
     if (D.spriteScale !== s || !D.pictures || D.pictures.size > 4000) {
       D.pictures = new Map();
       D.seen = new Set();
+      D.baking = new Set();
       D.spriteScale = s;
+      ++D.generation;
     }
     var sp = D.pictures.get(key);
     if (!sp) {
@@ -135,9 +148,22 @@ var CFDrawer = (function() {
         D.seen.add(key);
         return false;
       }
-      if (D.bakeMs >= D.bakeBudgetMs) return false;
+      if (D.bakeMs >= D.bakeBudgetMs || D.baking.has(key)) return false;
       var t0 = performance.now();
       var cw = Math.ceil(2 * hx * s) + 4, ch = Math.ceil(2 * hy * s) + 4;
+      if (D.sheet) {
+        // Painted beside the frame's other new pictures, and painted directly this time.
+        var at = D.sheetPlace(cw, ch);
+        if (at) {
+          D.sheetCtx.setTransform(s, 0, 0, s, at[0] + cw / 2, at[1] + ch / 2);
+          paint(D.sheetCtx);
+          D.cuts.push({key: key, x: at[0], y: at[1], w: cw, h: ch});
+          D.baking.add(key);
+        }
+        D.bakeMs += performance.now() - t0;
+        if (D.bakeMs > D.bakeMsMax) D.bakeMsMax = D.bakeMs;
+        return false;
+      }
       var cv = D.scratch, c2 = D.scratchCtx;
       if (!cv) {
         cv = document.createElement('canvas');
@@ -154,6 +180,63 @@ var CFDrawer = (function() {
     }
     D.place(sp, cx, cy);
     return true;
+  };
+  // A picture's own canvas cost a new canvas surface, its painting and a bitmap taken from it:
+  // 0.2-0.7 ms each, so that a volley of new looks (bullets bounced to new turns) was painted
+  // directly, path by path, for seconds. The frame's new pictures share one sheet instead, cut
+  // out into bitmaps of their own (a copy from a part of a larger bitmap costs more) after the
+  // frame is drawn; they are copied from the next frames on.
+  D.sheetPlace = function(w, h) {
+    var n = D.sheetSize;
+    if (w > n || h > n) return null;
+    if (D.sheetX + w > n) {
+      D.sheetX = 0;
+      D.sheetY += D.sheetRow + 1;
+      D.sheetRow = 0;
+    }
+    if (D.sheetY + h > n) {
+      // Full: what is in it is cut out (each cut takes the sheet as it is now), then it starts over.
+      D.cutSheet();
+      if (!D.sheet) return null;
+      D.sheetCtx.setTransform(1, 0, 0, 1, 0, 0);
+      D.sheetCtx.clearRect(0, 0, n, n);
+      D.sheetX = D.sheetY = D.sheetRow = 0;
+    }
+    var at = [D.sheetX, D.sheetY];
+    D.sheetX += w + 1;  // a pixel apart, so that no picture takes its neighbour's edge
+    if (h > D.sheetRow) D.sheetRow = h;
+    return at;
+  };
+  // The sheet's new pictures cut out; each cut copies the sheet as it is at the call, so the
+  // sheet can take the next pictures at once.
+  D.cutSheet = function() {
+    var cuts = D.cuts, gen = D.generation;
+    if (!cuts.length) return;
+    var t0 = performance.now();
+    D.cuts = [];
+    var took = function(c) {
+      return function(image) {
+        if (gen !== D.generation) return image.close();
+        D.pictures.set(c.key, {image: image, w: c.w, h: c.h});
+        D.baking.delete(c.key);
+      };
+    };
+    // A browser that cannot cut from a canvas bakes each picture on a canvas of its own.
+    var lost = function(c) {
+      return function() {
+        D.sheet = D.sheetCtx = null;
+        if (gen === D.generation) D.baking.delete(c.key);
+      };
+    };
+    try {
+      for (var i = 0; i < cuts.length; ++i)
+        createImageBitmap(D.sheet, cuts[i].x, cuts[i].y, cuts[i].w, cuts[i].h).then(took(cuts[i]), lost(cuts[i]));
+    } catch (e) {
+      D.sheet = D.sheetCtx = null;
+      D.baking.clear();
+    }
+    D.bakeMs += performance.now() - t0;
+    if (D.bakeMs > D.bakeMsMax) D.bakeMsMax = D.bakeMs;
   };
   // Copies a picture centred at (cx, cy) in screen pixels, pixel for pixel at a whole canvas
   // pixel (at most half a pixel from the exact place): the canvas then copies rows instead of
@@ -737,6 +820,7 @@ var CFDrawer = (function() {
     D.size(canvasW, canvasH);
     if (plan) D.plan(I, F, 0, I.length, U8);
     else D.list(I, F, 0, I.length, U8);
+    if (D.sheet) D.cutSheet();
     D.drawMs = performance.now() - start;
   };
 
@@ -752,17 +836,31 @@ var CFDrawer = (function() {
 // In a worker: the page hands over its canvas and the faces of the game's type, then its frames
 // as they come. The worker draws at the display's pace, in its own animation frames, the newest
 // frame that came in since the last one; each frame is answered (with its buffers back, for
-// reuse), drawn or passed over.
+// reuse), drawn or passed over. A band of the picture (drawing.js) is not handed a canvas: the
+// worker draws the newest frame as soon as it is free and answers with the picture, which the
+// page shows once every band has drawn that frame, all in one go (bands shown as each was drawn
+// would, whenever one is a display frame late, show two frames cut apart at the seam).
 if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
   (function() {
     var D = CFDrawer, ready = null, texts = false, pending = null, scheduled = false;
     var nextFrame = typeof self.requestAnimationFrame === 'function' ? self.requestAnimationFrame.bind(self) :
       function(fn) { return setTimeout(fn, 0); };
+    var bitmaps = false, soon = null;
     function answer(m, reply) {
       reply.seq = m.seq;
       reply.words = m.words;
       reply.bytes = m.bytes;
-      self.postMessage(reply, [m.words, m.bytes]);
+      var moved = [m.words, m.bytes];
+      if (reply.bitmap) moved.push(reply.bitmap);
+      self.postMessage(reply, moved);
+    }
+    // A band's frames: drawn in a task of their own, after the messages already in, so that of
+    // frames that came in together only the newest is drawn.
+    function drawSoon() {
+      var m = pending;
+      pending = null;
+      scheduled = false;
+      if (m) paint(m);
     }
     // The loop runs while frames come in, and stops after a second without one (a hidden page).
     // A frame that comes in just after an animation frame found none is drawn at once: the page
@@ -790,6 +888,7 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
         D.frame(m.plan, new Int32Array(m.words, 0, m.count), new Float32Array(m.words, 0, m.count),
           new Uint8Array(m.bytes, 0, m.byteCount), m.canvasW, m.canvasH, m.top, m.banded);
         reply = D.report(texts);
+        if (bitmaps) reply.bitmap = D.canvas.transferToImageBitmap();
       } catch (err) {
         reply = {error: String(err && err.stack || err)};
       }
@@ -797,8 +896,13 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
     }
     self.onmessage = function(e) {
       var m = e.data;
-      if (m.canvas) {
-        D.setUp(m.canvas, m.options);
+      if (m.options) {
+        bitmaps = !m.canvas;
+        if (bitmaps) {
+          soon = new MessageChannel();
+          soon.port1.onmessage = drawSoon;
+        }
+        D.setUp(m.canvas || new OffscreenCanvas(1, 1), m.options);
         texts = !!m.options.texts;
         // The page waits for its faces before the first frame; the worker's own copies come
         // from the same cache.
@@ -814,6 +918,13 @@ if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScop
       }
       if (pending) answer(pending, {passed: true});
       pending = m;
+      if (bitmaps) {
+        if (!scheduled) {
+          scheduled = true;
+          ready.then(function() { soon.port2.postMessage(0); });
+        }
+        return;
+      }
       if (scheduled && !drawnThisTick && performance.now() - tickAt < lateMs) {
         pending = null;
         drawnThisTick = true;

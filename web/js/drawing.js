@@ -5,7 +5,9 @@
 // of its own: without a GPU the canvas's own painting of a late level's frame takes more than a
 // display frame on one thread, and the bands paint theirs side by side. A band skips the ops
 // that lie wholly outside it; one crossing the seam is drawn by both, clipped, to the same
-// pixels. The page's canvas stays on top, empty, for the touches and the page's size.
+// pixels. Each band's worker answers with its picture, and the page shows a frame once every
+// band has drawn it, all bands at once. The page's canvas stays on top, empty, for the touches
+// and the page's size.
 // The worker draws the newest frame at each of the display's frames and passes over older ones
 // (a slow phone draws fewer frames, the game keeps its pace); past a few frames on their way the
 // newest waits here in place of older ones.
@@ -45,31 +47,40 @@ mergeInto(LibraryManager.library, {
       if (onPage && early) early.terminate();
       var n = parseInt(query.get('bands') || '', 10);
       CF.bandCount = n >= 1 && n <= 4 ? n : CF.bandCount;
+      // Bands are shown as pictures handed over; without that, one canvas for all.
+      if (typeof ImageBitmapRenderingContext === 'undefined') CF.bandCount = 1;
       if (!onPage) {
         var made = [];
         try {
           for (var i = 0; i < CF.bandCount; ++i) {
             var worker = (i === 0 && early) || new Worker('drawer.js');
             made.push(worker);
-            var el = c;
+            var el = c, shows = null;
             if (CF.bandCount > 1) {
               // Under the page's canvas, which takes the touches; placed at the first frame.
               el = document.createElement('canvas');
               el.className = 'band';
               el.style.pointerEvents = 'none';
               el.style.height = '0';
+              shows = el.getContext('bitmaprenderer', {alpha: false});
+              if (!shows) throw new Error('no bitmap canvas');
               c.parentNode.insertBefore(el, c);
             }
-            CF.bands.push({worker: worker, el: el, inFlight: 0, spare: [], top: 0, rows: 0, css: '', drawn: null});
+            CF.bands.push({worker: worker, el: el, shows: shows, inFlight: 0, spare: [], top: 0, rows: 0, css: '',
+              drawn: null});
           }
           CF.bands.forEach(function(b, i) {
-            var off = b.el.transferControlToOffscreen();
             b.worker.onmessage = function(e) { CF.drawn(b, e); };
             b.worker.onerror = function(e) {
               CF.stopped('the drawing worker failed: ' + (e.message || 'drawer.js did not load'));
             };
             // The first band answers with the frame's texts for all.
             var o = Object.assign({}, options, {texts: i === 0 && options.texts});
+            if (b.shows) {
+              b.worker.postMessage({options: o, fonts: CF.fonts});
+              return;
+            }
+            var off = b.el.transferControlToOffscreen();
             b.worker.postMessage({canvas: off, options: o, fonts: CF.fonts}, [off]);
           });
           CF.worker = CF.bands[0].worker;
@@ -114,10 +125,20 @@ mergeInto(LibraryManager.library, {
       band.spare.push([m.words, m.bytes]);
       --band.inFlight;
       if (m.error) CF.took(m);
+      else if (!m.passed && !band.shows) CF.took(m);
       else if (!m.passed) {
+        // The band's newest picture waits for the other bands' pictures of its frame.
+        if (band.drawn && band.drawn.bitmap) band.drawn.bitmap.close();
         band.drawn = m;
-        var all = CF.bands.every(function(b) { return b.drawn && b.drawn.seq === m.seq; });
-        if (all) CF.took(CF.bands.length === 1 ? m : CF.merged());
+        if (CF.bands.every(function(b) { return b.drawn && b.drawn.seq === m.seq; })) {
+          var r = CF.merged();
+          CF.bands.forEach(function(b) {
+            b.shows.transferFromImageBitmap(b.drawn.bitmap);
+            b.drawn = null;
+          });
+          r.at = performance.timeOrigin + performance.now();  // shown with the page's next frame
+          CF.took(r);
+        }
       }
       CF.flush();
     },
@@ -155,12 +176,11 @@ mergeInto(LibraryManager.library, {
       CF.bands.forEach(function(b, i) {
         b.top = Math.min(ch, Math.round(tops[i] * CF.dpr));
         b.rows = Math.max(1, (i + 1 < n ? Math.min(ch, Math.round(tops[i + 1] * CF.dpr)) : ch) - b.top);
-        var css = tops[i] + 'px ' + (i + 1 < n ? tops[i + 1] - tops[i] + 'px' : 'auto');
+        var css = tops[i] + 'px ' + ((i + 1 < n ? tops[i + 1] : cssH) - tops[i]) + 'px';
         if (css === b.css) return;
         b.css = css;
         b.el.style.top = tops[i] + 'px';
-        b.el.style.height = i + 1 < n ? tops[i + 1] - tops[i] + 'px' : 'auto';
-        b.el.style.bottom = i + 1 < n ? 'auto' : '0';
+        b.el.style.height = (i + 1 < n ? tops[i + 1] : cssH) - tops[i] + 'px';
       });
     },
     took: function(r) {
