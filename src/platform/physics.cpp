@@ -476,18 +476,35 @@ void Physics::Few::Build() {
   // As the fine grid's spans: finite and not zero, so no slot arithmetic meets infinity.
   invX = static_cast<float>(kSlots) / std::clamp(maxX - minX, 1e-3f, 1e30f);
   invY = static_cast<float>(kSlots) / std::clamp(maxY - minY, 1e-3f, 1e30f);
-  for (auto* t : {&beginsX, &endsX, &beginsY, &endsY}) t->assign(kSlots, 0);
-  for (size_t m = 0; m < boxes.size(); ++m) {
-    const Aabb& b = boxes[m];
-    const uint64_t bit = uint64_t{1} << m;
-    beginsX[CellOf(b.minX, originX, invX, kSlots)] |= bit;
-    endsX[CellOf(b.maxX, originX, invX, kSlots)] |= bit;
-    beginsY[CellOf(b.minY, originY, invY, kSlots)] |= bit;
-    endsY[CellOf(b.maxY, originY, invY, kSlots)] |= bit;
-  }
-  // Begun at or before a slot; ended at or after it.
-  for (int k = 1; k < kSlots; ++k) beginsX[k] |= beginsX[k - 1], beginsY[k] |= beginsY[k - 1];
-  for (int k = kSlots - 1; k-- > 0;) endsX[k] |= endsX[k + 1], endsY[k] |= endsY[k + 1];
+  // Begun at or before a slot; ended at or after it. Each table is written once, in runs
+  // between the members' slots (sorted), so a set made anew every step (one with the ship in
+  // it) costs a few stores a slot rather than a clear, a mark and a pass of ors.
+  struct Edge {
+    int slot;
+    uint64_t bit;
+  };
+  const size_t n = std::min(boxes.size(), kMost);
+  Edge edges[kMost];
+  auto table = [&](std::vector<uint64_t>& out, auto side, auto origin, auto inv, bool begins) {
+    for (size_t m = 0; m < n; ++m) edges[m] = {CellOf(side(boxes[m]), origin, inv, kSlots), uint64_t{1} << m};
+    std::sort(edges, edges + n, [&](const Edge& a, const Edge& b) { return begins ? a.slot < b.slot : a.slot > b.slot; });
+    out.resize(kSlots);
+    uint64_t* const t = out.data();
+    uint64_t seen = 0;
+    if (begins) {
+      int k = 0;
+      for (size_t e = 0; e < n; k = edges[e].slot, seen |= edges[e++].bit) std::fill(t + k, t + edges[e].slot, seen);
+      std::fill(t + k, t + kSlots, seen);
+    } else {
+      int k = kSlots;
+      for (size_t e = 0; e < n; k = edges[e].slot + 1, seen |= edges[e++].bit) std::fill(t + edges[e].slot + 1, t + k, seen);
+      std::fill(t, t + k, seen);
+    }
+  };
+  table(beginsX, [](const Aabb& b) { return b.minX; }, originX, invX, true);
+  table(endsX, [](const Aabb& b) { return b.maxX; }, originX, invX, false);
+  table(beginsY, [](const Aabb& b) { return b.minY; }, originY, invY, true);
+  table(endsY, [](const Aabb& b) { return b.maxY; }, originY, invY, false);
 }
 
 void Physics::Grid::Build(std::span<const Aabb> members, std::span<const uint32_t> memberDense) {
@@ -708,9 +725,16 @@ void Physics::Query(const Layer& walk, const Grid& g, std::vector<uint64_t>& out
 }
 
 void Physics::SortPairs(size_t count) {
-  // Counting sort on the lower index (linear), then insertion on the higher: the pairs of one
-  // collider are few.
   sorted_.resize(count);
+  // Pairs are unique, so any sort gives the same list. Few of them among many colliders (the
+  // crowd's few hundred among thousands): a comparison sort, which touches no per-collider table.
+  if (count * 16 < colliders_.size()) {
+    std::copy(pairs_.begin(), pairs_.begin() + static_cast<std::ptrdiff_t>(count), sorted_.begin());
+    std::sort(sorted_.begin(), sorted_.end());
+    return;
+  }
+  // Else counting sort on the lower index (linear), then insertion on the higher: the pairs of
+  // one collider are few.
   bucket_.assign(colliders_.size() + 1, 0);
   for (size_t k = 0; k < count; ++k) ++bucket_[(pairs_[k] >> 32) + 1];
   for (size_t i = 1; i < bucket_.size(); ++i) bucket_[i] += bucket_[i - 1];

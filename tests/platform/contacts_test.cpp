@@ -529,6 +529,39 @@ TEST(Contacts, PairsFoundMatchEveryPairTriedOneByOne) {
     }
 }
 
+// A layer of few members is filed by axis in slots; walkers whose sides fall on every half slot
+// around the members' edges (slots of one unit here: the members span 1024) must find every
+// member they overlap.
+TEST(Contacts, WalkersOnTheSlotsAroundFewMembersEdgesMissNone) {
+  Engine e;
+  Headless h(e);
+  e.physics().SetLayerCollision(1, 1, false);
+  std::vector<BoxCollider*> members, walkers;
+  auto add = [&](int layer, float x0, float y0, float x1, float y1, std::vector<BoxCollider*>& into) {
+    auto& g = e.CreateObject("box");
+    g.SetLayer(layer);
+    g.transform().localPosition = {(x0 + x1) / 2, (y0 + y1) / 2, 0};
+    auto& c = g.AddComponent<BoxCollider>();
+    c.SetSize({x1 - x0, y1 - y0});
+    into.push_back(&c);
+  };
+  add(2, 0, -20, 1024, -19, members);  // sets the span
+  for (int i = 0; i < 20; ++i) add(2, 8.f * i + 1, 0, 8.f * i + 4, 6.f + i % 3, members);
+  for (int j = 0; j < 340; ++j) {
+    const float wide = j % 2 ? 5.f : 1.f;  // wide ones reach from past one member's end to the next
+    add(1, 0.5f * j, 5.f + 0.5f * (j % 5), 0.5f * j + wide, 7.f + 0.5f * (j % 5), walkers);
+  }
+  h.Step();
+  size_t want = 0;
+  for (BoxCollider* w : walkers)
+    for (BoxCollider* m : members) {
+      const Rect a = w->WorldBounds(), b = m->WorldBounds();
+      want += a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    }
+  EXPECT_GT(want, 100u);
+  EXPECT_EQ(e.physics().ContactCount(), want);
+}
+
 // Colliders destroyed among many, a few at a time and then many, and a collider added to an
 // older object: contacts of the others go on without new calls, and a new contact is told in
 // (object, collider) creation order.

@@ -9,7 +9,7 @@
 using namespace game;
 
 namespace {
-class Grades : public game::testing::PlayFixture {
+class GradesInPlay : public game::testing::PlayFixture {
  protected:
   GradesInGame& grades() { return *GradesInGame::Instance(); }
   // Records every announcement as "name:value", in order.
@@ -30,7 +30,7 @@ class Grades : public game::testing::PlayFixture {
 };
 }  // namespace
 
-TEST_F(Grades, ResetKeyAnnouncesZeroToEverySubscriberInOrder) {
+TEST_F(GradesInPlay, ResetKeyAnnouncesZeroToEverySubscriberInOrder) {
   Record();
   grades().UpgradeSideBulled();
   log.clear();
@@ -42,7 +42,7 @@ TEST_F(Grades, ResetKeyAnnouncesZeroToEverySubscriberInOrder) {
   EXPECT_EQ(grades().bulletSide(), 0);
 }
 
-TEST_F(Grades, TurretUpgradesSwitchTurretsOnOnlyTheFirstTime) {
+TEST_F(GradesInPlay, TurretUpgradesSwitchTurretsOnOnlyTheFirstTime) {
   Record();
   grades().UpgradeTurel();
   grades().UpgradeTurel();
@@ -51,7 +51,7 @@ TEST_F(Grades, TurretUpgradesSwitchTurretsOnOnlyTheFirstTime) {
   EXPECT_TRUE(grades().IsUseTurel);
 }
 
-TEST_F(Grades, UpgradeDispatchesByKindAndIgnoresValuesOutsideTheKinds) {
+TEST_F(GradesInPlay, UpgradeDispatchesByKindAndIgnoresValuesOutsideTheKinds) {
   Record();
   for (int kind : {6, -1, 99}) grades().Upgrade(static_cast<GradeType>(kind));
   EXPECT_TRUE(log.empty());
@@ -62,7 +62,7 @@ TEST_F(Grades, UpgradeDispatchesByKindAndIgnoresValuesOutsideTheKinds) {
   EXPECT_EQ(log, want);
 }
 
-TEST_F(Grades, DebugKeysApplySingleUpgrades) {
+TEST_F(GradesInPlay, DebugKeysApplySingleUpgrades) {
   Record();
   for (const char* k : {"1", "2", "3", "4", "5", "6"}) hl().PressKey(k);
   hl().Step();
@@ -70,7 +70,7 @@ TEST_F(Grades, DebugKeysApplySingleUpgrades) {
   EXPECT_EQ(log, want);
 }
 
-TEST_F(Grades, OffersHoldThreeDistinctKindsAndNeverBounceOnceTaken) {
+TEST_F(GradesInPlay, OffersHoldThreeDistinctKindsAndNeverBounceOnceTaken) {
   std::set<int> seen;
   for (int round = 0; round < 200; ++round) {
     if (round == 100) grades().UseBounces();
@@ -91,7 +91,7 @@ TEST_F(Grades, OffersHoldThreeDistinctKindsAndNeverBounceOnceTaken) {
   EXPECT_EQ(&grades().GetRandomGrade(), &grades().currentRandomUpgrades());  // the same list object
 }
 
-TEST_F(Grades, ReloadingTheSceneLeavesNoOldSubscriber) {
+TEST_F(GradesInPlay, ReloadingTheSceneLeavesNoOldSubscriber) {
   auto counts = [] {
     return std::vector<size_t>{GradesInGame::OnUseBounce.Count(),          GradesInGame::OnUseTurel.Count(),
                                GradesInGame::OnUpgradeSideBullet.Count(),  GradesInGame::OnUpgradeFrontBullet.Count(),
