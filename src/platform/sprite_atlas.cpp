@@ -80,8 +80,9 @@ float Span(F outer, float px, float py, float d) {
 uint32_t Argb(Premul col) {
   const float a = std::min(col.a, 1.f);
   if (a <= 0) return 0;
-  auto ch = [a](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v / a, 0.f, 1.f) * 255.f)); };
-  const uint32_t A = static_cast<uint32_t>(std::lround(a * 255.f));
+  const float k = 255.f / a;
+  auto ch = [k](float v) { return static_cast<uint32_t>(std::clamp(v * k, 0.f, 255.f) + 0.5f); };
+  const uint32_t A = static_cast<uint32_t>(a * 255.f + 0.5f);
   return (A << 24) | (ch(col.r) << 16) | (ch(col.g) << 8) | ch(col.b);
 }
 // Exact colour (pieces meet plain fills of the same colour, so no rounding of the opacity).
@@ -126,14 +127,17 @@ void SpriteAtlas::Keep(Sprite& sp) {
   const int pw = sp.w + 2;
   if (sp.tinted) {
     sp.kept = keptCover_.size();
-    for (int j = 0; j < sp.h; ++j)
+    for (int j = 0; j < sp.h; ++j) {
       for (int i = 0; i < sp.w; ++i)
         keptCover_.push_back(static_cast<uint8_t>(pixels_[static_cast<size_t>(j + 1) * pw + i + 1] >> 24));
+      keptCover_.insert(keptCover_.end(), kKeptPad, 0);
+    }
   } else {
     sp.kept = keptArgb_.size();
     for (int j = 0; j < sp.h; ++j) {
       const uint32_t* row = pixels_.data() + static_cast<size_t>(j + 1) * pw + 1;
       keptArgb_.insert(keptArgb_.end(), row, row + sp.w);
+      keptArgb_.insert(keptArgb_.end(), kKeptPad, 0u);
     }
   }
 }
@@ -319,6 +323,7 @@ void SpriteAtlas::Fill(Placed& out, const Sprite& sp) const {
   out.v1 = static_cast<float>(sp.y + sp.h) / k;
   out.rows = rows_.data() + sp.rows;
   out.argb = keep_ && !sp.tinted ? keptArgb_.data() + sp.kept : nullptr;
+  out.stride = sp.w + kKeptPad;
   out.cover = keep_ && sp.tinted ? keptCover_.data() + sp.kept : nullptr;
 }
 
@@ -425,12 +430,53 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
     }
     return 1.f;
   };
+  // Round shapes: the distance and its direction at once (one root a pixel, where working the
+  // direction out from nearby distances took five); the second layer lies about the same spine.
+  const bool round = s.kind == SpriteShape::Kind::Disc || s.kind == SpriteShape::Kind::Capsule;
+  auto roundShape = [&](float px, float py, float& dist, float& span) {
+    float gx = px, gy = py;  // from the nearest point of the spine (the centre of a disc)
+    if (s.kind == SpriteShape::Kind::Capsule) {
+      const float along = px * cr + py * sr, across = -px * sr + py * cr;
+      const float over = std::max(std::fabs(along) - s.hw, 0.f) * (along < 0 ? -1.f : 1.f);
+      gx = over * cr - across * sr;
+      gy = over * sr + across * cr;
+    }
+    dist = std::sqrt(gx * gx + gy * gy);
+    span = dist > 1e-4f ? std::clamp((std::fabs(gx) + std::fabs(gy)) / dist, 1.f, 1.4143f) : 1.f;
+  };
+  const float outerSize = s.kind == SpriteShape::Kind::Disc ? s.hw : s.hh;
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i) {
       const float px = static_cast<float>(i) + 0.5f - ccx, py = static_cast<float>(j) + 0.5f - ccy;
-      const float d = outer(px, py);
-      if (d > 1) continue;
-      const float span = Span(outer, px, py, d);
+      float d = 0, span = 1, spine = 0;
+      if (round) {
+        roundShape(px, py, spine, span);
+        d = spine - outerSize;
+        if (d > 1) continue;
+        if (d <= -2) span = 1;
+      } else if (s.kind == SpriteShape::Kind::Box) {
+        // The same for a box: its distance, and the direction from its outline, at once.
+        const float lx = px * cr + py * sr, ly = -px * sr + py * cr;
+        const float qx = std::fabs(lx) - (s.hw - radius), qy = std::fabs(ly) - (s.hh - radius);
+        float gx = 0, gy = 0;
+        if (qx > 0 && qy > 0) {
+          const float l = std::sqrt(qx * qx + qy * qy);
+          d = l - radius;
+          gx = qx / l;
+          gy = qy / l;
+        } else {
+          d = std::max(qx, qy) - radius;
+          (qx > qy ? gx : gy) = 1;
+        }
+        if (d > 1) continue;
+        if (lx < 0) gx = -gx;
+        if (ly < 0) gy = -gy;
+        span = d > -2 ? std::clamp(std::fabs(gx * cr - gy * sr) + std::fabs(gx * sr + gy * cr), 1.f, 1.4143f) : 1.f;
+      } else {
+        d = outer(px, py);
+        if (d > 1) continue;
+        span = Span(outer, px, py, d);
+      }
       Premul col;
       if (s.kind == SpriteShape::Kind::Box) {
         Premul f = fill;
@@ -442,9 +488,7 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
       } else {
         col = Filled(d, span, fill, s);
         if (s.inner > 0 && s.kind != SpriteShape::Kind::Strip) {
-          const float di = s.kind == SpriteShape::Kind::Disc
-                               ? std::sqrt(px * px + py * py) - s.inner
-                               : Segment(px * cr + py * sr, -px * sr + py * cr, s.hw, s.inner);
+          const float di = spine - s.inner;
           Premul in = P(s.innerColour, Cover(di, span));
           col = s.additive ? Add(col, in) : Over(in, col);
         }

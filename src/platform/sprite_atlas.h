@@ -77,6 +77,7 @@ class SpriteAtlas {
  public:
   // Larger shapes are left to geometry: they are few, and would crowd the pages.
   static constexpr int kMaxSprite = 256;
+  static constexpr int kKeptPad = 8;  // clear pixels after each kept row
   // A baked rectangle of a page, w pixels a row, ARGB (alpha in the top byte), straight colour.
   using Uploader = std::function<void(int page, int x, int y, int w, int h, const uint32_t* px)>;
 
@@ -100,10 +101,12 @@ class SpriteAtlas {
     // Per row of the sprite, its first pixel that is not clear and the one past its last (h
     // pairs, both 0 for a clear row): a copy need not touch the rest. Valid until the next Place.
     const uint16_t* rows = nullptr;
-    // The sprite's own pixels when kept (KeepPixels), w a row, valid until the next Place: ARGB,
-    // or for a tinted sprite only its opacity (it is white).
+    // The sprite's own pixels when kept (KeepPixels), stride a row, valid until the next Place:
+    // ARGB, or for a tinted sprite only its opacity (it is white). Each row runs on clear for
+    // kKeptPad pixels past the sprite's width, so a copy may go on in whole runs of pixels.
     const uint32_t* argb = nullptr;
     const uint8_t* cover = nullptr;
+    int stride = 0;
   };
   // Where to copy the shape centred at (cx, cy); false when it is too large or cannot be baked
   // now (every page filled up once already this frame).

@@ -71,14 +71,16 @@ TEST(SpriteAtlas, KeptPixelsHoldTheSpriteAndItsRows) {
   ASSERT_TRUE(atlas.Place(Disc(6, 200), 20.f, 20.f, at));
   ASSERT_NE(at.argb, nullptr);
   EXPECT_EQ(at.cover, nullptr);
-  EXPECT_EQ(at.argb[static_cast<size_t>(at.h / 2) * at.w + at.w / 2], 0xFFC828C8u);  // opaque, in the disc's colour
+  EXPECT_EQ(at.argb[static_cast<size_t>(at.h / 2) * at.stride + at.w / 2], 0xFFC828C8u);  // opaque, in the disc's colour
   EXPECT_EQ(at.argb[0], 0u);  // the corner lies outside the disc
-  // Each row's extent holds every pixel that is not clear, and only clear ones lie outside it.
+  // Each row's extent holds every pixel that is not clear, and only clear ones lie outside it,
+  // up to the end of the row's room (copies run on into it).
   ASSERT_NE(at.rows, nullptr);
+  ASSERT_GE(at.stride, at.w + 8);
   for (int j = 0; j < at.h; ++j)
-    for (int i = 0; i < at.w; ++i) {
+    for (int i = 0; i < at.stride; ++i) {
       const bool inside = i >= at.rows[2 * j] && i < at.rows[2 * j + 1];
-      const uint32_t px = at.argb[static_cast<size_t>(j) * at.w + i];
+      const uint32_t px = at.argb[static_cast<size_t>(j) * at.stride + i];
       if (!inside) {
         EXPECT_EQ(px, 0u) << i << "," << j;
       } else if (i == at.rows[2 * j] || i + 1 == at.rows[2 * j + 1]) {
@@ -96,8 +98,8 @@ TEST(SpriteAtlas, KeptPixelsHoldTheSpriteAndItsRows) {
   EXPECT_EQ(atlas.bakes(), 2u);
   ASSERT_NE(t2.cover, nullptr);
   EXPECT_EQ(t2.argb, nullptr);
-  EXPECT_EQ(t2.cover[static_cast<size_t>(t2.h / 2) * t2.w + t2.w / 2], 255);
-  EXPECT_EQ(atlas.keptBytes(), static_cast<size_t>(at.w * at.h * 4 + t2.w * t2.h));
+  EXPECT_EQ(t2.cover[static_cast<size_t>(t2.h / 2) * t2.stride + t2.w / 2], 255);
+  EXPECT_EQ(atlas.keptBytes(), static_cast<size_t>(at.stride * at.h * 4 + t2.stride * t2.h));
 }
 
 TEST(SpriteAtlas, TurnsShareALookWhileTheFarthestPointMovesUnderHalfAPixel) {

@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <tuple>
 #include <vector>
 
 #include "platform/sdl/draw_executor.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/sdl/pixel_rows.h"
 #include "platform/sdl/text_cache.h"
 
 using namespace eng;
@@ -542,4 +544,43 @@ TEST(DrawPng, ARunOfCapsulesGivesThePixelsOfItsLinesDrawnOneByOne) {
         ADD_FAILURE() << "at " << i % 220 << "," << i / 220 << std::hex << ": run " << px[0][i] << ", lines " << px[1][i];
     EXPECT_EQ(off, 0);
   }
+}
+
+TEST(DrawPng, RowsOfEightPixelsGiveTheBytesOfRowsOfFour) {
+  // The wide forms are checked against SDL through every test above; the narrow ones (machines
+  // without AVX2) must write the same bytes, tails and clear, opaque and saturating texels too.
+  if (!pixels::Wide()) GTEST_SKIP() << "no AVX2 here";
+  std::mt19937 rng(7);
+  auto byte = [&] {
+    const uint32_t v = rng() % 300;
+    return static_cast<uint8_t>(v < 256 ? v : v % 2 ? 255 : 0);
+  };
+  auto texel = [&] { return uint32_t(byte()) << 24 | uint32_t(byte()) << 16 | uint32_t(byte()) << 8 | byte(); };
+  const char* names[] = {"AddRow", "BlendRow", "AddTinted", "BlendTinted"};
+  for (int kernel = 0; kernel < 4; ++kernel)
+    for (int n = 1; n < 40; ++n)
+      for (bool alpha : {true, false}) {
+        std::vector<uint32_t> src(static_cast<size_t>(n)), dst(static_cast<size_t>(n));
+        std::vector<uint8_t> cover(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) src[i] = texel(), dst[i] = texel(), cover[i] = byte();
+        const SDL_Color tint{byte(), byte(), byte(), byte()};
+        std::vector<uint32_t> got[2] = {dst, dst};
+        for (int k = 0; k < 2; ++k) {
+          pixels::SetWide(k == 1);
+          uint32_t* d = got[k].data();
+          switch (kernel) {
+            case 0: pixels::AddRow(src.data(), d, n, alpha); break;
+            case 1: pixels::BlendRow(src.data(), d, n); break;
+            case 2: pixels::AddTinted(cover.data(), d, n, alpha, tint); break;
+            default: pixels::BlendTinted(cover.data(), d, n, tint); break;
+          }
+        }
+        pixels::SetWide(true);
+        for (int i = 0; i < n; ++i)
+          if (got[0][i] != got[1][i]) {
+            ADD_FAILURE() << names[kernel] << " n=" << n << " alpha=" << alpha << " at " << i << std::hex << ": four "
+                          << got[0][i] << ", eight " << got[1][i];
+            break;
+          }
+      }
 }

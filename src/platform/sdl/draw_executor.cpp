@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/sdl/pixel_rows.h"
 #include "platform/shape_plan.h"
 
 #if defined(__SSE2__)
@@ -381,11 +382,11 @@ bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, 
     return IntoSurface(
         {x, y, w, h}, true,
         [&](const SDL_Rect& r, bool) {
-          queue_.push_back({x, y, at.w, r.y, r.y + r.h, r.x - x, r.x + r.w - x,
+          queue_.push_back({x, y, at.stride, r.y, r.y + r.h, r.x - x, r.x + r.w - x,
                             at.argb ? static_cast<size_t>(at.argb - atlas_.keptArgb())
                                     : static_cast<size_t>(at.cover - atlas_.keptCover()),
                             at.rows ? static_cast<size_t>(at.rows - atlas_.rowExtents()) : 0, tint, !at.argb, additive_,
-                            at.rows != nullptr});
+                            at.rows != nullptr, std::min(view_.x + view_.w, surface_->w) - x});
         },
         true);
   }
@@ -394,7 +395,7 @@ bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, 
   return IntoSurface({x, y, w, h}, true, [&](const SDL_Rect& r, bool alpha) {
     row_.resize(static_cast<size_t>(r.w));
     for (int j = 0; j < r.h; ++j) {
-      const size_t from = static_cast<size_t>(at.h == 1 ? 0 : r.y - y + j) * at.w;
+      const size_t from = static_cast<size_t>(at.h == 1 ? 0 : r.y - y + j) * at.stride;
       if (j == 0 || at.h != 1)
         for (int i = 0; i < r.w; ++i) {
           const size_t k = from + static_cast<size_t>(at.w == 1 ? 0 : r.x - x + i);
@@ -408,9 +409,9 @@ bool DrawExecutor::CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, 
         }
       uint32_t* dst = SurfaceRow(r.y + j, r.x);
       if (additive_)
-        AddRow(row_.data(), dst, r.w, alpha);
+        pixels::AddRow(row_.data(), dst, r.w, alpha);
       else
-        BlendRowExact(row_.data(), dst, r.w, alpha);
+        pixels::BlendRowExact(row_.data(), dst, r.w, alpha);
     }
   });
 }
@@ -423,8 +424,8 @@ void DrawExecutor::RunQueue() {
     return;
   }
   const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-  // Bands of about 256 KB of the target: they stay in the cache with the sprites read into them.
-  const int band = std::clamp((256 << 10) / std::max(surface_->pitch, 1), 8, 512);
+  // Bands of about 32 KB of the target: they stay in the first cache with the rows added into them.
+  const int band = std::clamp((32 << 10) / std::max(surface_->pitch, 1), 8, 512);
   bands_.resize(static_cast<size_t>((surface_->h + band - 1) / band));
   for (size_t i = 0; i < queue_.size(); ++i)
     for (int b = queue_[i].y0 / band; b * band < queue_[i].y1; ++b)
@@ -445,11 +446,13 @@ void DrawExecutor::RunQueue() {
         if (first >= end) continue;
         const size_t from = q.src + static_cast<size_t>(j) * q.w + first;
         uint32_t* dst = SurfaceRow(ty, q.x + first);
-        const int n = end - first;
+        // Run on over clear pixels (each kept row has room past its end) to whole runs of eight,
+        // within the view: clear pixels leave the target as it is.
+        const int n = first + ((end - first + 7) & ~7) <= q.runR ? (end - first + 7) & ~7 : end - first;
         if (!q.cover)
-          q.additive ? AddRow(argb + from, dst, n, alpha) : BlendRow(argb + from, dst, n);
+          q.additive ? pixels::AddRow(argb + from, dst, n, alpha) : pixels::BlendRow(argb + from, dst, n);
         else
-          q.additive ? AddTinted(cover + from, dst, n, alpha, q.tint) : BlendTinted(cover + from, dst, n, q.tint);
+          q.additive ? pixels::AddTinted(cover + from, dst, n, alpha, q.tint) : pixels::BlendTinted(cover + from, dst, n, q.tint);
       }
     }
     bands_[b].clear();
@@ -523,182 +526,9 @@ bool DrawExecutor::TurnedBoxIntoSurface(const SpriteShape& s, Vec2 centre) {
         cover_[static_cast<size_t>(x - from)] = static_cast<uint8_t>(static_cast<int>(cov * 255.f + 0.5f));
       }
       uint32_t* dst = SurfaceRow(y, from);
-      additive_ ? AddTinted(cover_.data(), dst, to - from, alpha, tint) : BlendTinted(cover_.data(), dst, to - from, tint);
+      additive_ ? pixels::AddTinted(cover_.data(), dst, to - from, alpha, tint) : pixels::BlendTinted(cover_.data(), dst, to - from, tint);
     }
   });
-}
-
-namespace {
-#if defined(__SSE2__)
-// x / 255 rounded down in 16-bit lanes, exact for products of two bytes.
-inline __m128i Div255(__m128i v) {
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_srli_epi16(v, 8)), 8);
-}
-// Four bytes of opacity, each in the four 16-bit lanes of its pixel: pixels 0-1 in lo, 2-3 in hi.
-inline void CoverLanes(const uint8_t* p, __m128i& lo, __m128i& hi) {
-  int32_t four;
-  std::memcpy(&four, p, 4);
-  const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128());  // c0 c1 c2 c3 in 16 bits
-  const __m128i pairs = _mm_unpacklo_epi16(c, c);                                       // c0 c0 c1 c1 c2 c2 c3 c3
-  lo = _mm_unpacklo_epi32(pairs, pairs);
-  hi = _mm_unpackhi_epi32(pairs, pairs);
-}
-#endif
-}  // namespace
-
-// Light of a white sprite: the tint's colour times its opacity and the texel's, added as AddRow.
-void DrawExecutor::AddTinted(const uint8_t* src, uint32_t* dst, int n, bool alpha, SDL_Color t) {
-  // The tint's colour times its opacity, once a copy.
-  const uint32_t kr = t.r * t.a / 255, kg = t.g * t.a / 255, kb = t.b * t.a / 255;
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i k = _mm_setr_epi16(static_cast<short>(kb), static_cast<short>(kg), static_cast<short>(kr), 0,
-                                   static_cast<short>(kb), static_cast<short>(kg), static_cast<short>(kr), 0);
-  for (; i + 4 <= n; i += 4) {
-    __m128i lo, hi;
-    CoverLanes(src + i, lo, hi);
-    lo = Div255(_mm_mullo_epi16(lo, k));
-    hi = Div255(_mm_mullo_epi16(hi, k));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i out = _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
-    if (!alpha) out = _mm_and_si128(out, _mm_set1_epi32(0x00FFFFFF));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-  }
-#endif
-  const uint32_t keepAlpha = alpha ? 0xFF000000u : 0u;
-  for (; i < n; ++i) {
-    const uint32_t a = src[i], d = dst[i];
-    if (a == 0) continue;
-    auto ch = [&](uint32_t light, int shift) { return std::min(light * a / 255 + ((d >> shift) & 0xFF), 255u) << shift; };
-    dst[i] = (d & keepAlpha) | ch(kr, 16) | ch(kg, 8) | ch(kb, 0);
-  }
-}
-
-// A white sprite over, in the tint's colour: as BlendRow with texel (tint, a * tint.a / 255).
-void DrawExecutor::BlendTinted(const uint8_t* src, uint32_t* dst, int n, SDL_Color t) {
-  const uint32_t colour = 0xFF000000u | (uint32_t(t.r) << 16) | (uint32_t(t.g) << 8) | t.b;
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), ta = _mm_set1_epi16(t.a);
-  const __m128i c = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
-  auto mix = [&](__m128i cover, __m128i d) {  // two pixels in 16-bit lanes
-    const __m128i a = Div255(_mm_mullo_epi16(cover, ta));
-    const __m128i out = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(c, a), 8),
-                                      _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
-    // Opaque replaces, clear leaves the target.
-    const __m128i opaque = _mm_cmpeq_epi16(a, full), clear = _mm_cmpeq_epi16(a, zero);
-    return _mm_or_si128(_mm_andnot_si128(_mm_or_si128(opaque, clear), out),
-                        _mm_or_si128(_mm_and_si128(opaque, c), _mm_and_si128(clear, d)));
-  };
-  for (; i + 4 <= n; i += 4) {
-    __m128i lo, hi;
-    CoverLanes(src + i, lo, hi);
-    const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_packus_epi16(mix(lo, _mm_unpacklo_epi8(d4, zero)), mix(hi, _mm_unpackhi_epi8(d4, zero))));
-  }
-#endif
-  for (; i < n; ++i) {
-    const uint32_t a = src[i] * uint32_t(t.a) / 255;
-    if (a == 0) continue;
-    if (a == 255) {
-      dst[i] = colour;
-      continue;
-    }
-    const uint32_t d = dst[i];
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-      out |= ((((colour >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8)) << shift;
-    dst[i] = out;
-  }
-}
-
-// As SDL blends a stretched texture (its generic copy): the texel's colour times its opacity,
-// over the target times the rest, each with exact division.
-void DrawExecutor::BlendRowExact(const uint32_t* src, uint32_t* dst, int n, bool alpha) {
-  for (int i = 0; i < n; ++i) {
-    const uint32_t s = src[i], sa = s >> 24;
-    if (sa == 0 && alpha) continue;
-    uint32_t sr = (s >> 16) & 0xFF, sg = (s >> 8) & 0xFF, sb = s & 0xFF;
-    if (sa < 255) sr = sr * sa / 255, sg = sg * sa / 255, sb = sb * sa / 255;
-    const uint32_t t = dst[i], keep = 255 - sa;
-    const uint32_t outA = alpha ? sa + keep * (t >> 24) / 255 : 0;
-    dst[i] = (outA << 24) | ((sr + keep * ((t >> 16) & 0xFF) / 255) << 16) | ((sg + keep * ((t >> 8) & 0xFF) / 255) << 8) |
-             (sb + keep * (t & 0xFF) / 255);
-  }
-}
-
-// As SDL adds a texture: each channel times the texel's opacity / 255, rounded down, added to the
-// target and held at 255; the target's own alpha stays (none without an alpha channel).
-void DrawExecutor::AddRow(const uint32_t* src, uint32_t* dst, int n, bool alpha) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-  const __m128i noAlpha = _mm_set1_epi32(0x00FFFFFF);
-  auto light = [&](__m128i px) {  // two texels in 16-bit lanes, times their own opacity
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
-    const __m128i m = _mm_mullo_epi16(px, a);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8);
-  };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    __m128i add = _mm_packus_epi16(light(_mm_unpacklo_epi8(s4, zero)), light(_mm_unpackhi_epi8(s4, zero)));
-    add = _mm_and_si128(add, noAlpha);
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i out = _mm_adds_epu8(d, add);
-    if (!alpha) out = _mm_and_si128(out, noAlpha);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-  }
-#endif
-  const uint32_t keepAlpha = alpha ? 0xFF000000u : 0u;
-  for (; i < n; ++i) {
-    const uint32_t s = src[i], a = s >> 24, d = dst[i];
-    if (a == 0 && alpha) continue;
-    auto ch = [&](int shift) {
-      const uint32_t c = ((s >> shift) & 0xFF) * a / 255 + ((d >> shift) & 0xFF);
-      return std::min(c, 255u) << shift;
-    };
-    dst[i] = (d & keepAlpha) | ch(16) | ch(8) | ch(0);
-  }
-}
-
-// As SDL blends a texture over: an opaque texel replaces, a clear one leaves the target, any other
-// gives (texel * a >> 8) + (target * (255 - a) >> 8) per channel, the texel's alpha counting as 255.
-void DrawExecutor::BlendRow(const uint32_t* src, uint32_t* dst, int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-  const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  auto mix = [&](__m128i s, __m128i d) {  // two pixels in 16-bit lanes
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i top = _mm_srli_epi16(_mm_mullo_epi16(_mm_or_si128(s, _mm_slli_epi64(full, 48)), a), 8);
-    return _mm_add_epi16(top, _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
-  };
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-    const __m128i d4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d4, zero)),
-                                   mix(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(d4, zero)));
-    const __m128i a = _mm_and_si128(s4, alphaBits);
-    const __m128i opaque = _mm_cmpeq_epi32(a, alphaBits), clear = _mm_cmpeq_epi32(a, zero);
-    out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(opaque, clear), out),
-                       _mm_or_si128(_mm_and_si128(opaque, s4), _mm_and_si128(clear, d4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
-  }
-#endif
-  for (; i < n; ++i) {
-    const uint32_t s = src[i], a = s >> 24;
-    if (a == 0) continue;
-    if (a == 255) {
-      dst[i] = s;
-      continue;
-    }
-    const uint32_t d = dst[i], s1 = s | 0xFF000000u;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-      out |= ((((s1 >> shift) & 0xFF) * a >> 8) + (((d >> shift) & 0xFF) * (255 - a) >> 8)) << shift;
-    dst[i] = out;
-  }
 }
 
 bool DrawExecutor::BlendIntoSurface(SDL_Color col, int x, int y, int w, int h) {
@@ -989,12 +819,12 @@ bool DrawExecutor::TextIntoSurface(const std::vector<uint8_t>& cover, int tw, in
           // White at full strength: SDL's plain blend (see BlendRow).
           if (a == 0) continue;
           const uint32_t px = (a << 24) | 0xFFFFFFu;
-          BlendRow(&px, dst + i, 1);
+          pixels::BlendRow(&px, dst + i, 1);
           continue;
         }
         // SDL's tinted copy: the tint and opacity applied, then its generic blend.
         const uint32_t px = ((a * mod.a / 255) << 24) | (uint32_t(mod.r) << 16) | (uint32_t(mod.g) << 8) | mod.b;
-        BlendRowExact(&px, dst + i, 1, alpha);
+        pixels::BlendRowExact(&px, dst + i, 1, alpha);
       }
     }
   });

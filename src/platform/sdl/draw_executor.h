@@ -61,13 +61,6 @@ class DrawExecutor {
   // coloured by tint (a sprite baked white takes its colour and opacity from it); false when it
   // cannot.
   bool CopyIntoSurface(const SpriteAtlas::Placed& at, int x, int y, int w, int h, SDL_Color tint);
-  static void AddRow(const uint32_t* src, uint32_t* dst, int n, bool alpha);
-  static void BlendRow(const uint32_t* src, uint32_t* dst, int n);
-  // The same for a white sprite (its opacity a byte a pixel) in the tint's colour, its opacity
-  // times the tint's.
-  static void AddTinted(const uint8_t* cover, uint32_t* dst, int n, bool alpha, SDL_Color tint);
-  static void BlendTinted(const uint8_t* cover, uint32_t* dst, int n, SDL_Color tint);
-  static void BlendRowExact(const uint32_t* src, uint32_t* dst, int n, bool alpha);
   bool SurfaceUsable() const;
   // Runs rows(clipped, hasAlpha) over the part of r inside the view and the surface, locked,
   // after what was queued (and, with flushOwn, this executor's own batch) is drawn.
@@ -137,12 +130,13 @@ class DrawExecutor {
   bool surfaceCopies_ = false;
   std::vector<uint32_t> row_;  // a stretched column's pixels along a row
   // A sprite's copy into the surface, waiting: its rows [y0, y1) of the target, its columns
-  // [clipL, clipR) of the sprite, where its pixels and row extents lie in the atlas.
+  // [clipL, clipR) of the sprite, where its pixels (w a row) and row extents lie in the atlas.
   struct Queued {
     int x, y, w, y0, y1, clipL, clipR;
     size_t src, rows;
     SDL_Color tint;
     bool cover, additive, extents;
+    int runR;  // a row may run on over clear pixels up to this column of the sprite (the view's edge)
   };
   std::vector<Queued> queue_;
   std::vector<std::vector<uint32_t>> bands_;  // per band of rows, the queued copies reaching it
