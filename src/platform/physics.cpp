@@ -400,7 +400,7 @@ void Physics::Gather() {
       l.dense.resize(nb);
     }
   }
-  if (std::has_single_bit(bodyLayers_)) {
+  if (bodyLayers_ && !(bodyLayers_ & (bodyLayers_ - 1))) {  // (has_single_bit: a library call without popcnt)
     // One layer holds every body (the bullets): its lists are held in locals.
     Layer& l = layers_[std::countr_zero(bodyLayers_)];
     Aabb* const out = l.boxes.data();
@@ -594,31 +594,44 @@ void Physics::QueryFew(const Layer& walk, const Few& f, std::vector<uint64_t>& o
   const __m128 origin = _mm_setr_ps(ox, oy, ox, oy), scale = _mm_setr_ps(invX, invY, invX, invY);
   const __m128 zero = _mm_setzero_ps(), top = _mm_set1_ps(static_cast<float>(kN - 1));
 #endif
+  // In blocks: first each walker's candidates, the ones with any kept without a branch (few
+  // have any: a bullet in the open field), then the exact tests for those.
+  constexpr size_t kBlock = 256;
+  uint32_t hitAt[kBlock];
+  uint64_t hitNear[kBlock];
   size_t n = count;
-  for (size_t i = 0, walkers = walk.count; i < walkers; ++i) {
-    const Aabb b = boxes[i];
-    // A member covers the walker's slots on an axis when it begins at or before its last one
-    // and ends at or after its first one. A walker beyond the members' bounds takes the edge
-    // slots (clamped, as Build files them), and the exact test below turns it away.
+  for (size_t from = 0, walkers = walk.count; from < walkers; from += kBlock) {
+    const size_t to = std::min(walkers, from + kBlock);
+    size_t hits = 0;
+    for (size_t i = from; i < to; ++i) {
+      // A member covers the walker's slots on an axis when it begins at or before its last one
+      // and ends at or after its first one. A walker beyond the members' bounds takes the edge
+      // slots (clamped, as Build files them), and the exact test turns it away.
 #if defined(__SSE2__)
-    // CellOf for the four sides at once: the same operations, so the same slots.
-    const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&b.minX), origin), scale);
-    const __m128i slot = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zero), top));
-    const int x0 = _mm_cvtsi128_si32(slot), y0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(slot, 1));
-    const int x1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(slot, 2)), y1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(slot, 3));
+      // CellOf for the four sides at once: the same operations, so the same slots.
+      const __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&boxes[i].minX), origin), scale);
+      alignas(16) uint32_t slot[4];  // minX, minY, maxX, maxY
+      _mm_store_si128(reinterpret_cast<__m128i*>(slot), _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(t, zero), top)));
 #else
-    const int x0 = CellOf(b.minX, ox, invX, kN), y0 = CellOf(b.minY, oy, invY, kN);
-    const int x1 = CellOf(b.maxX, ox, invX, kN), y1 = CellOf(b.maxY, oy, invY, kN);
+      const Aabb& b = boxes[i];
+      const uint32_t slot[4] = {static_cast<uint32_t>(CellOf(b.minX, ox, invX, kN)), static_cast<uint32_t>(CellOf(b.minY, oy, invY, kN)),
+                                static_cast<uint32_t>(CellOf(b.maxX, ox, invX, kN)), static_cast<uint32_t>(CellOf(b.maxY, oy, invY, kN))};
 #endif
-    uint64_t near = bx[x1] & exs[x0] & by[y1] & eys[y0];
-    if (!near) continue;
-    const uint64_t self = dense[i];
-    for (; near; near &= near - 1) {
-      const int m = std::countr_zero(near);
-      const uint64_t other = memberDense[m];
-      if ((Same && other <= self) || !Overlap(b, members[m])) continue;
-      if (n == out.size()) out.resize(std::max<size_t>(64, out.size() * 2));
-      out[n++] = self < other ? self << 32 | other : other << 32 | self;
+      const uint64_t near = bx[slot[2]] & exs[slot[0]] & by[slot[3]] & eys[slot[1]];
+      hitAt[hits] = static_cast<uint32_t>(i);
+      hitNear[hits] = near;
+      hits += static_cast<size_t>(near != 0);
+    }
+    for (size_t h = 0; h < hits; ++h) {
+      const Aabb b = boxes[hitAt[h]];
+      const uint64_t self = dense[hitAt[h]];
+      for (uint64_t near = hitNear[h]; near; near &= near - 1) {
+        const int m = std::countr_zero(near);
+        const uint64_t other = memberDense[m];
+        if ((Same && other <= self) || !Overlap(b, members[m])) continue;
+        if (n == out.size()) out.resize(std::max<size_t>(64, out.size() * 2));
+        out[n++] = self < other ? self << 32 | other : other << 32 | self;
+      }
     }
   }
   count = n;
