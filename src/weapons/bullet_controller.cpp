@@ -124,9 +124,20 @@ void BulletController::MoveBullets(float distance) {
   // bullet stands in it once, so that is the same as removing each queued entry in turn.
   eng::Vec2* places = engine().physics().places();
   const State* state = _state.data();
+  const eng::Vec2* dir = _dir.data();
+  const uint32_t* bodies = _body.data();
   _moved = true;
-  for (uint32_t at = 0, n = static_cast<uint32_t>(_state.size()); at < n; ++at)
-    if (state[at] == Flying) Move(at, places, distance);
+  for (uint32_t at = 0, n = static_cast<uint32_t>(_state.size()); at < n; ++at) {
+    if (state[at] != Flying) continue;
+    const uint32_t body = bodies[at];
+    if (body == eng::Physics::kNoBody) {
+      Move(at, places, distance);
+      continue;
+    }
+    // Move's arithmetic, in the loop.
+    eng::Vec2& p = places[body];
+    p = {p.x + dir[at].x * distance, p.y + dir[at].y * distance};
+  }
   const bool sweep = !_bulletForDestroy.empty() || _lost;
   _lost = false;
   if (!sweep) return;
