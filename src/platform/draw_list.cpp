@@ -1,5 +1,7 @@
 #include "platform/draw_list.h"
 
+#include <atomic>
+
 namespace eng {
 
 namespace {
@@ -85,6 +87,11 @@ DrawCmd& DrawList::AddText(Vec2 anchor, std::string_view text, float size, Color
   d.color = c;
   d.align = align;
   return d;
+}
+
+uint64_t DrawList::NewStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 uint32_t DrawList::AddLook(const CapsuleLook& look) {

@@ -96,8 +96,11 @@ struct DrawList {
   std::vector<DrawCmd> cmds;
   std::vector<Vec2> points;
   std::vector<char> chars;  // the characters of every Text command, back to back
-  std::vector<CapsuleLook> looks;  // of the capsules, each once
+  std::vector<CapsuleLook> looks;  // of the capsules, each once (only added to, by AddLook)
   std::vector<Capsule> capsules;
+  // New for every list and every clear: a look's index found in this list stays valid while the
+  // stamp stays the same.
+  uint64_t stamp = NewStamp();
 
   void Clear() {
     cmds.clear();
@@ -105,7 +108,9 @@ struct DrawList {
     chars.clear();
     looks.clear();
     capsules.clear();
+    stamp = NewStamp();
   }
+  static uint64_t NewStamp();
   // The characters of a Text command (empty for any other command or a range out of bounds).
   std::string_view text(const DrawCmd& c) const {
     if (c.kind != DrawCmd::Kind::Text || c.first > chars.size() || c.count > chars.size() - c.first) return {};

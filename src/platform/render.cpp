@@ -118,17 +118,18 @@ struct ShapeEntry {
   float lookThickness = -1;
   CapsuleLook look;
   uint32_t lookIndex = 0;
+  uint64_t lookStamp = 0;  // of the list lookIndex is in
 };
 
 struct ShapeTable {
   std::vector<ShapeEntry> entries;
   std::map<std::string, ShapeId, std::less<>> ids;
   // The cosine and sine of the turns capsules were drawn at lately: a crowd's bullets fly at a
-  // handful of turns (the volleys' spread, their mirror images off the walls).
+  // few dozen turns (the volleys' spread, their mirror images off the walls).
   struct Turn {
     float degrees = 0, c = 1, s = 0;
   };
-  Turn turns[16];
+  Turn turns[64];
 };
 
 ShapeTable& Shapes() {
@@ -170,7 +171,7 @@ void DrawCapsule(DrawList& out, ShapeTable& t, ShapeEntry& e, ShapeId id, const 
   if (a.rotation != 0) {
     uint32_t bits;
     std::memcpy(&bits, &a.rotation, sizeof bits);
-    ShapeTable::Turn& turn = t.turns[(bits ^ bits >> 7 ^ bits >> 15) & 15];
+    ShapeTable::Turn& turn = t.turns[(bits * 2654435761u) >> 26];
     if (turn.degrees != a.rotation) {
       const float r = a.rotation * mathf::Pi / 180.f;
       turn = {a.rotation, std::cos(r), std::sin(r)};
@@ -184,8 +185,10 @@ void DrawCapsule(DrawList& out, ShapeTable& t, ShapeEntry& e, ShapeId id, const 
     e.lookColour = a.color;
     e.lookThickness = thick;
     e.lookIndex = out.AddLook(e.look);
-  } else if (e.lookIndex >= out.looks.size() || !(out.looks[e.lookIndex] == e.look)) {
+    e.lookStamp = out.stamp;
+  } else if (e.lookStamp != out.stamp || e.lookIndex >= out.looks.size()) {
     e.lookIndex = out.AddLook(e.look);  // another list, or this one cleared since
+    e.lookStamp = out.stamp;
   }
   const Vec2 d{x, y};
   out.AddCapsule(a.centre - d, a.centre + d, e.lookIndex, id);

@@ -96,7 +96,13 @@ TEST(CapsuleRun, CapsulesInARowAreOneCommandWhateverTheirLooks) {
   EXPECT_EQ(list.capsulesOf(list.cmds[2])[0].look, 1u);
   EXPECT_EQ(lookCalls, 1 + 5);  // worked out again whenever the colour or the thickness changes
 
-  // A new list: the looks are its own.
+  // Another list, and the first one cleared: the looks are their own.
+  DrawList other;
+  eng::ShapeRegistry::Draw(other, CapsuleShape(), CapsuleArgs({12, 50}, {3, 8}, 0, blue));
+  ASSERT_EQ(other.looks.size(), 1u);
+  EXPECT_EQ(other.capsules[0].look, 0u);
+  eng::ShapeRegistry::Draw(list, CapsuleShape(), CapsuleArgs({12, 50}, {3, 8}, 0, blue));
+  EXPECT_EQ(list.capsules.back().look, 1u);
   list.Clear();
   EXPECT_TRUE(list.looks.empty());
   EXPECT_TRUE(list.capsules.empty());
