@@ -144,15 +144,27 @@ struct Pilot::Grid {
     n = static_cast<int>(std::floor((hi - lo) / kCell + 1e-3f)) + 1;
     reach = std::max(1, static_cast<int>(kShipSpeed * kStep / kCell));
     freeAt.assign(static_cast<size_t>((kSteps + 1) * n), 1);
-    for (int t = 0; t <= kSteps; ++t) {
-      float time = kStep * static_cast<float>(t);
-      for (const FieldCube& c : f.cubes) {
-        float y = c.pos.y + c.vy * time;
-        if (f.speedUpIn >= 0 && !c.boss && time > f.speedUpIn) y += 2 * c.vy * (time - f.speedUpIn);
-        if (std::fabs(y - f.ship.y) >= c.half.y + f.shipHalf.y + kClearance) continue;
-        float w = c.half.x + f.shipHalf.x + kClearance;
-        int a = std::max(0, static_cast<int>(std::ceil((c.pos.x - w - lo) / kCell)));
-        int b = std::min(n - 1, static_cast<int>(std::floor((c.pos.x + w - lo) / kCell)));
+    auto yAt = [&](const FieldCube& c, int t) {
+      const float time = kStep * static_cast<float>(t);
+      float y = c.pos.y + c.vy * time;
+      if (f.speedUpIn >= 0 && !c.boss && time > f.speedUpIn) y += 2 * c.vy * (time - f.speedUpIn);
+      return y;
+    };
+    for (const FieldCube& c : f.cubes) {
+      const float reachY = c.half.y + f.shipHalf.y + kClearance;
+      // A cube's height only moves one way over the look-ahead (every rounding keeps the order),
+      // so one that stays clear above or below the ship at its first and last step stays clear
+      // at every step between: most of a wall, high above the ship, is skipped after two.
+      if (std::isfinite(c.vy) && std::isfinite(c.pos.y)) {
+        const float y0 = yAt(c, 0), yN = yAt(c, kSteps);
+        if ((y0 - f.ship.y >= reachY && yN - f.ship.y >= reachY) || (f.ship.y - y0 >= reachY && f.ship.y - yN >= reachY))
+          continue;
+      }
+      const float w = c.half.x + f.shipHalf.x + kClearance;
+      const int a = std::max(0, static_cast<int>(std::ceil((c.pos.x - w - lo) / kCell)));
+      const int b = std::min(n - 1, static_cast<int>(std::floor((c.pos.x + w - lo) / kCell)));
+      for (int t = 0; t <= kSteps; ++t) {
+        if (std::fabs(yAt(c, t) - f.ship.y) >= reachY) continue;
         for (int i = a; i <= b; ++i) Free(t, i) = 0;
       }
     }
