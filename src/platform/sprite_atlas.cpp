@@ -445,6 +445,12 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
     span = dist > 1e-4f ? std::clamp((std::fabs(gx) + std::fabs(gy)) / dist, 1.f, 1.4143f) : 1.f;
   };
   const float outerSize = s.kind == SpriteShape::Kind::Disc ? s.hw : s.hh;
+  // A tinted round shape is white in one or two layers: most of a crowd's bakes.
+  auto isWhite = [](Rgba8 c) { return c.r == 255 && c.g == 255 && c.b == 255; };
+  const bool whiteInner = s.inner > 0 && s.kind != SpriteShape::Kind::Strip;
+  const bool white = round && isWhite(s.fill) && !(s.strokeWidth > 0 && s.stroke.a > 0) &&
+                     (!whiteInner || isWhite(s.innerColour));
+  const float whiteShare = s.fill.a / 255.f, innerShare = s.innerColour.a / 255.f;
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i) {
       const float px = static_cast<float>(i) + 0.5f - ccx, py = static_cast<float>(j) + 0.5f - ccy;
@@ -476,6 +482,18 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
         d = outer(px, py);
         if (d > 1) continue;
         span = Span(outer, px, py, d);
+      }
+      if (white) {
+        // Only the opacity to work out; the same as the general way below.
+        float a = whiteShare * Cover(d, span);
+        if (whiteInner) {
+          const float in = innerShare * Cover(spine - s.inner, span);
+          a = s.additive ? a + in : in + a * (1 - in);
+        }
+        a = std::min(a, 1.f);
+        pixels_[static_cast<size_t>(j + 1) * pw + (i + 1)] =
+            a <= 0 ? 0u : (static_cast<uint32_t>(a * 255.f + 0.5f) << 24) | 0xFFFFFFu;
+        continue;
       }
       Premul col;
       if (s.kind == SpriteShape::Kind::Box) {

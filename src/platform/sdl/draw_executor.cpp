@@ -433,10 +433,13 @@ void DrawExecutor::RunQueue() {
   const uint32_t* argb = atlas_.keptArgb();
   const uint8_t* cover = atlas_.keptCover();
   const uint16_t* extents = atlas_.rowExtents();
+  // Held here: the kernels' stores could otherwise alias them, so they would be read anew a row.
+  uint8_t* const base = static_cast<uint8_t*>(surface_->pixels);
+  const size_t pitch = static_cast<size_t>(surface_->pitch);
   for (size_t b = 0; b < bands_.size(); ++b) {
     const int top = static_cast<int>(b) * band, bottom = top + band;
     for (uint32_t i : bands_[b]) {
-      const Queued& q = queue_[i];
+      const Queued q = queue_[i];
       const uint16_t* rows = extents + q.rows;
       // Only the part of each row that is not clear.
       for (int ty = std::max(q.y0, top); ty < std::min(q.y1, bottom); ++ty) {
@@ -445,7 +448,7 @@ void DrawExecutor::RunQueue() {
         const int end = q.extents ? std::min<int>(rows[2 * j + 1], q.clipR) : q.clipR;
         if (first >= end) continue;
         const size_t from = q.src + static_cast<size_t>(j) * q.w + first;
-        uint32_t* dst = SurfaceRow(ty, q.x + first);
+        uint32_t* dst = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(ty) * pitch) + (q.x + first);
         // Run on over clear pixels (each kept row has room past its end) to whole runs of eight,
         // within the view: clear pixels leave the target as it is.
         const int n = first + ((end - first + 7) & ~7) <= q.runR ? (end - first + 7) & ~7 : end - first;
