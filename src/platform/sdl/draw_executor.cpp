@@ -424,19 +424,25 @@ void DrawExecutor::RunQueue() {
     return;
   }
   const bool alpha = surface_->format->format == SDL_PIXELFORMAT_ARGB8888;
-  // Bands of about 32 KB of the target: they stay in the first cache with the rows added into them.
-  const int band = std::clamp((32 << 10) / std::max(surface_->pitch, 1), 8, 512);
+  // Bands of about 64 KB of the target: they stay in the near caches with the rows added into them.
+  const int band = std::clamp((64 << 10) / std::max(surface_->pitch, 1), 16, 512);
   bands_.resize(static_cast<size_t>((surface_->h + band - 1) / band));
-  for (size_t i = 0; i < queue_.size(); ++i)
-    for (int b = queue_[i].y0 / band; b * band < queue_[i].y1; ++b)
-      bands_[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+  // Only the bands the copies reach are walked: the queue is run before every text and fill,
+  // often with a few copies in it, and a tall target has hundreds of bands.
+  size_t firstBand = bands_.size(), endBand = 0;
+  for (size_t i = 0; i < queue_.size(); ++i) {
+    int b = queue_[i].y0 / band;
+    firstBand = std::min(firstBand, static_cast<size_t>(b));
+    for (; b * band < queue_[i].y1; ++b) bands_[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
+    endBand = std::max(endBand, static_cast<size_t>(b));
+  }
   const uint32_t* argb = atlas_.keptArgb();
   const uint8_t* cover = atlas_.keptCover();
   const uint16_t* extents = atlas_.rowExtents();
   // Held here: the kernels' stores could otherwise alias them, so they would be read anew a row.
   uint8_t* const base = static_cast<uint8_t*>(surface_->pixels);
   const size_t pitch = static_cast<size_t>(surface_->pitch);
-  for (size_t b = 0; b < bands_.size(); ++b) {
+  for (size_t b = firstBand; b < endBand; ++b) {
     const int top = static_cast<int>(b) * band, bottom = top + band;
     for (uint32_t i : bands_[b]) {
       const Queued q = queue_[i];
