@@ -464,16 +464,9 @@ bool SpriteAtlas::Bake(const SpriteShape& s, float fx, float fy, Sprite& out) {
         // The same for a box: its distance, and the direction from its outline, at once.
         const float lx = px * cr + py * sr, ly = -px * sr + py * cr;
         const float qx = std::fabs(lx) - (s.hw - radius), qy = std::fabs(ly) - (s.hh - radius);
-        float gx = 0, gy = 0;
-        if (qx > 0 && qy > 0) {
-          const float l = std::sqrt(qx * qx + qy * qy);
-          d = l - radius;
-          gx = qx / l;
-          gy = qy / l;
-        } else {
-          d = std::max(qx, qy) - radius;
-          (qx > qy ? gx : gy) = 1;
-        }
+        const OutlinePoint o = RoundedOutline(qx, qy, radius);
+        d = o.d;
+        float gx = o.gx, gy = o.gy;
         if (d > 1) continue;
         if (lx < 0) gx = -gx;
         if (ly < 0) gy = -gy;

@@ -11,6 +11,8 @@
 // that does the atlas start over (at most once a frame), so a frame's looks stay baked.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -65,6 +67,26 @@ struct BoxPiece {
 
 // The colour of a vertical gradient a share k of the way down, as the executor's bands and the
 // pieces both use it (8-bit channels mixed straight).
+// A rounded box's signed distance from its outline, from |local place| less the box's inner half
+// sizes, and the outline's direction there (first quadrant, in the box's axes). The baker and the
+// executor's straight-in boxes both use it, so they draw the same edge.
+struct OutlinePoint {
+  float d = 0, gx = 0, gy = 0;
+};
+inline OutlinePoint RoundedOutline(float qx, float qy, float radius) {
+  OutlinePoint o;
+  if (qx > 0 && qy > 0) {
+    const float l = std::sqrt(qx * qx + qy * qy);
+    o.d = l - radius;
+    o.gx = qx / l;
+    o.gy = qy / l;
+  } else {
+    o.d = std::max(qx, qy) - radius;
+    (qx > qy ? o.gx : o.gy) = 1;
+  }
+  return o;
+}
+
 inline Rgba8 GradientAt(Rgba8 top, Rgba8 bottom, float k) {
   k = k < 0 ? 0.f : k > 1 ? 1.f : k;
   auto mix = [k](uint8_t a, uint8_t b) {

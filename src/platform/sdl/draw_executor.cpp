@@ -519,16 +519,7 @@ bool DrawExecutor::TurnedBoxIntoSurface(const SpriteShape& s, Vec2 centre) {
         const float lx = px * cr + py * sr, ly = py * cr - px * sr;
         // Distance to the rounded outline and its direction in the box's axes.
         const float qx = std::fabs(lx) - ix, qy = std::fabs(ly) - iy;
-        float d = 0, gx = 0, gy = 0;
-        if (qx > 0 && qy > 0) {
-          const float l = std::sqrt(qx * qx + qy * qy);
-          d = l - radius;
-          gx = qx / l;
-          gy = qy / l;
-        } else {
-          d = std::max(qx, qy) - radius;
-          (qx > qy ? gx : gy) = 1;
-        }
+        const auto [d, gx, gy] = RoundedOutline(qx, qy, radius);
         float span = 1;
         if (d > -2) span = std::clamp(std::fabs(gx * cr - gy * sr) + std::fabs(gx * sr + gy * cr), 1.f, 1.4143f);
         const float cov = std::clamp(0.5f - d / span, 0.f, 1.f);
